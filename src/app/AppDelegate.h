@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/AlertPresenter.h"
+#include "platform/Device.h"
+
+#include <QObject>
+#include <functional>
+
+namespace tw {
+
+class Platform;
+
+// The launch keys: two counters, kept locally with the installation record
+// as fallback.
+inline const QString kOpensKey = QStringLiteral("opensKZD");
+inline const QString kOpens1Key = QStringLiteral("opensKZD1");
+
+// Runs the start-up sequence: a short pause, the backend, the launch
+// counters, the window, the appearance. Also the application object that
+// the views see as `App`.
+class AppDelegate : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool windowVisible READ windowVisible NOTIFY windowVisibleChanged)
+    Q_PROPERTY(bool launched READ launched NOTIFY launchedChanged)
+    Q_PROPERTY(int opens READ opens NOTIFY launchedChanged)
+    Q_PROPERTY(int opens1 READ opens1 NOTIFY launchedChanged)
+    Q_PROPERTY(tw::AlertQueue* alerts READ alerts CONSTANT)
+    Q_PROPERTY(tw::Device* device READ device CONSTANT)
+    Q_PROPERTY(QString version READ version CONSTANT)
+public:
+    explicit AppDelegate(Platform& platform, QObject* parent = nullptr);
+
+    // The platform's "launching has finished". The sequence runs on the event
+    // loop; `launched` turns true (and the signal fires) when it is done.
+    bool didFinishLaunching();
+    // Becoming active: nothing to do.
+    void didBecomeActive() {}
+
+    [[nodiscard]] bool windowVisible() const { return m_windowVisible; }
+    [[nodiscard]] bool launched() const { return m_launched; }
+    [[nodiscard]] int opens() const { return m_opens; }
+    [[nodiscard]] int opens1() const { return m_opens1; }
+    [[nodiscard]] AlertQueue* alerts() const;
+    [[nodiscard]] Device* device() const;
+    [[nodiscard]] QString version() const;
+    [[nodiscard]] Platform& platform() const { return m_platform; }
+
+signals:
+    void windowVisibleChanged();
+    void launchedChanged();
+
+private:
+    void configureBackend();
+    void countLaunch();
+
+    Platform& m_platform;
+    bool m_windowVisible = false;
+    bool m_launched = false;
+    int m_opens = 0;
+    int m_opens1 = 0;
+};
+
+} // namespace tw

@@ -1,0 +1,19 @@
+#include "QmlRegistration.h"
+
+#include "AppDelegate.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Device.h"
+
+#include <QQmlEngine>
+
+namespace tw {
+
+void registerQmlTypes(AppDelegate& app)
+{
+    const char* uri = "Tidewren.Core";
+    qmlRegisterSingletonInstance(uri, 1, 0, "App", &app);
+    qmlRegisterUncreatableType<AlertQueue>(uri, 1, 0, "AlertQueue", QStringLiteral("owned by the platform"));
+    qmlRegisterUncreatableType<Device>(uri, 1, 0, "Device", QStringLiteral("owned by the platform"));
+}
+
+} // namespace tw

@@ -1,0 +1,31 @@
+#include "SettingsLookup.h"
+
+#include "platform/Backend.h"
+#include "platform/UserDefaults.h"
+
+namespace tw {
+
+QVariant settingWithInstallationFallback(UserDefaults& defaults, const Backend& backend, const QString& key)
+{
+    if (defaults.contains(key)) return defaults.value(key);
+    const QVariant remote = backend.installationValue(key);
+    if (!remote.isValid() || remote.isNull()) return {};
+    // Only values the user-defaults store can hold are copied.
+    if (!defaults.setVariant(key, remote)) return {};
+    (void)defaults.synchronize();
+    return defaults.value(key);
+}
+
+int counterWithInstallationFallback(UserDefaults& defaults, const Backend& backend, const QString& key)
+{
+    const int local = defaults.integerValue(key);
+    if (local != 0) return local;
+    bool ok = false;
+    const int remote = backend.installationValue(key).toInt(&ok);
+    if (!ok || remote == 0) return 0;
+    defaults.setInteger(key, remote);
+    (void)defaults.synchronize();
+    return remote;
+}
+
+} // namespace tw

@@ -1,0 +1,58 @@
+#include "AppDelegate.h"
+#include "QmlRegistration.h"
+#include "platform/DesktopOpeners.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    // Charts need a QApplication, not a QGuiApplication.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tidewren"));
+    QApplication::setOrganizationName(QStringLiteral("Tidewren"));
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    QStringList args = QApplication::arguments();
+    tw::PlatformOptions options;
+    if (auto problem = tw::PlatformOptions::parse(&args, &options)) {
+        std::fprintf(stderr, "tidewren: %s\n", qPrintable(*problem));
+        return 2;
+    }
+    // --screenshot FILE: save the window two seconds after start-up and quit
+    // (for checking screens without a person at the display).
+    QString screenshot;
+    const qsizetype shotAt = args.indexOf(QStringLiteral("--screenshot"));
+    if (shotAt > 0 && shotAt + 1 < args.size()) screenshot = args.at(shotAt + 1);
+    QString error;
+    auto platform = tw::Platform::create(options, new tw::DesktopOpeners, &error);
+    if (!platform) {
+        std::fprintf(stderr, "tidewren: %s\n", qPrintable(error));
+        return 2;
+    }
+
+    tw::AppDelegate delegate(*platform);
+    tw::registerQmlTypes(delegate);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/Tidewren/Main.qml")));
+    delegate.didFinishLaunching();
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(2000, &app, [&engine, screenshot] {
+            auto* window = engine.rootObjects().isEmpty() ? nullptr
+                                                          : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+            const bool ok = window && window->grabWindow().save(screenshot);
+            QCoreApplication::exit(ok ? 0 : 1);
+        });
+    }
+    return QApplication::exec();
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tidewren
+
+// Shows the top alert of the queue with its buttons, stacked like the
+// platform's alerts: answering one reveals the one below.
+Item {
+    id: overlay
+    required property var queue
+    anchors.fill: parent
+    visible: queue.showing
+    z: 1000
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#66000000"
+        MouseArea { anchors.fill: parent } // modal
+    }
+
+    Rectangle {
+        id: box
+        objectName: "alertBox"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 60, 300)
+        height: column.implicitHeight + 24
+        radius: 12
+        color: "#f7f7f7"
+
+        ColumnLayout {
+            id: column
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 8
+            Label {
+                objectName: "alertTitle"
+                Layout.fillWidth: true
+                text: overlay.queue.title
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.preferredHeight: Math.min(messageLabel.implicitHeight, overlay.height * 0.5)
+                visible: overlay.queue.message.length > 0
+                clip: true
+                Label {
+                    id: messageLabel
+                    objectName: "alertMessage"
+                    width: box.width - 24
+                    text: overlay.queue.message
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                }
+            }
+            Repeater {
+                model: overlay.queue.buttons
+                Button {
+                    required property int index
+                    required property string modelData
+                    objectName: "alertButton" + index
+                    Layout.fillWidth: true
+                    text: modelData
+                    font.bold: index === overlay.queue.cancelIndex
+                    onClicked: overlay.queue.respond(index)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,7 @@
+import QtQuick
+import Tidewren
+import Tidewren.Core
+
+Shell {
+    visible: App.windowVisible
+}

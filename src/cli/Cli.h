@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QStringList>
+#include <functional>
+#include <map>
+
+namespace tw {
+
+class Platform;
+
+// What a command gets: the platform, its arguments, and one way to end.
+class CliContext {
+public:
+    explicit CliContext(Platform& platform) : platform(platform) {}
+
+    Platform& platform;
+
+    // Prints `out` as one JSON text on stdout and ends with `status`
+    // (0 the operation reported success, 1 it reported failure).
+    void finish(const QJsonValue& out, int status);
+    // A usage or argument error: message on stderr, status 2.
+    void usage(const QString& message);
+    // A failure without a result object: message on stderr, status 1.
+    void fail(const QString& message);
+
+    [[nodiscard]] bool finished() const { return m_finished; }
+    [[nodiscard]] int status() const { return m_status; }
+
+    static QByteArray toJsonText(const QJsonValue& v);
+
+private:
+    bool m_finished = false;
+    int m_status = 0;
+};
+
+using CommandFn = std::function<void(CliContext& ctx, const QStringList& args)>;
+
+struct CommandInfo {
+    QString synopsis;
+    CommandFn run;
+};
+
+// Each command group adds its commands here, keyed by the first word.
+void addDefaultsCommands(std::map<QString, CommandInfo>& commands);
+void addBackendCommands(std::map<QString, CommandInfo>& commands);
+void addLaunchCommand(std::map<QString, CommandInfo>& commands);
+
+// Reads a JSON value given on the command line; a bare word is a string.
+// Numbers written with a '.' or an exponent stay floating-point.
+QVariant parseJsonArgument(const QString& text, bool* ok);
+
+} // namespace tw

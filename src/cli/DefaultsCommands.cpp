@@ -1,0 +1,119 @@
+#include "Cli.h"
+#include "platform/Backend.h"
+#include "platform/EmbeddedBackend.h"
+#include "platform/Platform.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace tw {
+
+namespace {
+
+QJsonObject describe(const UserDefaults& d, const QString& key)
+{
+    return QJsonObject{{QStringLiteral("key"), key},
+                       {QStringLiteral("type"), UserDefaults::typeName(d.type(key))},
+                       {QStringLiteral("value"), d.contains(key) ? QJsonValue::fromVariant(d.value(key))
+                                                                 : QJsonValue(QJsonValue::Null)}};
+}
+
+QJsonValue tableToJson(const QVariant& v)
+{
+    if (v.canConvert<QList<QStringList>>() && v.typeId() != QMetaType::QString) {
+        QJsonArray rows;
+        for (const QStringList& row : v.value<QList<QStringList>>()) rows.append(QJsonArray::fromStringList(row));
+        return rows;
+    }
+    return QJsonValue::fromVariant(v);
+}
+
+void defaultsCommand(CliContext& ctx, const QStringList& args)
+{
+    UserDefaults& d = ctx.platform.defaults();
+    const QString sub = args.value(0);
+    if (sub == QLatin1String("list") && args.size() == 1) {
+        QJsonObject out;
+        for (const QString& key : d.keys()) {
+            QJsonObject e = describe(d, key);
+            e.remove(QStringLiteral("key"));
+            e.insert(QStringLiteral("value"), tableToJson(d.value(key)));
+            out.insert(key, e);
+        }
+        ctx.finish(out, 0);
+    } else if (sub == QLatin1String("get") && args.size() == 2) {
+        QJsonObject out = describe(d, args[1]);
+        if (d.contains(args[1])) out.insert(QStringLiteral("value"), tableToJson(d.value(args[1])));
+        ctx.finish(out, 0);
+    } else if (sub == QLatin1String("set") && args.size() == 3) {
+        bool ok = false;
+        const QVariant v = parseJsonArgument(args[2], &ok);
+        if (!ok || !d.setVariant(args[1], v)) {
+            ctx.usage(QStringLiteral("defaults set: the value must be a boolean, a number, a string or a list of "
+                                     "lists of strings"));
+            return;
+        }
+        if (!d.synchronize()) {
+            ctx.fail(QStringLiteral("defaults set: the store could not be written"));
+            return;
+        }
+        QJsonObject out = describe(d, args[1]);
+        out.insert(QStringLiteral("value"), tableToJson(d.value(args[1])));
+        ctx.finish(out, 0);
+    } else if (sub == QLatin1String("remove") && args.size() == 2) {
+        d.remove(args[1]);
+        const bool ok = d.synchronize();
+        ctx.finish(describe(d, args[1]), ok ? 0 : 1);
+    } else {
+        ctx.usage(QStringLiteral("usage: defaults get KEY | defaults set KEY JSON-VALUE | defaults remove KEY | "
+                                 "defaults list"));
+    }
+}
+
+void installationCommand(CliContext& ctx, const QStringList& args)
+{
+    EmbeddedBackend& backend = ctx.platform.embeddedBackend();
+    if (!backend.open()) {
+        ctx.fail(QStringLiteral("backend: %1").arg(backend.lastError()));
+        return;
+    }
+    const QString sub = args.value(0);
+    if (sub == QLatin1String("get") && args.size() == 2) {
+        const QVariant v = backend.installationValue(args[1]);
+        ctx.finish(QJsonObject{{QStringLiteral("key"), args[1]},
+                               {QStringLiteral("value"), v.isValid() ? QJsonValue::fromVariant(v)
+                                                                     : QJsonValue(QJsonValue::Null)}},
+                   0);
+    } else if (sub == QLatin1String("set") && args.size() == 3) {
+        bool ok = false;
+        const QVariant v = parseJsonArgument(args[2], &ok);
+        if (!ok) {
+            ctx.usage(QStringLiteral("installation set: the value is not valid JSON"));
+            return;
+        }
+        backend.setInstallationValue(args[1], v);
+        backend.saveInstallationInBackground([&ctx, key = args[1], v](bool saved, const QString& error) {
+            if (!saved) {
+                ctx.fail(QStringLiteral("installation set: %1").arg(error));
+                return;
+            }
+            ctx.finish(QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("value"), QJsonValue::fromVariant(v)}},
+                       0);
+        });
+    } else {
+        ctx.usage(QStringLiteral("usage: installation get KEY | installation set KEY JSON-VALUE"));
+    }
+}
+
+} // namespace
+
+void addDefaultsCommands(std::map<QString, CommandInfo>& commands)
+{
+    commands[QStringLiteral("defaults")] = {
+        QStringLiteral("defaults get KEY | set KEY JSON-VALUE | remove KEY | list"), defaultsCommand};
+    commands[QStringLiteral("installation")] = {QStringLiteral("installation get KEY | set KEY JSON-VALUE"),
+                                                installationCommand};
+}
+
+} // namespace tw

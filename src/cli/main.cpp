@@ -1,0 +1,61 @@
+#include "Cli.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Openers.h"
+#include "platform/Platform.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+void printUsage(const std::map<QString, tw::CommandInfo>& commands)
+{
+    std::fprintf(stderr, "usage: tidewren-cli [--settings FILE] [--data-dir DIR] [--now ISO] COMMAND ...\n");
+    for (const auto& [name, info] : commands) std::fprintf(stderr, "  %s\n", qPrintable(info.synopsis));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tidewren"));
+
+    std::map<QString, tw::CommandInfo> commands;
+    tw::addDefaultsCommands(commands);
+    tw::addBackendCommands(commands);
+    tw::addLaunchCommand(commands);
+
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    tw::PlatformOptions options;
+    if (auto problem = tw::PlatformOptions::parse(&args, &options)) {
+        std::fprintf(stderr, "tidewren-cli: %s\n", qPrintable(*problem));
+        return 2;
+    }
+    if (args.isEmpty() || !commands.count(args.first())) {
+        printUsage(commands);
+        return 2;
+    }
+    auto* openers = new tw::RecordingOpeners;
+    QString error;
+    auto platform = tw::Platform::create(options, openers, &error);
+    if (!platform) {
+        std::fprintf(stderr, "tidewren-cli: %s\n", qPrintable(error));
+        return 2;
+    }
+    // Alerts and links have no screen here: they are reported on stderr.
+    QObject::connect(&platform->alerts(), &tw::AlertQueue::alertShown, [](const QString& title, const QString&) {
+        std::fprintf(stderr, "alert: %s\n", qPrintable(title));
+    });
+    QObject::connect(openers, &tw::RecordingOpeners::didOpen, [](const QUrl& url) {
+        std::fprintf(stderr, "open: %s\n", url.toEncoded().constData());
+    });
+
+    tw::CliContext ctx(*platform);
+    const QString name = args.takeFirst();
+    QTimer::singleShot(0, [&] { commands.at(name).run(ctx, args); });
+    const int status = QCoreApplication::exec();
+    return ctx.finished() ? ctx.status() : status;
+}

@@ -1,0 +1,35 @@
+#include "AlertPresenter.h"
+
+namespace tw {
+
+int AlertQueue::show(Alert alert)
+{
+    const int id = m_nextId++;
+    m_shown.append(alert);
+    m_stack.append(Entry{id, std::move(alert)});
+    emit alertShown(m_stack.last().alert.title, m_stack.last().alert.message);
+    emit changed();
+    return id;
+}
+
+void AlertQueue::dismiss(int id)
+{
+    for (qsizetype i = 0; i < m_stack.size(); ++i) {
+        if (m_stack[i].id == id) {
+            m_stack.removeAt(i);
+            emit changed();
+            return;
+        }
+    }
+}
+
+void AlertQueue::respond(int index)
+{
+    if (m_stack.isEmpty()) return;
+    Entry top = m_stack.takeLast();
+    emit changed();
+    // The callback may show a new alert; it then stacks over the older ones.
+    if (top.alert.onButton && index >= 0 && index < top.alert.buttons.size()) top.alert.onButton(index);
+}
+
+} // namespace tw

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Openers.h"
+
+namespace tw {
+
+// The desktop's way of opening things: the system browser, a mailto: link
+// for mail, the clipboard for sharing. No store review request here.
+class DesktopOpeners final : public Openers {
+    Q_OBJECT
+public:
+    using Openers::Openers;
+
+    bool openInBrowser(const QUrl& url) override;
+    bool openInStore(const QUrl& url) override;
+    bool canSendMail() const override { return true; }
+    void composeMail(const MailDraft& draft) override;
+    bool requestReview() override { return false; }
+    void share(const QString& text) override;
+};
+
+} // namespace tw

@@ -1,0 +1,410 @@
+#include "EmbeddedBackend.h"
+
+#include "Log.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QUuid>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+namespace tw {
+
+namespace {
+
+const QStringList kSeedClasses = {QStringLiteral("TideStation"), QStringLiteral("BritishBuoy"),
+                                  QStringLiteral("ForecastOffice"), QStringLiteral("Text")};
+
+bool validName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
+    return re.match(name).hasMatch();
+}
+
+QString toJsonText(const QVariant& v)
+{
+    // Wrap in an array so that scalars serialise too.
+    return QString::fromUtf8(QJsonDocument(QJsonArray{QJsonValue::fromVariant(v)}).toJson(QJsonDocument::Compact));
+}
+
+QVariant fromJsonText(const QString& text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+    return doc.isArray() && !doc.array().isEmpty() ? doc.array().at(0).toVariant() : QVariant();
+}
+
+// The value compared by an equality query, as SQLite's json_extract gives it.
+QVariant sqlComparable(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+    return v;
+}
+
+} // namespace
+
+EmbeddedBackend::EmbeddedBackend(const QString& databasePath, const QString& seedDir, QObject* parent)
+    : Backend(parent), m_path(databasePath), m_seedDir(seedDir)
+{
+    static std::atomic<int> counter{0};
+    m_connection = QStringLiteral("tw-embedded-%1").arg(counter++);
+}
+
+EmbeddedBackend::~EmbeddedBackend()
+{
+    if (!m_pending.isEmpty()) {
+        QString error;
+        writePending(&error);
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+bool EmbeddedBackend::open()
+{
+    if (m_open) return true;
+    if (QSqlDatabase::contains(m_connection)) QSqlDatabase::removeDatabase(m_connection);
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(m_path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        m_error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery pragma(db);
+    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    if (!createSchema() || !seedIfNeeded()) return false;
+
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT key, value FROM installation")))
+        while (q.next()) m_installation.insert(q.value(0).toString(), fromJsonText(q.value(1).toString()));
+
+    q.prepare(QStringLiteral("SELECT value FROM meta WHERE key = 'anonymousUser'"));
+    if (q.exec() && q.next()) {
+        m_userId = q.value(0).toString();
+    } else {
+        m_userId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO meta(key, value) VALUES('anonymousUser', ?)"));
+        q.addBindValue(m_userId);
+        q.exec();
+    }
+    m_open = true;
+    return true;
+}
+
+bool EmbeddedBackend::createSchema()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    QSqlQuery q(db);
+    const char* statements[] = {
+        "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)",
+        "CREATE TABLE IF NOT EXISTS records(id INTEGER PRIMARY KEY, class TEXT NOT NULL, data TEXT NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS records_class ON records(class)",
+        // One row per geo point field of a record; the (class, field, lat)
+        // index narrows a radius query to a band of latitude.
+        "CREATE TABLE IF NOT EXISTS geo(record_id INTEGER NOT NULL, class TEXT NOT NULL, field TEXT NOT NULL, "
+        "lat REAL NOT NULL, lon REAL NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS geo_lat ON geo(class, field, lat)",
+        "CREATE TABLE IF NOT EXISTS installation(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    };
+    for (const char* s : statements) {
+        if (!q.exec(QString::fromLatin1(s))) {
+            m_error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EmbeddedBackend::seedIfNeeded()
+{
+    // The seed's hash is stored with it, so that a release with new seed
+    // files replaces the operator classes once.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QMap<QString, QByteArray> files;
+    const QString dir = m_seedDir.isEmpty() ? QStringLiteral(":/seed") : m_seedDir;
+    for (const QString& cls : kSeedClasses) {
+        QFile f(dir + QLatin1Char('/') + cls + QStringLiteral(".json"));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        files.insert(cls, f.readAll());
+        hash.addData(cls.toUtf8());
+        hash.addData(files.value(cls));
+    }
+    const QString version = QString::fromLatin1(hash.result().toHex());
+
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT value FROM meta WHERE key = 'seedVersion'"));
+    if (q.exec() && q.next() && q.value(0).toString() == version) return true;
+
+    db.transaction();
+    for (const QString& cls : kSeedClasses) {
+        QSqlQuery del(db);
+        del.prepare(QStringLiteral("DELETE FROM records WHERE class = ?"));
+        del.addBindValue(cls);
+        del.exec();
+        del.prepare(QStringLiteral("DELETE FROM geo WHERE class = ?"));
+        del.addBindValue(cls);
+        del.exec();
+    }
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QJsonDocument doc = QJsonDocument::fromJson(it.value());
+        QList<Record> records;
+        for (const QJsonValue& v : doc.array()) records << v.toObject().toVariantMap();
+        QString error;
+        if (!insertRecords(it.key(), records, &error)) {
+            db.rollback();
+            m_error = error;
+            return false;
+        }
+    }
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO meta(key, value) VALUES('seedVersion', ?)"));
+    q.addBindValue(version);
+    q.exec();
+    if (!db.commit()) {
+        m_error = db.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool EmbeddedBackend::insertRecords(const QString& className, const QList<Record>& records, QString* error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    QSqlQuery ins(db), geo(db);
+    ins.prepare(QStringLiteral("INSERT INTO records(class, data) VALUES(?, ?)"));
+    geo.prepare(QStringLiteral("INSERT INTO geo(record_id, class, field, lat, lon) VALUES(?, ?, ?, ?, ?)"));
+    for (const Record& r : records) {
+        ins.addBindValue(className);
+        ins.addBindValue(QString::fromUtf8(
+            QJsonDocument(QJsonObject::fromVariantMap(r)).toJson(QJsonDocument::Compact)));
+        if (!ins.exec()) {
+            if (error) *error = ins.lastError().text();
+            return false;
+        }
+        const qint64 id = ins.lastInsertId().toLongLong();
+        for (auto it = r.cbegin(); it != r.cend(); ++it) {
+            const auto point = GeoPoint::fromVariant(it.value());
+            if (!point) continue;
+            geo.addBindValue(id);
+            geo.addBindValue(className);
+            geo.addBindValue(it.key());
+            geo.addBindValue(point->latitude);
+            geo.addBindValue(point->longitude);
+            if (!geo.exec()) {
+                if (error) *error = geo.lastError().text();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+QList<Record> EmbeddedBackend::runQuery(const BackendQuery& bq, QString* error) const
+{
+    auto fail = [&](const QString& message) {
+        if (error) *error = message;
+        return QList<Record>{};
+    };
+    if (error) error->clear();
+    if (!m_open) return fail(m_error.isEmpty() ? QStringLiteral("The backend store is not open.") : m_error);
+    if (!validName(bq.className)) return fail(QStringLiteral("Invalid class name."));
+    const int limit = std::clamp(bq.limit, 1, BackendQuery::maximumLimit);
+
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    QString where = QStringLiteral("r.class = ?");
+    QVariantList binds{bq.className};
+    for (const auto& [field, value] : bq.equalTo) {
+        if (!validName(field)) return fail(QStringLiteral("Invalid field name."));
+        where += QStringLiteral(" AND json_extract(r.data, ?) = ?");
+        binds << QStringLiteral("$.%1").arg(field) << sqlComparable(value);
+    }
+
+    QList<Record> out;
+    if (!bq.near) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT r.data FROM records r WHERE %1 ORDER BY r.id LIMIT %2").arg(where).arg(limit));
+        for (const QVariant& b : binds) q.addBindValue(b);
+        if (!q.exec()) return fail(q.lastError().text());
+        while (q.next())
+            out << QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object().toVariantMap();
+        return out;
+    }
+
+    const BackendQuery::Near& near = *bq.near;
+    if (!validName(near.field)) return fail(QStringLiteral("Invalid field name."));
+    if (!std::isfinite(near.point.latitude) || !std::isfinite(near.point.longitude) ||
+        !std::isfinite(near.withinMiles) || near.withinMiles < 0)
+        return fail(QStringLiteral("Invalid geo point or distance."));
+
+    // A box around the circle: degrees of latitude are ~69.05 miles; degrees
+    // of longitude shrink with the cosine of the latitude.
+    const double dLat = near.withinMiles / 69.0 + 1e-6;
+    const double minLat = near.point.latitude - dLat, maxLat = near.point.latitude + dLat;
+    QString lonCondition;
+    QVariantList lonBinds;
+    const double cosLat = std::cos(std::max(std::abs(minLat), std::abs(maxLat)) * M_PI / 180.0);
+    if (maxLat < 89.0 && minLat > -89.0 && cosLat > 0.01) {
+        const double dLon = dLat / cosLat;
+        double lo = near.point.longitude - dLon, hi = near.point.longitude + dLon;
+        if (dLon >= 180) {
+            // whole circle of longitude
+        } else if (lo < -180) {
+            lonCondition = QStringLiteral(" AND (g.lon >= ? OR g.lon <= ?)");
+            lonBinds << lo + 360 << hi;
+        } else if (hi > 180) {
+            lonCondition = QStringLiteral(" AND (g.lon >= ? OR g.lon <= ?)");
+            lonBinds << lo << hi - 360;
+        } else {
+            lonCondition = QStringLiteral(" AND g.lon BETWEEN ? AND ?");
+            lonBinds << lo << hi;
+        }
+    }
+
+    // First only positions, then the data of the records that are kept.
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("SELECT g.record_id, g.lat, g.lon FROM geo g JOIN records r ON r.id = g.record_id "
+                             "WHERE g.class = ? AND g.field = ? AND g.lat BETWEEN ? AND ?%1 AND %2")
+                  .arg(lonCondition, where));
+    q.addBindValue(bq.className);
+    q.addBindValue(near.field);
+    q.addBindValue(minLat);
+    q.addBindValue(maxLat);
+    for (const QVariant& b : lonBinds) q.addBindValue(b);
+    for (const QVariant& b : binds) q.addBindValue(b);
+    if (!q.exec()) return fail(q.lastError().text());
+    struct Hit {
+        qint64 id;
+        double miles;
+    };
+    std::vector<Hit> hits;
+    while (q.next()) {
+        const GeoPoint p{q.value(1).toDouble(), q.value(2).toDouble()};
+        const double miles = GeoPoint::milesBetween(near.point, p);
+        if (miles <= near.withinMiles) hits.push_back({q.value(0).toLongLong(), miles});
+    }
+    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+        return a.miles < b.miles || (a.miles == b.miles && a.id < b.id);
+    });
+    if (int(hits.size()) > limit) hits.resize(limit);
+    QSqlQuery d(db);
+    d.prepare(QStringLiteral("SELECT data FROM records WHERE id = ?"));
+    for (const Hit& h : hits) {
+        d.addBindValue(h.id);
+        if (d.exec() && d.next())
+            out << QJsonDocument::fromJson(d.value(0).toString().toUtf8()).object().toVariantMap();
+    }
+    return out;
+}
+
+void EmbeddedBackend::query(const BackendQuery& q, QObject* context, QueryCallback done)
+{
+    QString error;
+    QList<Record> records = runQuery(q, &error);
+    QPointer<QObject> guard(context);
+    const bool guarded = context != nullptr;
+    QMetaObject::invokeMethod(
+        this,
+        [guard, guarded, done = std::move(done), records = std::move(records), error]() {
+            if (guarded && !guard) return;
+            if (done) done(error.isEmpty() ? records : QList<Record>{}, error);
+        },
+        Qt::QueuedConnection);
+}
+
+QVariant EmbeddedBackend::installationValue(const QString& key) const
+{
+    return m_installation.value(key);
+}
+
+void EmbeddedBackend::setInstallationValue(const QString& key, const QVariant& value)
+{
+    m_installation.insert(key, value);
+    m_pending.insert(key, value);
+}
+
+bool EmbeddedBackend::writePending(QString* error)
+{
+    if (!m_open) {
+        *error = m_error.isEmpty() ? QStringLiteral("The backend store is not open.") : m_error;
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO installation(key, value) VALUES(?, ?)"));
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        q.addBindValue(it.key());
+        q.addBindValue(toJsonText(it.value()));
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    m_pending.clear();
+    return true;
+}
+
+void EmbeddedBackend::saveInstallationInBackground(SaveCallback done)
+{
+    QString error;
+    const bool ok = writePending(&error);
+    QMetaObject::invokeMethod(
+        this, [done = std::move(done), ok, error] { if (done) done(ok, error); }, Qt::QueuedConnection);
+}
+
+void EmbeddedBackend::saveInstallationEventually()
+{
+    QString error;
+    if (writePending(&error)) {
+        m_retryDelayMs = 500;
+        return;
+    }
+    qCWarning(lcBackend) << "installation save deferred:" << error;
+    scheduleRetry();
+}
+
+void EmbeddedBackend::scheduleRetry()
+{
+    if (!m_retry) {
+        m_retry = new QTimer(this);
+        m_retry->setSingleShot(true);
+        connect(m_retry, &QTimer::timeout, this, [this] {
+            saveInstallationEventually();
+        });
+    }
+    if (m_retry->isActive()) return;
+    m_retry->start(m_retryDelayMs);
+    m_retryDelayMs = std::min(m_retryDelayMs * 2, 60000);
+}
+
+Record EmbeddedBackend::currentUser() const
+{
+    return {{QStringLiteral("objectId"), m_userId}, {QStringLiteral("isAnonymous"), true}};
+}
+
+} // namespace tw

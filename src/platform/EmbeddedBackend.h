@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Backend.h"
+
+#include <QMap>
+#include <QSqlDatabase>
+
+class QTimer;
+
+namespace tw {
+
+// The default backend: a SQLite file in the data directory, created and
+// seeded from the seed files built into the program. Queries are answered
+// from the local file; results are still delivered later, on the main thread.
+class EmbeddedBackend final : public Backend {
+    Q_OBJECT
+public:
+    // `seedDir` holds one <Class>.json per operator class; empty means the
+    // seed built into the program.
+    explicit EmbeddedBackend(const QString& databasePath, const QString& seedDir = {}, QObject* parent = nullptr);
+    ~EmbeddedBackend() override;
+
+    // Opens (and on first use creates and seeds) the store. On failure the
+    // backend still answers: queries report the error, the installation
+    // record is empty.
+    bool open();
+    [[nodiscard]] QString lastError() const { return m_error; }
+
+    QVariant installationValue(const QString& key) const override;
+    void setInstallationValue(const QString& key, const QVariant& value) override;
+    void saveInstallationInBackground(SaveCallback done = {}) override;
+    void saveInstallationEventually() override;
+    Record currentUser() const override;
+    void query(const BackendQuery& q, QObject* context, QueryCallback done) override;
+
+    // The query itself, answered at once (the CLI and the benchmark use it).
+    [[nodiscard]] QList<Record> runQuery(const BackendQuery& q, QString* error) const;
+
+    // Adds operator records (tests and tools; the seed uses the same path).
+    bool insertRecords(const QString& className, const QList<Record>& records, QString* error);
+
+    [[nodiscard]] int pendingInstallationKeys() const { return int(m_pending.size()); }
+
+private:
+    bool createSchema();
+    bool seedIfNeeded();
+    bool writePending(QString* error);
+    void scheduleRetry();
+
+    QString m_path;
+    QString m_seedDir;
+    QString m_connection;
+    QString m_error;
+    bool m_open = false;
+    QMap<QString, QVariant> m_installation; // stored values merged with pending ones
+    QMap<QString, QVariant> m_pending;      // set but not yet stored
+    QString m_userId;
+    QTimer* m_retry = nullptr;
+    int m_retryDelayMs = 500;
+};
+
+} // namespace tw

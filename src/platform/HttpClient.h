@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace tw {
+
+struct Settings;
+
+struct HttpRequest {
+    QUrl url; // the public service URL; the client applies the service prefix
+    // Byte range [first, last] of the body, for reading only the head of a file.
+    std::optional<QPair<qint64, qint64>> range;
+};
+
+struct HttpResponse {
+    int status = 0;    // HTTP status, 0 when no answer arrived
+    QByteArray body;   // decoded (gzip removed)
+    QString error;     // transport error or timeout; empty when an answer arrived
+    bool timedOut = false;
+
+    // An answer with a 2xx status.
+    [[nodiscard]] bool ok() const { return error.isEmpty() && status >= 200 && status < 300; }
+};
+
+struct HttpLogEntry {
+    QUrl url;          // as asked for, before the prefix rewrite
+    QUrl sentTo;       // after it
+    QDateTime started;
+    qint64 elapsedMs = -1; // -1 while running
+    int status = 0;
+    qint64 bytes = 0;  // body bytes received (decoded)
+};
+
+// Asynchronous GET. The completion runs later on the main thread, exactly
+// once, unless `context` is destroyed first.
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(const HttpResponse&)>;
+    using QObject::QObject;
+
+    virtual void get(const HttpRequest& request, QObject* context, Completion done) = 0;
+
+    [[nodiscard]] const QList<HttpLogEntry>& log() const { return m_log; }
+    void clearLog() { m_log.clear(); }
+
+protected:
+    QList<HttpLogEntry> m_log;
+};
+
+class NetworkHttpClient final : public HttpClient {
+    Q_OBJECT
+public:
+    NetworkHttpClient(const Settings& settings, QObject* parent = nullptr);
+
+    void get(const HttpRequest& request, QObject* context, Completion done) override;
+
+    [[nodiscard]] QByteArray userAgent() const { return m_userAgent; }
+    static QByteArray makeUserAgent(const QString& supportAddress);
+
+private:
+    QNetworkAccessManager* m_nam;
+    int m_timeoutMs;
+    QByteArray m_userAgent;
+    const Settings& m_settings;
+};
+
+} // namespace tw

@@ -1,0 +1,90 @@
+#include "Platform.h"
+
+#include "AlertPresenter.h"
+#include "Device.h"
+#include "EmbeddedBackend.h"
+#include "HttpClient.h"
+#include "Openers.h"
+#include "Scheduler.h"
+#include "UserDefaults.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+namespace tw {
+
+std::optional<QString> PlatformOptions::parse(QStringList* args, PlatformOptions* out)
+{
+    const auto env = QProcessEnvironment::systemEnvironment();
+    out->settingsFile = env.value(QStringLiteral("TIDEWREN_SETTINGS"));
+    out->dataDir = env.value(QStringLiteral("TIDEWREN_DATA_DIR"));
+    out->now = env.value(QStringLiteral("TIDEWREN_NOW"));
+    QStringList rest;
+    for (qsizetype i = 0; i < args->size(); ++i) {
+        const QString& a = args->at(i);
+        QString* target = nullptr;
+        if (a == QLatin1String("--settings")) target = &out->settingsFile;
+        else if (a == QLatin1String("--data-dir")) target = &out->dataDir;
+        else if (a == QLatin1String("--now")) target = &out->now;
+        if (!target) {
+            rest << a;
+            continue;
+        }
+        if (i + 1 >= args->size()) return QStringLiteral("%1 needs a value").arg(a);
+        *target = args->at(++i);
+    }
+    *args = rest;
+    return std::nullopt;
+}
+
+std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, Openers* openers, QString* error)
+{
+    std::unique_ptr<Platform> p(new Platform);
+    openers->setParent(p.get());
+    p->m_openers = openers;
+    if (!options.settingsFile.isEmpty()) {
+        if (auto problem = Settings::loadFile(options.settingsFile, &p->m_settings)) {
+            *error = *problem;
+            return nullptr;
+        }
+    }
+    p->m_settings.applyEnvironment();
+    if (options.servicePrefix) p->m_settings.servicePrefix = *options.servicePrefix;
+    if (!p->m_settings.servicePrefix.isEmpty() && !QUrl(p->m_settings.servicePrefix).isValid()) {
+        *error = QStringLiteral("TIDEWREN_SERVICE_PREFIX: not a valid URL");
+        return nullptr;
+    }
+
+    p->m_clock = std::make_unique<Clock>();
+    if (!options.now.isEmpty()) {
+        const QDateTime now = Clock::parseInstant(options.now);
+        if (!now.isValid()) {
+            *error = QStringLiteral("--now / TIDEWREN_NOW: '%1' is not an ISO 8601 instant").arg(options.now);
+            return nullptr;
+        }
+        p->m_clock->setFixedNow(now);
+    }
+
+    p->m_dataDir = options.dataDir.isEmpty()
+                       ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/tidewren")
+                       : options.dataDir;
+    QDir().mkpath(p->m_dataDir);
+    p->m_defaults = std::make_unique<FileUserDefaults>(p->m_dataDir + QStringLiteral("/defaults.json"));
+    p->m_backend = new EmbeddedBackend(p->m_dataDir + QStringLiteral("/backend.sqlite"), {}, p.get());
+    p->m_http = new NetworkHttpClient(p->m_settings, p.get());
+    p->m_alerts = new AlertQueue(p.get());
+    p->m_scheduler = new Scheduler(p.get());
+    p->m_device = new Device(p.get());
+    return p;
+}
+
+Platform::~Platform() = default;
+
+Backend& Platform::backend() const
+{
+    return *m_backend;
+}
+
+} // namespace tw

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Settings.h"
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+namespace tw {
+
+class UserDefaults;
+class EmbeddedBackend;
+class Backend;
+class HttpClient;
+class AlertQueue;
+class Scheduler;
+class Clock;
+class Openers;
+class Device;
+
+// How a front end asked to be set up: command-line options over environment
+// variables over built-in defaults.
+struct PlatformOptions {
+    QString settingsFile; // --settings / TIDEWREN_SETTINGS
+    QString dataDir;      // --data-dir / TIDEWREN_DATA_DIR
+    QString now;          // --now / TIDEWREN_NOW
+    std::optional<QString> servicePrefix; // overrides the settings and TIDEWREN_SERVICE_PREFIX
+
+    // Takes the common options out of `args` (program name first) and fills
+    // the rest from the environment. Returns an error message on a bad option.
+    [[nodiscard]] static std::optional<QString> parse(QStringList* args, PlatformOptions* out);
+};
+
+// Every platform service, made once by a front end and handed down.
+class Platform : public QObject {
+    Q_OBJECT
+public:
+    // `openers` is the front end's (desktop or recording); the platform owns it.
+    // Returns null and sets *error when the settings or the clock are unusable.
+    static std::unique_ptr<Platform> create(const PlatformOptions& options, Openers* openers, QString* error);
+    ~Platform() override;
+
+    [[nodiscard]] const Settings& settings() const { return m_settings; }
+    [[nodiscard]] QString dataDir() const { return m_dataDir; }
+    [[nodiscard]] UserDefaults& defaults() const { return *m_defaults; }
+    [[nodiscard]] EmbeddedBackend& embeddedBackend() const { return *m_backend; }
+    [[nodiscard]] Backend& backend() const;
+    [[nodiscard]] HttpClient& http() const { return *m_http; }
+    [[nodiscard]] AlertQueue& alerts() const { return *m_alerts; }
+    [[nodiscard]] Scheduler& scheduler() const { return *m_scheduler; }
+    [[nodiscard]] Clock& clock() const { return *m_clock; }
+    [[nodiscard]] Openers& openers() const { return *m_openers; }
+    [[nodiscard]] Device& device() const { return *m_device; }
+
+private:
+    Platform() = default;
+
+    Settings m_settings;
+    QString m_dataDir;
+    std::unique_ptr<UserDefaults> m_defaults;
+    EmbeddedBackend* m_backend = nullptr;
+    HttpClient* m_http = nullptr;
+    AlertQueue* m_alerts = nullptr;
+    Scheduler* m_scheduler = nullptr;
+    std::unique_ptr<Clock> m_clock;
+    Openers* m_openers = nullptr;
+    Device* m_device = nullptr;
+};
+
+} // namespace tw

@@ -1,0 +1,155 @@
+#include "Settings.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <functional>
+#include <map>
+
+namespace tw {
+
+QStringList Settings::defaultStoreLinks()
+{
+    QStringList links;
+    for (int i = 1; i <= 11; ++i) links << QStringLiteral("https://tidewren.app/apps/%1").arg(i);
+    return links;
+}
+
+namespace {
+
+struct Field {
+    const char* type; // "string", "integer", "stringList"
+    std::function<QJsonValue(const Settings&)> get;
+    std::function<void(Settings&, const QJsonValue&)> set;
+};
+
+#define TW_STRING(name)                                                                                    \
+    {                                                                                                      \
+        #name, Field {                                                                                     \
+            "string", [](const Settings& s) { return QJsonValue(s.name); },                                \
+                [](Settings& s, const QJsonValue& v) { s.name = v.toString(); }                            \
+        }                                                                                                  \
+    }
+
+const std::vector<std::pair<QString, Field>>& fields()
+{
+    static const std::vector<std::pair<QString, Field>> all = {
+        TW_STRING(pointForecastHost),
+        TW_STRING(forecastWebHost),
+        TW_STRING(featureServiceHost),
+        TW_STRING(textProductHost),
+        TW_STRING(ndbcHost),
+        TW_STRING(waveModelHost),
+        TW_STRING(tidesHost),
+        TW_STRING(lightstationHost),
+        TW_STRING(servicePrefix),
+        {"httpTimeoutSeconds",
+         Field{"integer", [](const Settings& s) { return QJsonValue(s.httpTimeoutSeconds); },
+               [](Settings& s, const QJsonValue& v) { s.httpTimeoutSeconds = v.toInt(); }}},
+        TW_STRING(backend),
+        TW_STRING(backendApplicationId),
+        TW_STRING(backendClientKey),
+        TW_STRING(backendServerUrl),
+        TW_STRING(storePageUrl),
+        TW_STRING(reviewUrl),
+        TW_STRING(privacyPolicyUrl),
+        TW_STRING(noaaHomeUrl),
+        TW_STRING(supportAddress),
+        {"storeLinks",
+         Field{"stringList", [](const Settings& s) { return QJsonValue(QJsonArray::fromStringList(s.storeLinks)); },
+               [](Settings& s, const QJsonValue& v) { s.storeLinks = v.toVariant().toStringList(); }}},
+        {"staffUsers",
+         Field{"stringList", [](const Settings& s) { return QJsonValue(QJsonArray::fromStringList(s.staffUsers)); },
+               [](Settings& s, const QJsonValue& v) { s.staffUsers = v.toVariant().toStringList(); }}},
+    };
+    return all;
+}
+#undef TW_STRING
+
+std::optional<QString> checkType(const char* type, const QJsonValue& v)
+{
+    const QString t = QString::fromLatin1(type);
+    if (t == QLatin1String("string")) {
+        if (!v.isString()) return QStringLiteral("must be a string");
+    } else if (t == QLatin1String("integer")) {
+        const double d = v.toDouble();
+        if (!v.isDouble() || d != double(qint64(d))) return QStringLiteral("must be a whole number");
+        if (d < 1 || d > 3600) return QStringLiteral("must be between 1 and 3600");
+    } else if (t == QLatin1String("stringList")) {
+        if (!v.isArray()) return QStringLiteral("must be a list of strings");
+        for (const QJsonValue& e : v.toArray())
+            if (!e.isString()) return QStringLiteral("must be a list of strings");
+    }
+    return std::nullopt;
+}
+
+bool isHttpUrl(const QString& s)
+{
+    const QUrl u(s, QUrl::StrictMode);
+    return u.isValid() && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https")) &&
+           !u.host().isEmpty();
+}
+
+} // namespace
+
+std::optional<QString> Settings::loadFile(const QString& file, Settings* out)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: cannot be read: %2").arg(file, f.errorString());
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    if (err.error != QJsonParseError::NoError)
+        return QStringLiteral("%1: not valid JSON at offset %2: %3").arg(file).arg(err.offset).arg(err.errorString());
+    if (!doc.isObject()) return QStringLiteral("%1: the top level must be a JSON object").arg(file);
+
+    Settings s = *out;
+    const QJsonObject obj = doc.object();
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        const auto& all = fields();
+        auto field = std::find_if(all.begin(), all.end(), [&](const auto& p) { return p.first == it.key(); });
+        if (field == all.end()) return QStringLiteral("%1: key '%2': unknown setting").arg(file, it.key());
+        if (auto problem = checkType(field->second.type, it.value()))
+            return QStringLiteral("%1: key '%2': %3").arg(file, it.key(), *problem);
+        field->second.set(s, it.value());
+    }
+    if (!s.servicePrefix.isEmpty() && !isHttpUrl(s.servicePrefix))
+        return QStringLiteral("%1: key 'servicePrefix': must be an http or https URL").arg(file);
+    if (s.storeLinks.size() != 11)
+        return QStringLiteral("%1: key 'storeLinks': must hold exactly 11 links").arg(file);
+    if (s.backend != QLatin1String("embedded"))
+        return QStringLiteral("%1: key 'backend': only \"embedded\" is available in this build").arg(file);
+    s.sourceFile = file;
+    *out = s;
+    return std::nullopt;
+}
+
+void Settings::applyEnvironment()
+{
+    const auto env = QProcessEnvironment::systemEnvironment();
+    if (env.contains(QStringLiteral("TIDEWREN_SERVICE_PREFIX")))
+        servicePrefix = env.value(QStringLiteral("TIDEWREN_SERVICE_PREFIX"));
+}
+
+QUrl Settings::rewrite(const QUrl& serviceUrl) const
+{
+    if (servicePrefix.isEmpty()) return serviceUrl;
+    QString prefix = servicePrefix;
+    while (prefix.endsWith(QLatin1Char('/'))) prefix.chop(1);
+    // Keep the path and query exactly as encoded: only the scheme and host move.
+    const QByteArray encoded = serviceUrl.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+    QByteArray host = serviceUrl.host(QUrl::FullyEncoded).toUtf8();
+    if (serviceUrl.port() != -1) host += ':' + QByteArray::number(serviceUrl.port());
+    return QUrl::fromEncoded(prefix.toUtf8() + '/' + host + encoded, QUrl::StrictMode);
+}
+
+QByteArray Settings::toJson() const
+{
+    QJsonObject obj;
+    for (const auto& [key, field] : fields()) obj.insert(key, field.get(*this));
+    return QJsonDocument(obj).toJson(QJsonDocument::Indented);
+}
+
+} // namespace tw

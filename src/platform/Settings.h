@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+
+namespace tw {
+
+// Settings of one deployment: where the public services live, the backend
+// identifiers, the links the screens open. Built-in defaults point at the
+// real public services; a JSON file overrides any subset of keys.
+struct Settings {
+    // Public services (host names; requests are https://HOST/PATH?QUERY).
+    QString pointForecastHost = QStringLiteral("forecast.weather.gov");
+    QString forecastWebHost = QStringLiteral("forecast.weather.gov");
+    QString featureServiceHost = QStringLiteral("gis.weather.gov");
+    QString textProductHost = QStringLiteral("tgftp.nws.noaa.gov");
+    QString ndbcHost = QStringLiteral("www.ndbc.noaa.gov");
+    QString waveModelHost = QStringLiteral("nomads.ncep.noaa.gov");
+    QString tidesHost = QStringLiteral("api.tidesandcurrents.noaa.gov");
+    QString lightstationHost = QStringLiteral("weather.gc.ca");
+
+    // Rewrites https://HOST/PATH?QUERY to PREFIX/HOST/PATH?QUERY when set.
+    QString servicePrefix;
+    int httpTimeoutSeconds = 30;
+
+    // Backend.
+    QString backend = QStringLiteral("embedded");
+    QString backendApplicationId;
+    QString backendClientKey;
+    QString backendServerUrl;
+
+    // Links and addresses.
+    QString storePageUrl = QStringLiteral("https://tidewren.app/");
+    QString reviewUrl = QStringLiteral("https://tidewren.app/review");
+    QString privacyPolicyUrl = QStringLiteral("https://tidewren.app/privacy");
+    QString noaaHomeUrl = QStringLiteral("https://www.noaa.gov/");
+    QString supportAddress = QStringLiteral("support@tidewren.app");
+    QStringList storeLinks = defaultStoreLinks();
+    QStringList staffUsers = {QStringLiteral("tidewren-staff-1"), QStringLiteral("tidewren-staff-2"),
+                              QStringLiteral("tidewren-staff-3")};
+
+    static QStringList defaultStoreLinks();
+
+    // The file that was loaded, empty for the built-in defaults.
+    QString sourceFile;
+
+    // Reads FILE over the defaults. On failure returns the message to show
+    // ("FILE: key 'K': problem") and leaves *out untouched.
+    [[nodiscard]] static std::optional<QString> loadFile(const QString& file, Settings* out);
+
+    // Environment overrides (TIDEWREN_SERVICE_PREFIX) applied after the file.
+    void applyEnvironment();
+
+    // Maps a public service URL to the one actually requested.
+    [[nodiscard]] QUrl rewrite(const QUrl& serviceUrl) const;
+
+    // Every key with its current value, in file order (for docs and `--print-settings`).
+    [[nodiscard]] QByteArray toJson() const;
+};
+
+} // namespace tw

@@ -1,0 +1,3 @@
+#pragma once
+
+inline constexpr char kTidewrenVersion[] = "0.1.0";

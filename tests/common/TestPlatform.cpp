@@ -1,0 +1,25 @@
+#include "TestPlatform.h"
+
+#include "platform/Scheduler.h"
+
+#include <QFile>
+
+TestPlatform::TestPlatform(const QString& servicePrefix, const QString& now)
+{
+    tw::PlatformOptions options;
+    options.dataDir = dir.path();
+    options.now = now;
+    options.servicePrefix = servicePrefix;
+    openers = new tw::RecordingOpeners;
+    QString error;
+    platform = tw::Platform::create(options, openers, &error);
+    if (!platform) qFatal("test platform: %s", qPrintable(error));
+    platform->scheduler().setScale(0);
+}
+
+QByteArray readFixture(const QString& relativePath)
+{
+    QFile f(QStringLiteral(TIDEWREN_FIXTURES_DIR "/") + relativePath);
+    if (!f.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(relativePath));
+    return f.readAll();
+}

@@ -1,0 +1,154 @@
+#include "FixtureServer.h"
+#include "platform/HttpClient.h"
+#include "platform/Settings.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QtTest>
+
+using tw::HttpRequest;
+using tw::HttpResponse;
+using tw::NetworkHttpClient;
+
+namespace {
+
+HttpResponse fetch(tw::HttpClient& client, const QUrl& url, int waitMs = 15000)
+{
+    HttpResponse out;
+    int calls = 0;
+    client.get(HttpRequest{url, {}}, nullptr, [&](const HttpResponse& r) {
+        out = r;
+        ++calls;
+    });
+    if (calls) qFatal("completion ran inside the call");
+    if (!QTest::qWaitFor([&] { return calls > 0; }, waitMs)) qFatal("no completion");
+    QTest::qWait(20);
+    if (calls != 1) qFatal("completion ran %d times", calls);
+    return out;
+}
+
+} // namespace
+
+class TestHttpClient : public QObject {
+    Q_OBJECT
+    FixtureServer m_server{QStringLiteral(TIDEWREN_FIXTURES_DIR "/http")};
+    tw::Settings m_settings;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        m_settings.servicePrefix = m_server.prefix();
+        m_settings.httpTimeoutSeconds = 1;
+        QVERIFY(m_server.setRoutes(QJsonArray{
+            QJsonObject{{"host", "slow.gov"}, {"path", "/stall"}, {"stall", true}, {"stallSeconds", 8}},
+            QJsonObject{{"host", "svc.gov"}, {"path", "/fail"}, {"status", 503}, {"body", "down"}},
+        }));
+    }
+
+    void prefixRewriteReachesTheServerAsHostPathQuery()
+    {
+        NetworkHttpClient client(m_settings);
+        m_server.clearLog();
+        const QUrl url = QUrl::fromEncoded("https://svc.gov/data/realtime2/sample.txt?a=1&b=x%20y");
+        const HttpResponse r = fetch(client, url);
+        QVERIFY2(r.ok(), qPrintable(r.error));
+        QVERIFY(r.body.startsWith("#YY  MM DD"));
+        const QJsonObject entry = m_server.log().last().toObject();
+        QCOMPARE(entry["host"].toString(), QStringLiteral("svc.gov"));
+        QCOMPARE(entry["path"].toString(), QStringLiteral("/data/realtime2/sample.txt"));
+        QCOMPARE(entry["query"].toString(), QStringLiteral("a=1&b=x%20y"));
+        QVERIFY(entry["userAgent"].toString().startsWith("Tidewren/"));
+        QVERIFY(entry["userAgent"].toString().contains(m_settings.supportAddress));
+        // The log keeps what was asked for, before the rewrite.
+        QCOMPARE(client.log().last().url, url);
+        QCOMPARE(client.log().last().status, 200);
+    }
+
+    void gzipIsAskedForAndInflated()
+    {
+        NetworkHttpClient client(m_settings);
+        m_server.clearLog();
+        const HttpResponse r = fetch(client, QUrl("https://svc.gov/data/realtime2/sample.txt"));
+        QVERIFY(r.ok());
+        QFile f(QStringLiteral(TIDEWREN_FIXTURES_DIR "/http/svc.gov/data/realtime2/sample.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray whole = f.readAll();
+        QCOMPARE(r.body, whole);
+        const QJsonObject entry = m_server.log().last().toObject();
+        QVERIFY(entry["acceptEncoding"].toString().contains("gzip"));
+        QVERIFY2(entry["bytesSent"].toInt() < whole.size() / 2, "the body did not travel compressed");
+    }
+
+    void rangeAsksForTheHead()
+    {
+        NetworkHttpClient client(m_settings);
+        HttpResponse out;
+        bool done = false;
+        client.get(HttpRequest{QUrl("https://svc.gov/data/realtime2/sample.txt"), QPair<qint64, qint64>{0, 99}},
+                   nullptr, [&](const HttpResponse& r) {
+                       out = r;
+                       done = true;
+                   });
+        QTRY_VERIFY(done);
+        QCOMPARE(out.status, 206);
+        QCOMPARE(out.body.size(), 100);
+    }
+
+    void errorStatusIsAnAnswerNotATransportError()
+    {
+        NetworkHttpClient client(m_settings);
+        const HttpResponse r = fetch(client, QUrl("https://svc.gov/fail"));
+        QCOMPARE(r.status, 503);
+        QVERIFY(r.error.isEmpty());
+        QCOMPARE(r.body, QByteArray("down"));
+        QVERIFY(!r.ok());
+        const HttpResponse missing = fetch(client, QUrl("https://svc.gov/none.txt"));
+        QCOMPARE(missing.status, 404);
+        QVERIFY(!missing.ok());
+    }
+
+    void stalledRequestTimesOut()
+    {
+        NetworkHttpClient client(m_settings);
+        QElapsedTimer t;
+        t.start();
+        const HttpResponse r = fetch(client, QUrl("https://slow.gov/stall"));
+        QVERIFY(r.timedOut);
+        QVERIFY(!r.error.isEmpty());
+        QCOMPARE(r.status, 0);
+        QVERIFY2(t.elapsed() < 6000, "the timeout did not cut the stall short");
+        QVERIFY(t.elapsed() >= 900);
+    }
+
+    void refusedConnectionIsATransportError()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        tw::Settings s = m_settings;
+        s.servicePrefix = QStringLiteral("http://127.0.0.1:%1").arg(port);
+        NetworkHttpClient client(s);
+        const HttpResponse r = fetch(client, QUrl("https://svc.gov/x"));
+        QCOMPARE(r.status, 0);
+        QVERIFY(!r.error.isEmpty());
+        QVERIFY(!r.timedOut);
+    }
+
+    void completionIsDroppedWhenTheContextIsGone()
+    {
+        NetworkHttpClient client(m_settings);
+        bool called = false;
+        auto* context = new QObject;
+        client.get(HttpRequest{QUrl("https://svc.gov/data/realtime2/sample.txt"), {}}, context,
+                   [&](const HttpResponse&) { called = true; });
+        delete context;
+        QTRY_COMPARE_WITH_TIMEOUT(client.log().last().elapsedMs >= 0, true, 5000);
+        QVERIFY(!called);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpClient)
+#include "tst_httpclient.moc"

@@ -1,0 +1,245 @@
+#!/usr/bin/env python3
+"""Fixture server: answers as the public services would, from files.
+
+A request GET /HOST/PATH?QUERY is answered from the first route that matches
+HOST, PATH and QUERY (exactly, or by a regular expression), else from the
+file ROOT/HOST/PATH whatever the query, else 404.
+
+    fixture_server.py --root DIR [--port N] [--routes FILE] [--log FILE]
+
+It prints "PORT <n>" on its first line of output once it listens (port 0
+picks a free one). Routes are a JSON list of objects:
+
+    host, path            what to match (path starts with "/")
+    query                 exact query text, or
+    queryPattern          a regular expression the whole query must match
+    file | body           the answer: a file under ROOT, or inline text
+    status                HTTP status (200); with "noBody": true no body at all
+    latencyMs             wait before answering
+    truncateAt            announce the whole length, send this many bytes, close
+    stall                 send nothing and hold the connection (stallSeconds, 60)
+    nonAscii              put bytes 0x80..0xFF into the body
+    gzip                  "auto" (when asked and not ranged), "never", "always"
+    ignoreRange           answer a Range request with the whole body
+    headers               extra response headers
+
+Control: POST /__control/routes (a JSON list) replaces the routes;
+GET /__control/log gives the request log; POST /__control/clear-log empties
+it. Each log entry has method, host, path, query, range, userAgent,
+acceptEncoding, arrival and end (seconds since the epoch), status and
+bytesSent (body bytes written).
+"""
+import argparse
+import gzip
+import json
+import os
+import re
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import unquote, urlsplit
+
+
+class State:
+    def __init__(self, root, routes):
+        self.root = os.path.abspath(root)
+        self.routes = routes
+        self.log = []
+        self.lock = threading.Lock()
+
+
+def match_route(state, host, path, query):
+    with state.lock:
+        routes = list(state.routes)
+    for r in routes:
+        if r.get("host") not in (None, host):
+            continue
+        if r.get("path") not in (None, path):
+            continue
+        if "query" in r and r["query"] != query:
+            continue
+        if "queryPattern" in r and not re.fullmatch(r["queryPattern"], query):
+            continue
+        return r
+    return None
+
+
+def safe_join(root, rel):
+    full = os.path.abspath(os.path.join(root, rel.lstrip("/")))
+    if full != root and not full.startswith(root + os.sep):
+        return None
+    return full
+
+
+def parse_range(header, size):
+    m = re.fullmatch(r"bytes=(\d*)-(\d*)", (header or "").strip())
+    if not m or (m[1] == "" and m[2] == ""):
+        return None
+    if m[1] == "":
+        n = int(m[2])
+        return max(0, size - n), size - 1
+    first = int(m[1])
+    last = int(m[2]) if m[2] else size - 1
+    if first >= size:
+        return "unsatisfiable"
+    return first, min(last, size - 1)
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "TidewrenFixtures/1.0"
+
+    def log_message(self, fmt, *args):  # quiet
+        pass
+
+    @property
+    def state(self):
+        return self.server.state
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        data = self.rfile.read(length) if length else b""
+        if self.path == "/__control/routes":
+            try:
+                routes = json.loads(data.decode("utf-8"))
+                assert isinstance(routes, list)
+            except Exception as e:  # noqa: BLE001
+                return self.plain(400, f"bad routes: {e}".encode())
+            with self.state.lock:
+                self.state.routes = routes
+            return self.plain(200, b"ok")
+        if self.path == "/__control/clear-log":
+            with self.state.lock:
+                self.state.log = []
+            return self.plain(200, b"ok")
+        return self.plain(404, b"not found")
+
+    def plain(self, status, body, ctype="text/plain"):
+        self.send_response(status)
+        self.send_header("Content-Type", ctype)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        if self.path == "/__control/log":
+            with self.state.lock:
+                body = json.dumps(self.state.log).encode()
+            return self.plain(200, body, "application/json")
+
+        entry = {"method": "GET", "arrival": time.time(), "range": self.headers.get("Range"),
+                 "userAgent": self.headers.get("User-Agent"), "acceptEncoding": self.headers.get("Accept-Encoding")}
+        parts = urlsplit(self.path)
+        segments = parts.path.lstrip("/").split("/", 1)
+        host = segments[0]
+        path = "/" + (segments[1] if len(segments) > 1 else "")
+        entry.update(host=host, path=path, query=parts.query)
+        with self.state.lock:
+            self.state.log.append(entry)
+        status, sent = 500, 0
+        try:
+            status, sent = self.answer(host, path, parts.query)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+        finally:
+            entry["end"] = time.time()
+            entry["status"] = status
+            entry["bytesSent"] = sent
+
+    def answer(self, host, path, query):
+        route = match_route(self.state, host, path, query) or {}
+        if route.get("latencyMs"):
+            time.sleep(route["latencyMs"] / 1000.0)
+        if route.get("stall"):
+            time.sleep(float(route.get("stallSeconds", 60)))
+            self.close_connection = True
+            return 0, 0
+
+        status = int(route.get("status", 200))
+        if route.get("noBody"):
+            self.send_response(status)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return status, 0
+
+        body = None
+        if "body" in route:
+            body = route["body"].encode("utf-8")
+        else:
+            rel = route.get("file") or os.path.join(host, unquote(path).lstrip("/"))
+            full = safe_join(self.state.root, rel)
+            if full and os.path.isfile(full):
+                with open(full, "rb") as f:
+                    body = f.read()
+        if body is None:
+            self.plain(404, b"no fixture")
+            return 404, 9
+        if route.get("nonAscii"):
+            body = body[: len(body) // 2] + bytes(range(0x80, 0x100)) + body[len(body) // 2:]
+
+        headers = dict(route.get("headers", {}))
+        rng = None
+        if self.headers.get("Range") and not route.get("ignoreRange") and status == 200:
+            rng = parse_range(self.headers.get("Range"), len(body))
+            if rng == "unsatisfiable":
+                headers["Content-Range"] = f"bytes */{len(body)}"
+                self.send_response(416)
+                for k, v in headers.items():
+                    self.send_header(k, v)
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return 416, 0
+            if rng:
+                headers["Content-Range"] = f"bytes {rng[0]}-{rng[1]}/{len(body)}"
+                body = body[rng[0]: rng[1] + 1]
+                status = 206
+        mode = route.get("gzip", "auto")
+        accepts = "gzip" in (self.headers.get("Accept-Encoding") or "")
+        if mode == "always" or (mode == "auto" and accepts and rng is None and len(body) > 256):
+            body = gzip.compress(body, 6)
+            headers["Content-Encoding"] = "gzip"
+
+        self.send_response(status)
+        headers.setdefault("Content-Type", "text/plain; charset=us-ascii")
+        for k, v in headers.items():
+            self.send_header(k, v)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        cut = route.get("truncateAt")
+        if cut is not None:
+            self.wfile.write(body[: int(cut)])
+            self.wfile.flush()
+            self.close_connection = True
+            return status, min(len(body), int(cut))
+        self.wfile.write(body)
+        return status, len(body)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--root", required=True)
+    ap.add_argument("--port", type=int, default=0)
+    ap.add_argument("--routes")
+    ap.add_argument("--log", help="write the request log here as JSON on exit")
+    args = ap.parse_args()
+    routes = []
+    if args.routes:
+        with open(args.routes, encoding="utf-8") as f:
+            routes = json.load(f)
+    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    server.daemon_threads = True
+    server.state = State(args.root, routes)
+    print(f"PORT {server.server_address[1]}", flush=True)
+    try:
+        server.serve_forever(poll_interval=0.2)
+    except KeyboardInterrupt:
+        pass
+    finally:
+        if args.log:
+            with open(args.log, "w", encoding="utf-8") as f:
+                json.dump(server.state.log, f, indent=1)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

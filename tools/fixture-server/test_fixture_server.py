@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Self-test of the fixture server: files, routes, faults, Range, gzip, log."""
+import gzip
+import json
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def main():
+    failures = []
+    passed = 0
+
+    def check(name, cond):
+        nonlocal passed
+        if cond:
+            passed += 1
+        else:
+            failures.append(name)
+            print(f"FAIL {name}")
+
+    with tempfile.TemporaryDirectory() as root:
+        os.makedirs(os.path.join(root, "example.gov", "data"))
+        body = b"".join(b"line %04d\n" % i for i in range(200))
+        with open(os.path.join(root, "example.gov", "data", "a.txt"), "wb") as f:
+            f.write(body)
+        proc = subprocess.Popen([sys.executable, os.path.join(HERE, "fixture_server.py"), "--root", root],
+                                stdout=subprocess.PIPE, text=True)
+        try:
+            port = int(proc.stdout.readline().split()[1])
+            base = f"http://127.0.0.1:{port}"
+
+            def get(path, headers=None, timeout=5):
+                req = urllib.request.Request(base + path, headers=headers or {})
+                with urllib.request.urlopen(req, timeout=timeout) as r:
+                    return r.status, dict(r.headers), r.read()
+
+            def post(path, data):
+                req = urllib.request.Request(base + path, data=json.dumps(data).encode(), method="POST")
+                with urllib.request.urlopen(req, timeout=5) as r:
+                    return r.status
+
+            status, _, got = get("/example.gov/data/a.txt?any=query")
+            check("file by path", status == 200 and got == body)
+
+            try:
+                get("/example.gov/missing.txt")
+                check("missing is 404", False)
+            except urllib.error.HTTPError as e:
+                check("missing is 404", e.code == 404)
+
+            status, headers, got = get("/example.gov/data/a.txt", {"Range": "bytes=0-99"})
+            check("range honoured", status == 206 and got == body[:100] and
+                  headers.get("Content-Range") == f"bytes 0-99/{len(body)}")
+
+            status, headers, got = get("/example.gov/data/a.txt", {"Accept-Encoding": "gzip"})
+            check("gzip when asked", headers.get("Content-Encoding") == "gzip" and gzip.decompress(got) == body)
+
+            post("/__control/routes", [
+                {"host": "example.gov", "path": "/q", "query": "a=1", "body": "exact"},
+                {"host": "example.gov", "path": "/q", "queryPattern": "b=.*", "body": "pattern"},
+                {"host": "example.gov", "path": "/slow", "body": "late", "latencyMs": 300},
+                {"host": "example.gov", "path": "/err", "status": 503, "noBody": True},
+                {"host": "example.gov", "path": "/cut", "file": "example.gov/data/a.txt", "truncateAt": 50},
+                {"host": "example.gov", "path": "/stall", "stall": True, "stallSeconds": 3},
+                {"host": "example.gov", "path": "/bytes", "body": "abcd", "nonAscii": True},
+                {"host": "example.gov", "path": "/whole", "file": "example.gov/data/a.txt", "ignoreRange": True},
+            ])
+            check("exact query", get("/example.gov/q?a=1")[2] == b"exact")
+            check("query pattern", get("/example.gov/q?b=zz")[2] == b"pattern")
+            t = time.time()
+            get("/example.gov/slow")
+            check("latency", time.time() - t >= 0.29)
+            try:
+                get("/example.gov/err")
+                check("status without body", False)
+            except urllib.error.HTTPError as e:
+                check("status without body", e.code == 503 and e.read() == b"")
+            try:
+                get("/example.gov/cut")
+                check("cut short", False)
+            except Exception:  # noqa: BLE001 - incomplete read
+                check("cut short", True)
+            try:
+                get("/example.gov/stall", timeout=0.5)
+                check("stall", False)
+            except (socket.timeout, TimeoutError, urllib.error.URLError):
+                check("stall", True)
+            got = get("/example.gov/bytes")[2]
+            check("non-ascii bytes", any(b >= 0x80 for b in got))
+            status, _, got = get("/example.gov/whole", {"Range": "bytes=0-9"})
+            check("range ignored", status == 200 and got == body)
+
+            log = json.loads(get("/__control/log")[2])
+            entry = next(e for e in log if e["path"] == "/data/a.txt" and e["range"])
+            check("log entry", entry["host"] == "example.gov" and entry["bytesSent"] == 100 and
+                  entry["status"] == 206 and entry["end"] >= entry["arrival"])
+            post("/__control/clear-log", {})
+            check("log cleared", json.loads(get("/__control/log")[2]) == [])
+        finally:
+            proc.terminate()
+            proc.wait(5)
+    print(f"{passed} passed, {len(failures)} failed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
