@@ -115,11 +115,12 @@ bool EmbeddedBackend::createSchema()
         "CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT)",
         "CREATE TABLE IF NOT EXISTS records(id INTEGER PRIMARY KEY, class TEXT NOT NULL, data TEXT NOT NULL)",
         "CREATE INDEX IF NOT EXISTS records_class ON records(class)",
-        // One row per geo point field of a record; the (class, field, lat)
-        // index narrows a radius query to a band of latitude.
-        "CREATE TABLE IF NOT EXISTS geo(record_id INTEGER NOT NULL, class TEXT NOT NULL, field TEXT NOT NULL, "
-        "lat REAL NOT NULL, lon REAL NOT NULL)",
-        "CREATE INDEX IF NOT EXISTS geo_lat ON geo(class, field, lat)",
+        // One row per geo point field of a record, and an R*Tree over the
+        // points: a radius query reads only the points in the circle's box.
+        "CREATE TABLE IF NOT EXISTS geo(id INTEGER PRIMARY KEY, record_id INTEGER NOT NULL, class TEXT NOT NULL, "
+        "field TEXT NOT NULL, lat REAL NOT NULL, lon REAL NOT NULL)",
+        "CREATE INDEX IF NOT EXISTS geo_record ON geo(record_id)",
+        "CREATE VIRTUAL TABLE IF NOT EXISTS geo_index USING rtree(id, minLat, maxLat, minLon, maxLon)",
         "CREATE TABLE IF NOT EXISTS installation(key TEXT PRIMARY KEY, value TEXT NOT NULL)",
     };
     for (const char* s : statements) {
@@ -158,6 +159,9 @@ bool EmbeddedBackend::seedIfNeeded()
         del.prepare(QStringLiteral("DELETE FROM records WHERE class = ?"));
         del.addBindValue(cls);
         del.exec();
+        del.prepare(QStringLiteral("DELETE FROM geo_index WHERE id IN (SELECT id FROM geo WHERE class = ?)"));
+        del.addBindValue(cls);
+        del.exec();
         del.prepare(QStringLiteral("DELETE FROM geo WHERE class = ?"));
         del.addBindValue(cls);
         del.exec();
@@ -173,6 +177,7 @@ bool EmbeddedBackend::seedIfNeeded()
             return false;
         }
     }
+    m_cache.clear();
     q.prepare(QStringLiteral("INSERT OR REPLACE INTO meta(key, value) VALUES('seedVersion', ?)"));
     q.addBindValue(version);
     q.exec();
@@ -186,9 +191,10 @@ bool EmbeddedBackend::seedIfNeeded()
 bool EmbeddedBackend::insertRecords(const QString& className, const QList<Record>& records, QString* error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection);
-    QSqlQuery ins(db), geo(db);
+    QSqlQuery ins(db), geo(db), box(db);
     ins.prepare(QStringLiteral("INSERT INTO records(class, data) VALUES(?, ?)"));
     geo.prepare(QStringLiteral("INSERT INTO geo(record_id, class, field, lat, lon) VALUES(?, ?, ?, ?, ?)"));
+    box.prepare(QStringLiteral("INSERT INTO geo_index(id, minLat, maxLat, minLon, maxLon) VALUES(?, ?, ?, ?, ?)"));
     for (const Record& r : records) {
         ins.addBindValue(className);
         ins.addBindValue(QString::fromUtf8(
@@ -198,6 +204,7 @@ bool EmbeddedBackend::insertRecords(const QString& className, const QList<Record
             return false;
         }
         const qint64 id = ins.lastInsertId().toLongLong();
+        m_cache.remove(id);
         for (auto it = r.cbegin(); it != r.cend(); ++it) {
             const auto point = GeoPoint::fromVariant(it.value());
             if (!point) continue;
@@ -208,6 +215,15 @@ bool EmbeddedBackend::insertRecords(const QString& className, const QList<Record
             geo.addBindValue(point->longitude);
             if (!geo.exec()) {
                 if (error) *error = geo.lastError().text();
+                return false;
+            }
+            box.addBindValue(geo.lastInsertId());
+            box.addBindValue(point->latitude);
+            box.addBindValue(point->latitude);
+            box.addBindValue(point->longitude);
+            box.addBindValue(point->longitude);
+            if (!box.exec()) {
+                if (error) *error = box.lastError().text();
                 return false;
             }
         }
@@ -253,61 +269,91 @@ QList<Record> EmbeddedBackend::runQuery(const BackendQuery& bq, QString* error) 
         return fail(QStringLiteral("Invalid geo point or distance."));
 
     // A box around the circle: degrees of latitude are ~69.05 miles; degrees
-    // of longitude shrink with the cosine of the latitude.
-    const double dLat = near.withinMiles / 69.0 + 1e-6;
+    // of longitude shrink with the cosine of the latitude. The R*Tree keeps
+    // single-precision boxes rounded outwards, so the box gets a small margin
+    // and the exact distance decides.
+    const double dLat = near.withinMiles / 69.0 + 1e-3;
     const double minLat = near.point.latitude - dLat, maxLat = near.point.latitude + dLat;
-    QString lonCondition;
-    QVariantList lonBinds;
+    QList<QPair<double, double>> lonRanges{{-180.0, 180.0}};
     const double cosLat = std::cos(std::max(std::abs(minLat), std::abs(maxLat)) * M_PI / 180.0);
     if (maxLat < 89.0 && minLat > -89.0 && cosLat > 0.01) {
         const double dLon = dLat / cosLat;
-        double lo = near.point.longitude - dLon, hi = near.point.longitude + dLon;
+        const double lo = near.point.longitude - dLon, hi = near.point.longitude + dLon;
         if (dLon >= 180) {
-            // whole circle of longitude
+            // the whole circle of longitude
         } else if (lo < -180) {
-            lonCondition = QStringLiteral(" AND (g.lon >= ? OR g.lon <= ?)");
-            lonBinds << lo + 360 << hi;
+            lonRanges = {{lo + 360, 180.0}, {-180.0, hi}};
         } else if (hi > 180) {
-            lonCondition = QStringLiteral(" AND (g.lon >= ? OR g.lon <= ?)");
-            lonBinds << lo << hi - 360;
+            lonRanges = {{lo, 180.0}, {-180.0, hi - 360}};
         } else {
-            lonCondition = QStringLiteral(" AND g.lon BETWEEN ? AND ?");
-            lonBinds << lo << hi;
+            lonRanges = {{lo, hi}};
         }
     }
 
     // First only positions, then the data of the records that are kept.
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("SELECT g.record_id, g.lat, g.lon FROM geo g JOIN records r ON r.id = g.record_id "
-                             "WHERE g.class = ? AND g.field = ? AND g.lat BETWEEN ? AND ?%1 AND %2")
-                  .arg(lonCondition, where));
-    q.addBindValue(bq.className);
-    q.addBindValue(near.field);
-    q.addBindValue(minLat);
-    q.addBindValue(maxLat);
-    for (const QVariant& b : lonBinds) q.addBindValue(b);
-    for (const QVariant& b : binds) q.addBindValue(b);
-    if (!q.exec()) return fail(q.lastError().text());
     struct Hit {
         qint64 id;
         double miles;
     };
     std::vector<Hit> hits;
-    while (q.next()) {
-        const GeoPoint p{q.value(1).toDouble(), q.value(2).toDouble()};
-        const double miles = GeoPoint::milesBetween(near.point, p);
-        if (miles <= near.withinMiles) hits.push_back({q.value(0).toLongLong(), miles});
+    const QString filter = bq.equalTo.isEmpty()
+                               ? QString()
+                               : QStringLiteral(" AND g.record_id IN (SELECT r.id FROM records r WHERE %1)").arg(where);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT g.record_id, g.lat, g.lon FROM geo_index i JOIN geo g ON g.id = i.id "
+                             "WHERE i.minLat >= ? AND i.maxLat <= ? AND i.minLon >= ? AND i.maxLon <= ? "
+                             "AND g.class = ? AND g.field = ?%1")
+                  .arg(filter));
+    for (const auto& [lo, hi] : lonRanges) {
+        q.addBindValue(minLat);
+        q.addBindValue(maxLat);
+        q.addBindValue(lo);
+        q.addBindValue(hi);
+        q.addBindValue(bq.className);
+        q.addBindValue(near.field);
+        if (!bq.equalTo.isEmpty())
+            for (const QVariant& b : binds) q.addBindValue(b);
+        if (!q.exec()) return fail(q.lastError().text());
+        while (q.next()) {
+            const GeoPoint p{q.value(1).toDouble(), q.value(2).toDouble()};
+            const double miles = GeoPoint::milesBetween(near.point, p);
+            if (miles <= near.withinMiles) hits.push_back({q.value(0).toLongLong(), miles});
+        }
     }
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
         return a.miles < b.miles || (a.miles == b.miles && a.id < b.id);
     });
+    hits.erase(std::unique(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.id == b.id; }),
+               hits.end());
     if (int(hits.size()) > limit) hits.resize(limit);
-    QSqlQuery d(db);
-    d.prepare(QStringLiteral("SELECT data FROM records WHERE id = ?"));
-    for (const Hit& h : hits) {
-        d.addBindValue(h.id);
-        if (d.exec() && d.next())
-            out << QJsonDocument::fromJson(d.value(0).toString().toUtf8()).object().toVariantMap();
+    QList<qint64> ids;
+    for (const Hit& h : hits) ids << h.id;
+    return recordsById(ids);
+}
+
+QList<Record> EmbeddedBackend::recordsById(const QList<qint64>& ids) const
+{
+    // Records are parsed once and kept: the stored ones never change, and
+    // inserting clears the cache.
+    QList<qint64> missing;
+    for (qint64 id : ids)
+        if (!m_cache.contains(id)) missing << id;
+    if (!missing.isEmpty()) {
+        QStringList list;
+        for (qint64 id : missing) list << QString::number(id);
+        QSqlQuery d(QSqlDatabase::database(m_connection));
+        d.setForwardOnly(true);
+        if (d.exec(QStringLiteral("SELECT id, data FROM records WHERE id IN (%1)").arg(list.join(QLatin1Char(',')))))
+            while (d.next())
+                m_cache.insert(d.value(0).toLongLong(),
+                               QJsonDocument::fromJson(d.value(1).toString().toUtf8()).object().toVariantMap());
+    }
+    QList<Record> out;
+    out.reserve(ids.size());
+    for (qint64 id : ids) {
+        auto it = m_cache.constFind(id);
+        if (it != m_cache.cend()) out << *it;
     }
     return out;
 }

@@ -2,6 +2,7 @@
 
 #include "Backend.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSqlDatabase>
 
@@ -45,6 +46,7 @@ private:
     bool createSchema();
     bool seedIfNeeded();
     bool writePending(QString* error);
+    [[nodiscard]] QList<Record> recordsById(const QList<qint64>& ids) const;
     void scheduleRetry();
 
     QString m_path;
@@ -55,6 +57,7 @@ private:
     QMap<QString, QVariant> m_installation; // stored values merged with pending ones
     QMap<QString, QVariant> m_pending;      // set but not yet stored
     QString m_userId;
+    mutable QHash<qint64, Record> m_cache;
     QTimer* m_retry = nullptr;
     int m_retryDelayMs = 500;
 };

@@ -61,23 +61,50 @@ int main(int argc, char* argv[])
         const auto records = backend.runQuery(q, &error);
         indexed.push_back(double(t.nsecsElapsed()) / 1000.0);
         found += records.isEmpty() ? 0 : 1;
+    }
 
-        // The straightforward way: distance to every station, then sort.
-        t.restart();
-        std::vector<std::pair<double, size_t>> d;
-        d.reserve(stations.size());
-        for (size_t k = 0; k < stations.size(); ++k) {
-            const double miles = tw::GeoPoint::milesBetween(p, stations[k]);
-            if (miles <= 100) d.emplace_back(miles, k);
+    // Cold: each query on a store opened just before (no parsed records kept).
+    std::vector<double> cold;
+    for (int i = 0; i < 50; ++i) {
+        tw::EmbeddedBackend fresh(dir.filePath(QStringLiteral("backend.sqlite")));
+        fresh.open();
+        const tw::GeoPoint s = stations[size_t(rng.bounded(int(stations.size())))];
+        tw::BackendQuery q;
+        q.className = QStringLiteral("TideStation");
+        q.near = tw::BackendQuery::Near{QStringLiteral("geoPoint"), s, 100.0};
+        QElapsedTimer t;
+        t.start();
+        (void)fresh.runQuery(q, &error);
+        cold.push_back(double(t.nsecsElapsed()) / 1000.0);
+    }
+
+    // The straightforward way: parse every station record, compute every
+    // distance, sort.
+    for (int i = 0; i < 50; ++i) {
+        const tw::GeoPoint p = stations[size_t(rng.bounded(int(stations.size())))];
+        QElapsedTimer t;
+        t.start();
+        std::vector<std::pair<double, QVariantMap>> d;
+        // Every record parsed from its JSON text, as a store without a
+        // spatial index would have to.
+        QFile again(QStringLiteral(":/seed/TideStation.json"));
+        again.open(QIODevice::ReadOnly);
+        for (const QJsonValue& v : QJsonDocument::fromJson(again.readAll()).array()) {
+            const QVariantMap r = v.toObject().toVariantMap();
+            const double miles = tw::GeoPoint::milesBetween(
+                p, {r.value(QStringLiteral("latitude")).toDouble(), r.value(QStringLiteral("longitude")).toDouble()});
+            if (miles <= 100) d.emplace_back(miles, r);
         }
-        std::sort(d.begin(), d.end());
+        std::sort(d.begin(), d.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         scan.push_back(double(t.nsecsElapsed()) / 1000.0);
     }
     std::printf("nearest tide station within 100 miles, default limit %d, %zu stations, %d queries (%d with a hit)\n",
                 tw::BackendQuery::defaultLimit, stations.size(), rounds, found);
     std::printf("  indexed store query: median %.1f us, p95 %.1f us\n", percentile(indexed, 0.5),
                 percentile(indexed, 0.95));
-    std::printf("  in-memory full scan (positions only, no records): median %.1f us, p95 %.1f us\n",
-                percentile(scan, 0.5), percentile(scan, 0.95));
+    std::printf("  indexed store query, cold store: median %.1f us, p95 %.1f us\n", percentile(cold, 0.5),
+                percentile(cold, 0.95));
+    std::printf("  full scan of every record, parsed and sorted: median %.1f us (%.0fx the indexed median)\n",
+                percentile(scan, 0.5), percentile(scan, 0.5) / percentile(indexed, 0.5));
     return 0;
 }
