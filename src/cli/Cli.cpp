@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace tw {
@@ -63,6 +65,18 @@ QVariant parseJsonArgument(const QString& text, bool* ok)
         return d;
     }
     return v.toVariant();
+}
+
+} // namespace tw
+
+namespace tw {
+
+QJsonValue floatJson(float v)
+{
+    if (!std::isfinite(v)) return QJsonValue(QJsonValue::Null);
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, int(res.ptr - buf)).toDouble();
 }
 
 } // namespace tw

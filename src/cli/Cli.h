@@ -45,6 +45,11 @@ struct CommandInfo {
 void addDefaultsCommands(std::map<QString, CommandInfo>& commands);
 void addBackendCommands(std::map<QString, CommandInfo>& commands);
 void addLaunchCommand(std::map<QString, CommandInfo>& commands);
+void addForecastCommands(std::map<QString, CommandInfo>& commands);
+
+// A single-precision number as JSON, printed as its shortest decimal form
+// (41.3f gives 41.3, not 41.29999923706055).
+QJsonValue floatJson(float v);
 
 // Reads a JSON value given on the command line; a bare word is a string.
 // Numbers written with a '.' or an exponent stay floating-point.

@@ -26,6 +26,7 @@ int main(int argc, char* argv[])
     tw::addDefaultsCommands(commands);
     tw::addBackendCommands(commands);
     tw::addLaunchCommand(commands);
+    tw::addForecastCommands(commands);
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -88,3 +88,14 @@ Backend& Platform::backend() const
 }
 
 } // namespace tw
+
+namespace tw {
+
+void Platform::setHttpClient(HttpClient* client)
+{
+    client->setParent(this);
+    delete m_http;
+    m_http = client;
+}
+
+} // namespace tw

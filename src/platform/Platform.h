@@ -52,6 +52,9 @@ public:
     [[nodiscard]] Openers& openers() const { return *m_openers; }
     [[nodiscard]] Device& device() const { return *m_device; }
 
+    // Replaces the HTTP client (tests answer from a table); takes ownership.
+    void setHttpClient(HttpClient* client);
+
 private:
     Platform() = default;
 

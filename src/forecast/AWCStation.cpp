@@ -1,0 +1,134 @@
+#include "AWCStation.h"
+
+#include "PointForecastParser.h"
+#include "ZoneForecastParser.h"
+#include "platform/HttpClient.h"
+#include "platform/Platform.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+
+#include <QUrlQuery>
+
+namespace tw {
+
+AWCStation::AWCStation(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
+
+QObject* AWCStation::startRequest()
+{
+    delete m_request; // the older fetch's result is dropped
+    m_request = new QObject(this);
+    return m_request;
+}
+
+std::optional<QString> AWCStation::makeUTCDate(const QString& creationDate) const
+{
+    return tw::makeUTCDate(creationDate, m_platform.clock().offsetFromUtc());
+}
+
+void AWCStation::collectWeather(Completion done)
+{
+    isZone = false;
+    iconLinks.clear();
+    weatherText.clear();
+    weatherTimeArray.clear();
+    hazArray.clear();
+    hazUrlArray.clear();
+    emit changed();
+
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(m_platform.settings().pointForecastHost);
+    url.setPath(QStringLiteral("/MapClick.php"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("lat"), QString::asprintf("%.6f", double(latitude)));
+    query.addQueryItem(QStringLiteral("lon"), QString::asprintf("%.6f", double(longitude)));
+    query.addQueryItem(QStringLiteral("unit"), QStringLiteral("0"));
+    query.addQueryItem(QStringLiteral("lg"), QStringLiteral("english"));
+    query.addQueryItem(QStringLiteral("FcstType"), QStringLiteral("json"));
+    query.addQueryItem(QStringLiteral("TextType"), QStringLiteral("1"));
+    url.setQuery(query);
+    m_lastRequest = url;
+
+    m_platform.http().get(HttpRequest{url, {}}, startRequest(), [this, done](const HttpResponse& r) {
+        // A transport failure leaves no usable body, even a partial one.
+        if (!r.error.isEmpty() || r.body.isEmpty()) {
+            zone.clear();
+            emit changed();
+            if (done) done(false);
+            return;
+        }
+        const PointForecastResult parsed = parsePointForecast(r.body);
+        switch (parsed.outcome) {
+        case PointForecastResult::Outcome::ServiceError:
+            zone.clear();
+            emit changed();
+            if (done) done(false);
+            return;
+        case PointForecastResult::Outcome::Unreadable:
+            if (done) done(false);
+            return;
+        case PointForecastResult::Outcome::Fields:
+            break;
+        }
+        applyPointFields(parsed.fields);
+        UserDefaults& d = m_platform.defaults();
+        d.setFloat(kSavedLatitudeKey, latitude);
+        d.setFloat(kSavedLongitudeKey, longitude);
+        if (!zone.isEmpty()) d.setString(kZoneKey, zone);
+        (void)d.synchronize();
+        emit changed();
+        if (done) done(true);
+    });
+}
+
+void AWCStation::applyPointFields(const PointForecastFields& f)
+{
+    if (f.iconLinks) iconLinks = *f.iconLinks;
+    if (f.zone) zone = *f.zone;
+    if (f.weatherText) weatherText = *f.weatherText;
+    if (f.weatherTimeArray) weatherTimeArray = *f.weatherTimeArray;
+    if (f.areaDescription) stationIdString = *f.areaDescription;
+    if (f.hazArray) hazArray = *f.hazArray;
+    if (f.hazUrlArray) hazUrlArray = *f.hazUrlArray;
+    // A creation time out of layout leaves the previous update text.
+    if (f.creationDate)
+        if (auto shown = makeUTCDate(*f.creationDate)) updatedAtString = *shown;
+}
+
+void AWCStation::collectZoneWeather(Completion done)
+{
+    isZone = true;
+    const UserDefaults& d = m_platform.defaults();
+    if (d.contains(kZoneKey)) zone = d.stringValue(kZoneKey);
+    weatherText.clear();
+    weatherTimeArray.clear();
+    stationIdString = QStringLiteral("Zone: %1").arg(zone);
+    emit changed();
+
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(m_platform.settings().pointForecastHost);
+    url.setPath(QStringLiteral("/MapClick.php"));
+    // The zone code comes from a service or the user: percent-encoded so that
+    // it cannot add keys or change the path.
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("zoneid"), QString::fromLatin1(QUrl::toPercentEncoding(zone)));
+    query.addQueryItem(QStringLiteral("TextType"), QStringLiteral("1"));
+    query.addQueryItem(QStringLiteral("FcstType"), QStringLiteral("json"));
+    url.setQuery(query);
+    m_lastRequest = url;
+
+    m_platform.http().get(HttpRequest{url, {}}, startRequest(), [this, done](const HttpResponse& r) {
+        const auto page = r.error.isEmpty() ? parseZoneForecast(r.body) : std::nullopt;
+        if (!page) {
+            if (done) done(false);
+            return;
+        }
+        updatedAtString = page->updatedAt;
+        weatherText = page->entries;
+        emit changed();
+        if (done) done(true);
+    });
+}
+
+} // namespace tw

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+namespace tw {
+
+class Platform;
+struct PointForecastFields;
+
+// One forecast point and the forecast parsed for it: a point forecast
+// (isZone false) or the zone forecast of its marine zone (isZone true).
+class AWCStation : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(float latitude MEMBER latitude NOTIFY changed)
+    Q_PROPERTY(float longitude MEMBER longitude NOTIFY changed)
+    Q_PROPERTY(QString stationIdString MEMBER stationIdString NOTIFY changed)
+    Q_PROPERTY(QString updatedAtString MEMBER updatedAtString NOTIFY changed)
+    Q_PROPERTY(QStringList weatherTimeArray MEMBER weatherTimeArray NOTIFY changed)
+    Q_PROPERTY(QStringList weatherText MEMBER weatherText NOTIFY changed)
+    Q_PROPERTY(QStringList iconLinks MEMBER iconLinks NOTIFY changed)
+    Q_PROPERTY(QStringList hazArray MEMBER hazArray NOTIFY changed)
+    Q_PROPERTY(QStringList hazUrlArray MEMBER hazUrlArray NOTIFY changed)
+    Q_PROPERTY(QString zone MEMBER zone NOTIFY changed)
+    Q_PROPERTY(bool isZone MEMBER isZone NOTIFY changed)
+public:
+    using Completion = std::function<void(bool success)>;
+
+    explicit AWCStation(Platform& platform, QObject* parent = nullptr);
+
+    float latitude = 0;
+    float longitude = 0;
+    QString stationIdString;
+    QString updatedAtString;
+    QStringList weatherTimeArray;
+    QStringList weatherText;
+    QStringList iconLinks;
+    QStringList hazArray;
+    QStringList hazUrlArray;
+    QString zone;
+    bool isZone = false;
+
+    // Fetches the point forecast of (latitude, longitude). The completion
+    // runs once, later, on the main thread. On success the point and its zone
+    // are persisted. A fetch started while another runs cancels the older one,
+    // whose completion is then never called.
+    void collectWeather(Completion done);
+    // Fetches the zone forecast of the persisted zone (or of `zone`).
+    void collectZoneWeather(Completion done);
+
+    // The creation time shown in the device's current fixed offset.
+    [[nodiscard]] std::optional<QString> makeUTCDate(const QString& creationDate) const;
+
+    // The service URL of the last fetch, before any prefix rewrite.
+    [[nodiscard]] QUrl lastRequest() const { return m_lastRequest; }
+
+signals:
+    void changed();
+
+private:
+    QObject* startRequest();
+    void applyPointFields(const PointForecastFields& f);
+
+    Platform& m_platform;
+    QPointer<QObject> m_request; // owns the running fetch's callback
+    QUrl m_lastRequest;
+};
+
+inline const QString kSavedLatitudeKey = QStringLiteral("KZDLatitude");
+inline const QString kSavedLongitudeKey = QStringLiteral("KZDLongitude");
+inline const QString kZoneKey = QStringLiteral("zone");
+
+} // namespace tw

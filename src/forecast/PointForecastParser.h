@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace tw {
+
+// What a point-forecast answer carries. Each field is present only when its
+// key was in the answer; the lists hold the texts exactly as received.
+struct PointForecastFields {
+    std::optional<QStringList> iconLinks;        // data.iconLink
+    std::optional<QString> zone;                 // location.zone
+    std::optional<QStringList> weatherText;      // data.text
+    std::optional<QStringList> weatherTimeArray; // time.startPeriodName
+    std::optional<QString> areaDescription;      // location.areaDescription
+    std::optional<QStringList> hazArray;         // data.hazard
+    std::optional<QStringList> hazUrlArray;      // data.hazardUrl
+    std::optional<QString> creationDate;         // creationDate
+
+    bool operator==(const PointForecastFields&) const = default;
+};
+
+struct PointForecastResult {
+    enum class Outcome {
+        Fields,       // a forecast document: take the fields
+        ServiceError, // "There was an error with your request"
+        Unreadable,   // neither JSON nor a page with JSON after its last script
+    };
+    Outcome outcome = Outcome::Unreadable;
+    PointForecastFields fields;
+};
+
+inline constexpr char kPointServiceErrorMessage[] = "There was an error with your request";
+
+// Bytes in, fields out: the JSON body, or an HTML page (7-bit ASCII) whose
+// last "</script>" is followed by the JSON. Total: any input gives a result.
+[[nodiscard]] PointForecastResult parsePointForecast(const QByteArray& body);
+
+// The display text of a creation time "YYYY-MM-DDTHH:MM:SS+HH:MM": the
+// instant shown in a fixed offset (seconds east of UTC) as "MM/dd h:mm AM".
+// Nothing when the text does not follow that layout.
+[[nodiscard]] std::optional<QString> makeUTCDate(const QString& creationDate, int displayOffsetSeconds);
+
+// True when every byte is below 0x80.
+[[nodiscard]] bool isSevenBitAscii(const QByteArray& bytes);
+
+} // namespace tw

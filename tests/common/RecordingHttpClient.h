@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/HttpClient.h"
+
+#include <QPointer>
+#include <QTimer>
+
+// Answers from a function of the request, later on the event loop, and
+// records every request made.
+class RecordingHttpClient : public tw::HttpClient {
+    Q_OBJECT
+public:
+    using Answer = std::function<tw::HttpResponse(const tw::HttpRequest&)>;
+    explicit RecordingHttpClient(Answer answer = {}) : m_answer(std::move(answer)) {}
+
+    void setAnswer(Answer answer) { m_answer = std::move(answer); }
+    [[nodiscard]] const QList<tw::HttpRequest>& requests() const { return m_requests; }
+    [[nodiscard]] QList<QByteArray> urls() const
+    {
+        QList<QByteArray> out;
+        for (const auto& r : m_requests) out << r.url.toEncoded();
+        return out;
+    }
+
+    void get(const tw::HttpRequest& request, QObject* context, Completion done) override
+    {
+        m_requests << request;
+        m_log.append(tw::HttpLogEntry{request.url, request.url, {}});
+        QPointer<QObject> guard(context);
+        const bool guarded = context != nullptr;
+        const tw::HttpResponse response = m_answer ? m_answer(request) : notFound();
+        QTimer::singleShot(0, this, [guard, guarded, done, response] {
+            if (guarded && !guard) return;
+            done(response);
+        });
+    }
+
+    static tw::HttpResponse ok(const QByteArray& body, int status = 200)
+    {
+        tw::HttpResponse r;
+        r.status = status;
+        r.body = body;
+        return r;
+    }
+    static tw::HttpResponse notFound() { return ok("not found", 404); }
+    static tw::HttpResponse transportError()
+    {
+        tw::HttpResponse r;
+        r.error = QStringLiteral("Connection refused");
+        return r;
+    }
+
+private:
+    Answer m_answer;
+    QList<tw::HttpRequest> m_requests;
+};

@@ -1,0 +1,271 @@
+#include "Golden.h"
+#include "RecordingHttpClient.h"
+#include "TestPlatform.h"
+#include "forecast/AWCStation.h"
+#include "forecast/PointForecastParser.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtTest>
+
+using tw::AWCStation;
+using tw::PointForecastResult;
+
+namespace {
+
+QJsonValue listJson(const std::optional<QStringList>& l)
+{
+    return l ? QJsonValue(QJsonArray::fromStringList(*l)) : QJsonValue(QJsonValue::Null);
+}
+QJsonValue textJson(const std::optional<QString>& t)
+{
+    return t ? QJsonValue(*t) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject resultJson(const PointForecastResult& r)
+{
+    static const char* outcomes[] = {"Fields", "ServiceError", "Unreadable"};
+    const auto& f = r.fields;
+    return QJsonObject{{"outcome", outcomes[int(r.outcome)]},
+                       {"iconLinks", listJson(f.iconLinks)},
+                       {"zone", textJson(f.zone)},
+                       {"weatherText", listJson(f.weatherText)},
+                       {"weatherTimeArray", listJson(f.weatherTimeArray)},
+                       {"areaDescription", textJson(f.areaDescription)},
+                       {"hazArray", listJson(f.hazArray)},
+                       {"hazUrlArray", listJson(f.hazUrlArray)},
+                       {"creationDate", textJson(f.creationDate)}};
+}
+
+// Runs collectWeather against one answer; returns the completion's value.
+bool fetchWith(TestPlatform& p, AWCStation& s, const tw::HttpResponse& answer, int* calls = nullptr)
+{
+    auto* http = new RecordingHttpClient([answer](const tw::HttpRequest&) { return answer; });
+    p->setHttpClient(http);
+    int n = 0;
+    bool result = false;
+    s.collectWeather([&](bool ok) {
+        ++n;
+        result = ok;
+    });
+    if (!QTest::qWaitFor([&] { return n > 0; }, 5000)) qFatal("no completion");
+    QTest::qWait(10);
+    if (calls) *calls = n;
+    return result;
+}
+
+} // namespace
+
+class TestPointForecast : public QObject {
+    Q_OBJECT
+private slots:
+    void goldenAnswers_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("raw server layout, land point") << "mapclick/point_ALZ023.json";
+        QTest::newRow("marine point with hazard") << "mapclick/point_ANZ650.json";
+        QTest::newRow("service error with data") << "mapclick/point_error_with_data.json";
+        QTest::newRow("no hazard keys") << "mapclick/point_no_hazard.json";
+        QTest::newRow("no creation date") << "mapclick/point_no_creation_date.json";
+        QTest::newRow("page without data after its last script") << "mapclick/point_page_without_data.html";
+        QTest::newRow("zone page is not a point forecast") << "mapclick/zone_PZZ545_graphical.html";
+    }
+    void goldenAnswers()
+    {
+        QFETCH(QString, fixture);
+        QVERIFY(matchesGolden(fixture, "point", resultJson(tw::parsePointForecast(readFixture(fixture)))));
+    }
+
+    void pageWrappedJsonGivesTheSameFields()
+    {
+        const auto plain = tw::parsePointForecast(readFixture("mapclick/point_ANZ650.json"));
+        const auto page = tw::parsePointForecast(readFixture("mapclick/point_ANZ650_in_page.html"));
+        QCOMPARE(page.outcome, PointForecastResult::Outcome::Fields);
+        QVERIFY(page.fields == plain.fields);
+    }
+
+    void oddBodiesAreHandled_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("outcome");
+        const int fields = int(PointForecastResult::Outcome::Fields);
+        const int unreadable = int(PointForecastResult::Outcome::Unreadable);
+        QTest::newRow("empty") << QByteArray() << unreadable;
+        QTest::newRow("one brace") << QByteArray("{") << unreadable;
+        QTest::newRow("script tag only") << QByteArray("</script>") << unreadable;
+        QTest::newRow("data but not JSON") << QByteArray("<html></script>data") << unreadable;
+        QTest::newRow("page not 7-bit") << QByteArray("<p>\xc3\xa9</p></script>{\"data\":{}}") << unreadable;
+        QTest::newRow("JSON array") << QByteArray("[1,2]") << fields;
+        QTest::newRow("message of another kind") << QByteArray(R"({"message":"ok"})") << fields;
+        QTest::newRow("keys of the wrong type") << QByteArray(R"({"data":{"text":"x","hazard":5},"location":[]})")
+                                                << fields;
+        QTest::newRow("NUL bytes") << QByteArray("\0\0</script>\0data", 17) << unreadable;
+    }
+    void oddBodiesAreHandled()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, outcome);
+        const auto r = tw::parsePointForecast(body);
+        QCOMPARE(int(r.outcome), outcome);
+        if (r.outcome == PointForecastResult::Outcome::Fields) {
+            QVERIFY(!r.fields.weatherText);
+            QVERIFY(!r.fields.hazArray);
+        }
+    }
+
+    void nonStringListElementsKeepTheirText()
+    {
+        const auto r = tw::parsePointForecast(R"({"data":{"iconLink":["a",null,7,true]}})");
+        QCOMPARE(*r.fields.iconLinks, (QStringList{"a", "", "7", "true"}));
+    }
+
+    void creationTimeToDisplayText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("displayOffset");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("minus four hours adds four") << "2024-05-10T15:42:00-04:00" << 0 << "05/10 7:42 PM";
+        QTest::newRow("rolls into the next day") << "2024-05-10T23:30:00-05:00" << 0 << "05/11 4:30 AM";
+        QTest::newRow("shown in the device offset") << "2024-05-10T15:42:00-04:00" << -4 * 3600 << "05/10 3:42 PM";
+        QTest::newRow("half-hour offsets") << "2024-12-31T23:50:00+05:30" << 0 << "12/31 6:20 PM";
+        QTest::newRow("year rolls") << "2023-12-31T22:00:00-05:00" << 0 << "01/01 3:00 AM";
+        QTest::newRow("midnight, no leading zero hour") << "2018-11-03T06:43:03-04:00" << 3600 << "11/03 11:43 AM";
+    }
+    void creationTimeToDisplayText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, displayOffset);
+        QFETCH(QString, expected);
+        QCOMPARE(tw::makeUTCDate(text, displayOffset).value_or("<none>"), expected);
+    }
+
+    void creationTimeOutOfLayout_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* t : {"", "T", "2024-05-10", "2024-05-10T15:42:00", "2024-05-10T15:42:00Z",
+                              "2024-05-10T15:42:00 04:00", "24-05-10T15:42:00-04:00", "2024-13-10T15:42:00-04:00",
+                              "2024-05-10T25:42:00-04:00", "2024-05-10T1a:42:00-04:00", "Nov 3 2018 6:43"})
+            QTest::newRow(t) << QString::fromLatin1(t);
+    }
+    void creationTimeOutOfLayout()
+    {
+        QFETCH(QString, text);
+        QVERIFY(!tw::makeUTCDate(text, 0));
+    }
+
+    void requestFollowsTheTemplate()
+    {
+        TestPlatform p;
+        AWCStation s(*p);
+        s.latitude = 38.0f;
+        s.longitude = -75.01f;
+        auto* http = new RecordingHttpClient;
+        p->setHttpClient(http);
+        bool done = false;
+        s.collectWeather([&](bool) { done = true; });
+        QTRY_VERIFY(done);
+        QCOMPARE(http->urls(), QList<QByteArray>{"https://forecast.weather.gov/MapClick.php?lat=38.000000&lon="
+                                                 "-75.010002&unit=0&lg=english&FcstType=json&TextType=1"});
+    }
+
+    void successFillsTheRecordAndPersistsThePoint()
+    {
+        TestPlatform p("", "2024-05-17T20:00:00Z");
+        AWCStation s(*p);
+        s.latitude = 37.99f;
+        s.longitude = -75.01f;
+        int calls = 0;
+        QVERIFY(fetchWith(p, s, RecordingHttpClient::ok(readFixture("mapclick/point_ANZ650.json")), &calls));
+        QCOMPARE(calls, 1);
+        QCOMPARE(s.isZone, false);
+        QCOMPARE(s.stationIdString, QStringLiteral("17NM E Chincoteague VA"));
+        QCOMPARE(s.zone, QStringLiteral("ANZ650"));
+        QCOMPARE(s.weatherText.size(), 9);
+        QCOMPARE(s.weatherTimeArray.first(), QStringLiteral("Today"));
+        QCOMPARE(s.hazArray, QStringList{"Small Craft Advisory"});
+        QVERIFY(s.hazUrlArray.first().contains("&amp;warncounty"));
+        QCOMPARE(s.updatedAtString, *s.makeUTCDate("2018-11-03T06:43:03-04:00"));
+        const tw::FileUserDefaults stored(p->dataDir() + "/defaults.json");
+        QCOMPARE(stored.floatValue(tw::kSavedLatitudeKey), 37.99f);
+        QCOMPARE(stored.floatValue(tw::kSavedLongitudeKey), -75.01f);
+        QCOMPARE(stored.stringValue(tw::kZoneKey), QStringLiteral("ANZ650"));
+    }
+
+    void failuresLeaveThePersistedPoint_data()
+    {
+        QTest::addColumn<tw::HttpResponse>("answer");
+        QTest::addColumn<QString>("zoneAfter");
+        QTest::newRow("service error with data")
+            << RecordingHttpClient::ok(readFixture("mapclick/point_error_with_data.json")) << QString();
+        QTest::newRow("no answer") << RecordingHttpClient::transportError() << QString();
+        QTest::newRow("server error without body") << RecordingHttpClient::ok("", 503) << QString();
+        QTest::newRow("cut short") << [] {
+            auto r = RecordingHttpClient::ok(readFixture("mapclick/point_ANZ650.json").left(500));
+            r.error = "closed";
+            return r;
+        }() << QString();
+        QTest::newRow("unreadable page keeps the zone")
+            << RecordingHttpClient::ok(readFixture("mapclick/point_page_without_data.html")) << "ANZ999";
+        QTest::newRow("non-ASCII page keeps the zone") << RecordingHttpClient::ok("<b>\xff</b></script>{\"data\":1}")
+                                                       << "ANZ999";
+    }
+    void failuresLeaveThePersistedPoint()
+    {
+        QFETCH(tw::HttpResponse, answer);
+        QFETCH(QString, zoneAfter);
+        TestPlatform p;
+        p->defaults().setFloat(tw::kSavedLatitudeKey, 41.5f);
+        p->defaults().setFloat(tw::kSavedLongitudeKey, -70.7f);
+        QVERIFY(p->defaults().synchronize());
+        AWCStation s(*p);
+        s.latitude = 10;
+        s.longitude = 10;
+        s.zone = "ANZ999";
+        s.stationIdString = "before";
+        s.weatherText = {"old"};
+        s.hazArray = {"old"};
+        QVERIFY(!fetchWith(p, s, answer));
+        QCOMPARE(s.zone, zoneAfter);
+        QVERIFY(s.weatherText.isEmpty());
+        QVERIFY(s.hazArray.isEmpty());
+        QCOMPARE(s.stationIdString, QStringLiteral("before"));
+        const tw::FileUserDefaults stored(p->dataDir() + "/defaults.json");
+        QCOMPARE(stored.floatValue(tw::kSavedLatitudeKey), 41.5f);
+        QCOMPARE(stored.floatValue(tw::kSavedLongitudeKey), -70.7f);
+        QVERIFY(!stored.contains(tw::kZoneKey));
+    }
+
+    void missingKeysLeaveTheirFields()
+    {
+        TestPlatform p;
+        AWCStation s(*p);
+        s.updatedAtString = "earlier";
+        s.hazArray = {"stale"};
+        QVERIFY(fetchWith(p, s, RecordingHttpClient::ok(readFixture("mapclick/point_no_creation_date.json"))));
+        QCOMPARE(s.updatedAtString, QStringLiteral("earlier"));
+        QVERIFY(fetchWith(p, s, RecordingHttpClient::ok(readFixture("mapclick/point_bad_creation_date.json"))));
+        QCOMPARE(s.updatedAtString, QStringLiteral("earlier"));
+        QVERIFY(fetchWith(p, s, RecordingHttpClient::ok(readFixture("mapclick/point_no_hazard.json"))));
+        QVERIFY(s.hazArray.isEmpty());
+        QVERIFY(s.hazUrlArray.isEmpty());
+    }
+
+    void aNewFetchSupersedesTheRunningOne()
+    {
+        TestPlatform p;
+        auto* http = new RecordingHttpClient(
+            [](const tw::HttpRequest&) { return RecordingHttpClient::ok(readFixture("mapclick/point_ANZ650.json")); });
+        p->setHttpClient(http);
+        AWCStation s(*p);
+        int first = 0, second = 0;
+        s.collectWeather([&](bool) { ++first; });
+        s.collectWeather([&](bool) { ++second; });
+        QTRY_COMPARE(second, 1);
+        QTest::qWait(20);
+        QCOMPARE(first, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPointForecast)
+#include "tst_point_forecast.moc"
