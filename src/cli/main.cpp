@@ -27,6 +27,7 @@ int main(int argc, char* argv[])
     tw::addBackendCommands(commands);
     tw::addLaunchCommand(commands);
     tw::addForecastCommands(commands);
+    tw::addTideCommands(commands);
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -18,7 +18,7 @@ struct Settings {
     QString textProductHost = QStringLiteral("tgftp.nws.noaa.gov");
     QString ndbcHost = QStringLiteral("www.ndbc.noaa.gov");
     QString waveModelHost = QStringLiteral("nomads.ncep.noaa.gov");
-    QString tidesHost = QStringLiteral("api.tidesandcurrents.noaa.gov");
+    QString tidesHost = QStringLiteral("tidesandcurrents.noaa.gov");
     QString lightstationHost = QStringLiteral("weather.gc.ca");
 
     // Rewrites https://HOST/PATH?QUERY to PREFIX/HOST/PATH?QUERY when set.

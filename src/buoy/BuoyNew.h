@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+namespace tw {
+
+class Platform;
+
+// One observation station as shown: identity, the newest observation texts,
+// the wave-height history, the tide predictions of a linked tide station and
+// the lightstation reports. Also the tide carrier of the forecast screen.
+// Every field starts empty; values received are kept as text.
+class BuoyNew : public QObject {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(bool success)>;
+
+    explicit BuoyNew(Platform& platform, QObject* parent = nullptr);
+
+    // Identity.
+    QString number;
+    QString name;
+    QString dataType;
+    QString tideStation;
+
+    // Newest observation, display texts in the feed's units.
+    QString windDirection;
+    QString windSpeedString;
+    QString windgust;
+    QString sigWvHtNow;
+    QString sigWvPer;
+    QString sigWvDir;
+    QString pressure;
+    QString airTemp;
+    QString waterTemp;
+
+    // Time of the newest report.
+    QString year;
+    QString month;
+    QString day;
+    QString hour;
+    QString minute;
+    QDateTime dateFromWater;
+
+    // Wave-height history, oldest first: maps with "date" (UTC instant),
+    // "sigWvHt" (feet), "sigWvDir" (degrees), "sigWvPer" (seconds).
+    QVariantList waveHeightHistoryArray;
+    std::optional<float> swellMax;
+    std::optional<float> windMax;
+
+    // The tide service's predictions document, whole; none without a station.
+    std::optional<QJsonObject> tideDictionary;
+
+    // Lightstation reports.
+    std::optional<int> lightHouseNumberArray; // a count, despite its name
+    QStringList lightHouseTitleArray;
+    QList<QStringList> lightHouseDataArray;
+
+    // Fetches the hourly predictions of `station` between two "yyyyMMdd"
+    // dates, and the latest water level to see that the service answers.
+    // The completion always gets true, once, later. A transport failure of
+    // either request raises "Tide Error" and keeps the previous tides. A
+    // fetch started while another runs cancels the older one.
+    void collectTideData(const QString& station, const QString& beginDate, const QString& endDate, Completion done);
+
+    // Metres to feet with the factor 3.28, in single precision, as "%0.2f";
+    // text that does not start with a number reads as 0.
+    [[nodiscard]] static QString convertMetersToFeet(const QString& meters);
+    // The UTC instant of five texts read as integers (out-of-range parts roll
+    // over as a calendar does, e.g. month 13 is January of the next year).
+    [[nodiscard]] static QDateTime makeUTCDate(const QString& day, const QString& hour, const QString& month,
+                                               const QString& year, const QString& minute);
+
+    // The service URLs of the last tide fetch, before any prefix rewrite.
+    [[nodiscard]] QList<QUrl> lastTideRequests() const { return m_tideRequests; }
+
+signals:
+    void changed();
+
+private:
+    Platform& m_platform;
+    QPointer<QObject> m_tideFetch;
+    QList<QUrl> m_tideRequests;
+};
+
+inline constexpr char kTideErrorTitle[] = "Tide Error";
+inline constexpr char kTideErrorMessage[] =
+    "This station is having trouble reporting tides right now. Please try again later";
+
+} // namespace tw

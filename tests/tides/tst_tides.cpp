@@ -1,0 +1,245 @@
+#include "RecordingHttpClient.h"
+#include "TestPlatform.h"
+#include "buoy/BuoyNew.h"
+#include "platform/AlertPresenter.h"
+#include "platform/EmbeddedBackend.h"
+#include "tides/TidePredictions.h"
+#include "tides/TideStationLookup.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+
+using tw::BuoyNew;
+
+namespace {
+
+// Answers predictions and water level separately.
+RecordingHttpClient* tideServer(const tw::HttpResponse& predictions, const tw::HttpResponse& waterLevel)
+{
+    return new RecordingHttpClient([=](const tw::HttpRequest& r) {
+        return r.url.query().contains("product=predictions") ? predictions : waterLevel;
+    });
+}
+
+int collect(BuoyNew& b, const QString& station, bool* result = nullptr)
+{
+    int calls = 0;
+    b.collectTideData(station, "20240517", "20240524", [&](bool ok) {
+        ++calls;
+        if (result) *result = ok;
+    });
+    if (calls) qFatal("completion ran inside the call");
+    if (!QTest::qWaitFor([&] { return calls > 0; }, 5000)) qFatal("no completion");
+    QTest::qWait(10);
+    return calls;
+}
+
+} // namespace
+
+class TestTides : public QObject {
+    Q_OBJECT
+private slots:
+    void requestsFollowTheTemplates()
+    {
+        tw::Settings s;
+        const QList<QUrl> urls = tw::tidePredictionUrls(s, "9410840", "20240517", "20240524");
+        QCOMPARE(urls.size(), 2);
+        QCOMPARE(urls[0].toEncoded(),
+                 QByteArray("https://tidesandcurrents.noaa.gov/api/datagetter?begin_date=20240517&end_date=20240524"
+                            "&station=9410840&product=predictions&datum=MLLW&units=english&time_zone=lst_ldt"
+                            "&interval=h&application=veltrisapp&format=json"));
+        QCOMPARE(urls[1].toEncoded(),
+                 QByteArray("https://tidesandcurrents.noaa.gov/api/datagetter?date=latest&station=9410840"
+                            "&product=water_level&datum=MLLW&units=english&time_zone=lst_ldt"
+                            "&application=veltrisapp&format=json"));
+    }
+
+    void stationTextIsPercentEncoded()
+    {
+        tw::Settings s;
+        const QUrl u = tw::tidePredictionUrls(s, "94/10840&product=x #", "20240517", "20240524").first();
+        QVERIFY(u.toEncoded().contains("&station=94%2F10840%26product%3Dx%20%23&product=predictions"));
+        QCOMPARE(u.path(), QStringLiteral("/api/datagetter"));
+    }
+
+    void emptyStationMakesNoRequest()
+    {
+        TestPlatform p;
+        auto* http = new RecordingHttpClient;
+        p->setHttpClient(http);
+        BuoyNew b(*p);
+        b.tideDictionary = QJsonObject{{"predictions", QJsonArray{}}};
+        bool ok = false;
+        QCOMPARE(collect(b, "", &ok), 1);
+        QVERIFY(ok);
+        QVERIFY(!b.tideDictionary);
+        QVERIFY(http->requests().isEmpty());
+        QCOMPARE(p->alerts().depth(), 0);
+    }
+
+    void predictionsAreStoredWhole_data()
+    {
+        QTest::addColumn<QByteArray>("predictions");
+        QTest::addColumn<QByteArray>("waterLevel");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("expectedKey");
+        const QByteArray real = readFixture("coops/predictions_h_8679598.json");
+        QTest::newRow("real predictions") << real << readFixture("coops/water_level_8665530.json") << 24
+                                          << "predictions";
+        QTest::newRow("prediction-only station") << real << readFixture("coops/error_water_level.json") << 24
+                                                 << "predictions";
+        QTest::newRow("error document kept unchanged") << readFixture("coops/error_predictions.json")
+                                                       << readFixture("coops/water_level_8665530.json") << 0 << "error";
+        QTest::newRow("padded error document") << readFixture("coops/error_datum_padded.json") << QByteArray("{}") << 0
+                                               << "error";
+        QTest::newRow("not JSON gives an empty dictionary") << QByteArray("<html>busy</html>") << QByteArray("{}") << 0
+                                                            << "";
+        QTest::newRow("JSON array gives an empty dictionary") << QByteArray("[1]") << QByteArray("{}") << 0 << "";
+    }
+    void predictionsAreStoredWhole()
+    {
+        QFETCH(QByteArray, predictions);
+        QFETCH(QByteArray, waterLevel);
+        QFETCH(int, count);
+        QFETCH(QString, expectedKey);
+        TestPlatform p;
+        p->setHttpClient(tideServer(RecordingHttpClient::ok(predictions), RecordingHttpClient::ok(waterLevel)));
+        BuoyNew b(*p);
+        bool ok = false;
+        QCOMPARE(collect(b, "8679598", &ok), 1);
+        QVERIFY(ok);
+        QVERIFY(b.tideDictionary);
+        QCOMPARE(tw::predictionsOf(*b.tideDictionary).size(), count);
+        if (expectedKey.isEmpty()) QVERIFY(b.tideDictionary->isEmpty());
+        else QVERIFY(b.tideDictionary->contains(expectedKey));
+        if (expectedKey == "error")
+            QCOMPARE(*b.tideDictionary, QJsonDocument::fromJson(predictions).object());
+        if (count) {
+            const auto first = tw::predictionsOf(*b.tideDictionary).first();
+            QCOMPARE(first.t, QStringLiteral("2021-01-01 00:00"));
+            QCOMPARE(first.v, QStringLiteral("3.471"));
+        }
+        QCOMPARE(p->alerts().depth(), 0);
+    }
+
+    void transportFailureKeepsThePreviousTides_data()
+    {
+        QTest::addColumn<bool>("predictionsFail");
+        QTest::addColumn<bool>("waterLevelFails");
+        QTest::newRow("water level fails") << false << true;
+        QTest::newRow("predictions fail") << true << false;
+        QTest::newRow("both fail: one alert") << true << true;
+    }
+    void transportFailureKeepsThePreviousTides()
+    {
+        QFETCH(bool, predictionsFail);
+        QFETCH(bool, waterLevelFails);
+        TestPlatform p;
+        const auto good = RecordingHttpClient::ok(readFixture("coops/predictions_h_8679598.json"));
+        p->setHttpClient(tideServer(predictionsFail ? RecordingHttpClient::transportError() : good,
+                                    waterLevelFails ? RecordingHttpClient::transportError() : good));
+        BuoyNew b(*p);
+        const QJsonObject previous{{"predictions", QJsonArray{QJsonObject{{"t", "x"}, {"v", "1"}}}}};
+        b.tideDictionary = previous;
+        bool ok = false;
+        QCOMPARE(collect(b, "9410840", &ok), 1);
+        QVERIFY(ok);
+        QCOMPARE(*b.tideDictionary, previous);
+        QCOMPARE(p->alerts().depth(), 1);
+        QCOMPARE(p->alerts().title(), QStringLiteral("Tide Error"));
+        QCOMPARE(p->alerts().message(),
+                 QStringLiteral("This station is having trouble reporting tides right now. Please try again later"));
+        QCOMPARE(p->alerts().buttons(), QStringList{"OK"});
+    }
+
+    void aNewFetchSupersedesTheRunningOne()
+    {
+        TestPlatform p;
+        p->setHttpClient(tideServer(RecordingHttpClient::ok(readFixture("coops/predictions_h_8679598.json")),
+                                    RecordingHttpClient::ok("{}")));
+        BuoyNew b(*p);
+        int first = 0, second = 0;
+        b.collectTideData("1", "20240517", "20240524", [&](bool) { ++first; });
+        b.collectTideData("2", "20240517", "20240524", [&](bool) { ++second; });
+        QTRY_COMPARE(second, 1);
+        QTest::qWait(20);
+        QCOMPARE(first, 0);
+        QVERIFY(b.lastTideRequests().first().toEncoded().contains("station=2&"));
+    }
+
+    void dateWindow_data()
+    {
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("ordinary day") << "2024-05-17T20:00:00Z" << 0 << "20240517" << "20240524";
+        QTest::newRow("31 December 22:00 local") << "2025-01-01T03:00:00Z" << -5 * 3600 << "20241231" << "20250107";
+        QTest::newRow("local date differs from UTC") << "2024-05-17T02:00:00Z" << -7 * 3600 << "20240516"
+                                                     << "20240523";
+        QTest::newRow("east of UTC") << "2024-05-17T20:00:00Z" << 10 * 3600 << "20240518" << "20240525";
+    }
+    void dateWindow()
+    {
+        QFETCH(QString, now);
+        QFETCH(int, offset);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        const auto w = tw::tideDateWindow(QDateTime::fromString(now, Qt::ISODate), offset);
+        QCOMPARE(w.begin, begin);
+        QCOMPARE(w.end, end);
+    }
+
+    void nearestStationLookup_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<QString>("station");
+        QTest::newRow("beside Woods Hole") << 41.5240 << -70.6700 << "8447930";
+        QTest::newRow("La Jolla") << 32.8669 << -117.2571 << "9410230";
+        QTest::newRow("mid-ocean") << 35.0 << -50.0 << "";
+    }
+    void nearestStationLookup()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(QString, station);
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        bool done = false;
+        std::optional<tw::NearestTideStation> found;
+        tw::findNearestTideStation(p->backend(), tw::GeoPoint{lat, lon}, nullptr,
+                                   [&](std::optional<tw::NearestTideStation> s, const QString& error) {
+                                       QVERIFY(error.isEmpty());
+                                       found = s;
+                                       done = true;
+                                   });
+        QTRY_VERIFY(done);
+        QCOMPARE(found.has_value(), !station.isEmpty());
+        if (found) {
+            QCOMPARE(found->stationNumber, station);
+            QVERIFY(std::abs(found->latitude - float(lat)) < 0.1f);
+        }
+    }
+
+    void nearestStationReportsBackendErrors()
+    {
+        TestPlatform p; // never opened
+        QDir(p->dataDir()).mkpath("backend.sqlite");
+        QVERIFY(!p->embeddedBackend().open());
+        QString error;
+        bool done = false;
+        tw::findNearestTideStation(p->backend(), tw::GeoPoint{41.5, -70.7}, nullptr,
+                                   [&](std::optional<tw::NearestTideStation> s, const QString& e) {
+                                       QVERIFY(!s);
+                                       error = e;
+                                       done = true;
+                                   });
+        QTRY_VERIFY(done);
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTides)
+#include "tst_tides.moc"
