@@ -3,7 +3,11 @@
 #include "platform/AlertPresenter.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
+#include "platform/Scheduler.h"
+#include "LightstationParser.h"
+#include "StandardMetParser.h"
 #include "tides/TidePredictions.h"
+#include "forecast/PointForecastParser.h"
 
 #include <QTimeZone>
 #include <QTimer>
@@ -17,8 +21,6 @@ BuoyNew::BuoyNew(Platform& platform, QObject* parent) : QObject(parent), m_platf
 
 namespace {
 
-// The numeric prefix of a text, as a C-locale reader takes it: leading
-// blanks, a sign, digits, a decimal point, an exponent. 0 when none.
 double leadingNumber(const QString& text)
 {
     const QByteArray s = text.toLatin1();
@@ -57,6 +59,11 @@ qint64 leadingInteger(const QString& text)
 
 } // namespace
 
+double BuoyNew::numberFromText(const QString& text)
+{
+    return leadingNumber(text);
+}
+
 QString BuoyNew::convertMetersToFeet(const QString& meters)
 {
     const float m = float(leadingNumber(meters));
@@ -64,19 +71,25 @@ QString BuoyNew::convertMetersToFeet(const QString& meters)
     return QString::asprintf("%0.2f", double(feet));
 }
 
+QDateTime BuoyNew::utcInstant(int year, qint64 month, qint64 day, qint64 hour, qint64 minute)
+{
+    // Values beyond any sane calendar are clamped so that the arithmetic
+    // stays defined.
+    auto clamp = [](qint64 v, qint64 lo, qint64 hi) { return std::min(std::max(v, lo), hi); };
+    const int y = int(clamp(year, -9999, 99999));
+    const qint64 mo = clamp(month, -1200000, 1200000);
+    const qint64 d = clamp(day, -36500000, 36500000);
+    const qint64 h = clamp(hour, -876000000, 876000000);
+    const qint64 mi = clamp(minute, -52560000000, 52560000000);
+    const QDate date = QDate(y, 1, 1).addMonths(int(mo - 1)).addDays(d - 1);
+    return QDateTime(date, QTime(0, 0), QTimeZone::utc()).addSecs(h * 3600 + mi * 60);
+}
+
 QDateTime BuoyNew::makeUTCDate(const QString& day, const QString& hour, const QString& month, const QString& year,
                                const QString& minute)
 {
-    // Out-of-range parts roll over; values beyond any sane calendar are
-    // clamped so that the arithmetic stays defined.
-    auto clamp = [](qint64 v, qint64 lo, qint64 hi) { return std::min(std::max(v, lo), hi); };
-    const int y = int(clamp(leadingInteger(year), -9999, 99999));
-    const qint64 mo = clamp(leadingInteger(month), -1200000, 1200000);
-    const qint64 d = clamp(leadingInteger(day), -36500000, 36500000);
-    const qint64 h = clamp(leadingInteger(hour), -876000000, 876000000);
-    const qint64 mi = clamp(leadingInteger(minute), -52560000000, 52560000000);
-    const QDate date = QDate(y, 1, 1).addMonths(int(mo - 1)).addDays(d - 1);
-    return QDateTime(date, QTime(0, 0), QTimeZone::utc()).addSecs(h * 3600 + mi * 60);
+    return utcInstant(int(std::clamp<qint64>(leadingInteger(year), -9999, 99999)), leadingInteger(month),
+                      leadingInteger(day), leadingInteger(hour), leadingInteger(minute));
 }
 
 void BuoyNew::collectTideData(const QString& station, const QString& beginDate, const QString& endDate,
@@ -126,6 +139,130 @@ void BuoyNew::collectTideData(const QString& station, const QString& beginDate, 
     m_platform.http().get(HttpRequest{urls.at(1), {}}, fetch, [pending, finish, noAnswer](const HttpResponse& r) {
         pending->failed = pending->failed || noAnswer(r);
         finish();
+    });
+}
+
+} // namespace tw
+
+namespace tw {
+
+namespace {
+// The head of a standard meteorological file asked for first: a dozen report
+// lines are about 1.2 KB, so 4 KiB holds them with room for long headers.
+constexpr qint64 kFirstRange = 4096;
+constexpr qint64 kLargestRange = 256 * 1024;
+constexpr qint64 kMostBytes = 2 * 1024 * 1024;
+// A head cut inside its last line still holds twelve whole reports.
+constexpr int kReportsWanted = kHistoryReports + 1;
+} // namespace
+
+void BuoyNew::collectWaterTemp(const QString& station, Completion done)
+{
+    if (year.isEmpty()) year = m_platform.clock().now().toLocalTime().toString(QStringLiteral("yyyy"));
+    delete m_observationFetch;
+    auto* fetch = new QObject(this);
+    m_observationFetch = fetch;
+
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(m_platform.settings().ndbcHost);
+    // The station goes into the path as one encoded segment: it cannot
+    // climb out of the folder or add a query.
+    url.setPath(QStringLiteral("/data/realtime2/") + QString::fromLatin1(QUrl::toPercentEncoding(station)) +
+                    QStringLiteral(".txt"),
+                QUrl::StrictMode);
+    m_observationRequest = url;
+    m_observationBytes = 0;
+    fetchObservationRange(url, fetch, {}, kFirstRange, std::move(done));
+}
+
+void BuoyNew::fetchObservationRange(const QUrl& url, QObject* fetch, QByteArray text, qint64 step, Completion done)
+{
+    const qint64 first = text.size();
+    HttpRequest request{url, QPair<qint64, qint64>{first, first + step - 1}};
+    m_platform.http().get(request, fetch, [=, this](const HttpResponse& r) mutable {
+        m_observationBytes += r.body.size();
+        if (!r.error.isEmpty() || (r.status != 200 && r.status != 206)) {
+            // A range past the end of a file we hold the start of is the end.
+            if (r.status == 416 && !text.isEmpty()) return finishObservation(text, done);
+            return finishObservation({}, done);
+        }
+        bool complete = true;
+        if (r.status == 206) {
+            text += r.body;
+            complete = r.totalSize >= 0 ? text.size() >= r.totalSize : r.body.size() < step;
+        } else {
+            text = r.body; // the server sent the whole file
+        }
+        const bool enough = standardMetReports(text, kReportsWanted, complete).size() >= kReportsWanted;
+        if (complete || enough || text.size() >= kMostBytes || r.body.isEmpty())
+            return finishObservation(text, done);
+        fetchObservationRange(url, fetch, text, std::min(step * 2, kLargestRange), done);
+    });
+}
+
+void BuoyNew::finishObservation(const QByteArray& text, Completion done)
+{
+    if (m_observationFetch) m_observationFetch->deleteLater();
+    // Text that is not ASCII cannot be decoded: no reports.
+    const auto parsed = isSevenBitAscii(text) ? parseStandardMet(text) : std::nullopt;
+    if (!parsed) {
+        if (done) done(false);
+        return;
+    }
+    const StandardMetObservation& o = *parsed;
+    year = o.year;
+    month = o.month;
+    day = o.day;
+    hour = o.hour;
+    minute = o.minute;
+    dateFromWater = o.dateFromWater;
+    waveHeightHistoryArray.clear();
+    for (const WaveHistoryEntry& e : o.history)
+        waveHeightHistoryArray.append(QVariantMap{{QStringLiteral("date"), e.date},
+                                                  {QStringLiteral("sigWvHt"), e.sigWvHt},
+                                                  {QStringLiteral("sigWvDir"), e.sigWvDir},
+                                                  {QStringLiteral("sigWvPer"), e.sigWvPer}});
+    swellMax = o.swellMax;
+    windMax = o.windMax;
+    airTemp = o.airTemp;
+    pressure = o.pressure;
+    windSpeedString = o.windSpeedString;
+    windgust = o.windgust;
+    waterTemp = o.waterTemp;
+    windDirection = o.windDirection;
+    sigWvHtNow = o.sigWvHtNow;
+    sigWvPer = o.sigWvPer;
+    sigWvDir = o.sigWvDir;
+    emit changed();
+    if (done) done(true);
+}
+
+} // namespace tw
+
+namespace tw {
+
+void BuoyNew::collectLightHouseInfo(Completion done)
+{
+    delete m_lightstationFetch;
+    auto* fetch = new QObject(this);
+    m_lightstationFetch = fetch;
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(m_platform.settings().lightstationHost);
+    url.setPath(QStringLiteral("/marine/weatherConditions-lightstation_e.html"));
+    url.setQuery(QStringLiteral("mapID=02&siteID=16200"));
+    m_lightstationRequest = url;
+    m_platform.http().get(HttpRequest{url, {}}, fetch, [this, fetch, done](const HttpResponse& r) {
+        fetch->deleteLater();
+        const bool readable = r.error.isEmpty() && !r.body.isEmpty() && isSevenBitAscii(r.body);
+        if (const auto reports = readable ? parseLightstations(r.body) : std::nullopt) {
+            lightHouseNumberArray = reports->count;
+            lightHouseTitleArray = reports->titles;
+            lightHouseDataArray = reports->bulletins;
+            emit changed();
+        }
+        if (done) done(true);
     });
 }
 

@@ -70,9 +70,26 @@ public:
     // fetch started while another runs cancels the older one.
     void collectTideData(const QString& station, const QString& beginDate, const QString& endDate, Completion done);
 
+    // Reads the newest reports of station `number` from its NDBC standard
+    // meteorological file, asking only for the head of the file. The
+    // completion gets false, and nothing but `year` changes, when no report
+    // can be read.
+    void collectWaterTemp(const QString& number, Completion done);
+
+    // Reads the lightstation reports page. The completion always gets true;
+    // an empty, undecodable or unexpected page leaves the three fields.
+    void collectLightHouseInfo(Completion done);
+    [[nodiscard]] QUrl lastLightstationRequest() const { return m_lightstationRequest; }
+
     // Metres to feet with the factor 3.28, in single precision, as "%0.2f";
     // text that does not start with a number reads as 0.
     [[nodiscard]] static QString convertMetersToFeet(const QString& meters);
+    // The leading number of a text as a C-locale reader takes it (blanks, a
+    // sign, digits, a point, an exponent); 0 when the text starts otherwise.
+    [[nodiscard]] static double numberFromText(const QString& text);
+    // The UTC instant of a calendar date and time; parts out of range roll
+    // over as a calendar does (month 13 is January of the next year).
+    [[nodiscard]] static QDateTime utcInstant(int year, qint64 month, qint64 day, qint64 hour, qint64 minute);
     // The UTC instant of five texts read as integers (out-of-range parts roll
     // over as a calendar does, e.g. month 13 is January of the next year).
     [[nodiscard]] static QDateTime makeUTCDate(const QString& day, const QString& hour, const QString& month,
@@ -80,6 +97,9 @@ public:
 
     // The service URLs of the last tide fetch, before any prefix rewrite.
     [[nodiscard]] QList<QUrl> lastTideRequests() const { return m_tideRequests; }
+    // The file of the last observation fetch, and the body bytes it took.
+    [[nodiscard]] QUrl lastObservationRequest() const { return m_observationRequest; }
+    [[nodiscard]] qint64 lastObservationBytes() const { return m_observationBytes; }
 
 signals:
     void changed();
@@ -88,6 +108,13 @@ private:
     Platform& m_platform;
     QPointer<QObject> m_tideFetch;
     QList<QUrl> m_tideRequests;
+    void fetchObservationRange(const QUrl& url, QObject* fetch, QByteArray text, qint64 step, Completion done);
+    void finishObservation(const QByteArray& text, Completion done);
+    QPointer<QObject> m_observationFetch;
+    QPointer<QObject> m_lightstationFetch;
+    QUrl m_lightstationRequest;
+    QUrl m_observationRequest;
+    qint64 m_observationBytes = 0;
 };
 
 inline constexpr char kTideErrorTitle[] = "Tide Error";

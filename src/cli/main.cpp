@@ -28,6 +28,7 @@ int main(int argc, char* argv[])
     tw::addLaunchCommand(commands);
     tw::addForecastCommands(commands);
     tw::addTideCommands(commands);
+    tw::addBuoyCommands(commands);
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -72,6 +72,15 @@ void NetworkHttpClient::get(const HttpRequest& request, QObject* context, Comple
                              r.error = r.timedOut ? QStringLiteral("The request timed out.") : reply->errorString();
                              r.status = r.timedOut ? 0 : r.status;
                          }
+                         r.totalSize = r.body.size();
+                         if (r.status == 206) {
+                             // "bytes FIRST-LAST/TOTAL"
+                             const QByteArray range = reply->rawHeader("Content-Range");
+                             const qsizetype slash = range.lastIndexOf('/');
+                             bool ok = false;
+                             const qint64 total = slash < 0 ? -1 : range.mid(slash + 1).trimmed().toLongLong(&ok);
+                             r.totalSize = ok ? total : -1;
+                         }
                          if (index < m_log.size()) {
                              m_log[index].elapsedMs = clock->elapsed();
                              m_log[index].status = r.status;

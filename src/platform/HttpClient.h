@@ -27,6 +27,9 @@ struct HttpResponse {
     QByteArray body;   // decoded (gzip removed)
     QString error;     // transport error or timeout; empty when an answer arrived
     bool timedOut = false;
+    // The whole size of the resource: from Content-Range on a 206 answer,
+    // the body's size on another answer, -1 when unknown.
+    qint64 totalSize = -1;
 
     // An answer with a 2xx status.
     [[nodiscard]] bool ok() const { return error.isEmpty() && status >= 200 && status < 300; }

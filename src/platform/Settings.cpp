@@ -41,7 +41,8 @@ const std::vector<std::pair<QString, Field>>& fields()
         TW_STRING(featureServiceHost),
         TW_STRING(textProductHost),
         TW_STRING(ndbcHost),
-        TW_STRING(waveModelHost),
+        TW_STRING(waveModelFirstUrl),
+        TW_STRING(waveModelSecondUrl),
         TW_STRING(tidesHost),
         TW_STRING(lightstationHost),
         TW_STRING(servicePrefix),
@@ -117,6 +118,15 @@ std::optional<QString> Settings::loadFile(const QString& file, Settings* out)
     }
     if (!s.servicePrefix.isEmpty() && !isHttpUrl(s.servicePrefix))
         return QStringLiteral("%1: key 'servicePrefix': must be an http or https URL").arg(file);
+    for (const auto& [key, value] : {std::pair{"waveModelFirstUrl", s.waveModelFirstUrl},
+                                     std::pair{"waveModelSecondUrl", s.waveModelSecondUrl}}) {
+        QString sample = value;
+        sample.replace(QLatin1String("{station}"), QLatin1String("45007"))
+            .replace(QLatin1String("{date}"), QLatin1String("20240517"))
+            .replace(QLatin1String("{cycle}"), QLatin1String("06"));
+        if (!isHttpUrl(sample))
+            return QStringLiteral("%1: key '%2': must be an http or https URL template").arg(file, QLatin1String(key));
+    }
     if (s.storeLinks.size() != 11)
         return QStringLiteral("%1: key 'storeLinks': must hold exactly 11 links").arg(file);
     if (s.backend != QLatin1String("embedded"))

@@ -17,7 +17,13 @@ struct Settings {
     QString featureServiceHost = QStringLiteral("gis.weather.gov");
     QString textProductHost = QStringLiteral("tgftp.nws.noaa.gov");
     QString ndbcHost = QStringLiteral("www.ndbc.noaa.gov");
-    QString waveModelHost = QStringLiteral("nomads.ncep.noaa.gov");
+    // Wave-model bulletins: URL templates with {station}, {date} (yyyyMMdd)
+    // and {cycle} (two digits). The first source is the newest model cycle
+    // that should be published by now, the second the cycle before it.
+    QString waveModelFirstUrl = QStringLiteral(
+        "https://nomads.ncep.noaa.gov/pub/data/nccf/com/gfs/prod/gfs.{date}/{cycle}/wave/station/bulls.t{cycle}z/"
+        "gfswave.{station}.bull");
+    QString waveModelSecondUrl = waveModelFirstUrl;
     QString tidesHost = QStringLiteral("tidesandcurrents.noaa.gov");
     QString lightstationHost = QStringLiteral("weather.gc.ca");
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "WaveBulletinParser.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+
+namespace tw {
+
+class Platform;
+
+// Told when the only forecast there is has gone stale.
+class BuoyDelegate {
+public:
+    virtual ~BuoyDelegate() = default;
+    virtual void noForecastAvailable() = 0;
+};
+
+// The wave-model forecast of one station: the dated lines of its bulletin.
+class Buoy : public QObject {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(bool success)>;
+    enum class Source { None, First, Second };
+
+    explicit Buoy(Platform& platform, QObject* parent = nullptr);
+
+    QList<WaveForecastEntry> data;
+    QString year;
+    QString month;
+    QString UTCRuNDay;
+    QString number;
+    BuoyDelegate* delegate = nullptr; // not owned
+
+    // Gives `data` a new empty list.
+    void createArrays() { data.clear(); }
+
+    // Reads the first source's bulletin; when it cannot be read or its
+    // first line is more than two days old, the second's. Ends with the
+    // completion (true: a forecast; false: none could be read) or, when only
+    // a stale forecast exists, with the delegate's noForecastAvailable.
+    void collectDataFromNOAA(const QString& station, Completion done);
+
+    // The UTC instant of a bulletin line of this record's cycle.
+    [[nodiscard]] QDateTime fromUTCtoLocal(const QString& day, const QString& hour) const;
+
+    // The bulletin the data came from, and the URLs asked for.
+    [[nodiscard]] Source source() const { return m_source; }
+    [[nodiscard]] QList<QUrl> requests() const { return m_requests; }
+
+    // The two source URLs at `now` (UTC): the newest cycle that should be
+    // published, and the cycle before it.
+    [[nodiscard]] static QList<QUrl> sourceUrls(const QString& firstTemplate, const QString& secondTemplate,
+                                                const QString& station, const QDateTime& now);
+
+    // Hours after a cycle's start before its bulletins are taken as published.
+    static constexpr int kPublicationDelayHours = 5;
+    static constexpr qint64 kFreshnessSeconds = 172800;
+
+private:
+    void adopt(const WaveBulletin& bulletin);
+
+    Platform& m_platform;
+    QPointer<QObject> m_fetch;
+    Source m_source = Source::None;
+    QList<QUrl> m_requests;
+};
+
+} // namespace tw
