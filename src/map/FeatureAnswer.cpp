@@ -1,0 +1,33 @@
+#include "FeatureAnswer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tw {
+
+std::optional<QString> FeatureAnswer::text(const char* key) const
+{
+    const QVariant v = attributes.value(QLatin1String(key));
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (d == double(qint64(d))) return QString::number(qint64(d));
+        return QString::number(d, 'g', 17);
+    }
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::Bool || v.canConvert<QString>())
+        return v.toString();
+    return std::nullopt;
+}
+
+FeatureAnswer parseFeatureAnswer(const QByteArray& body)
+{
+    FeatureAnswer a;
+    const QJsonArray features = QJsonDocument::fromJson(body).object().value(QLatin1String("features")).toArray();
+    if (features.isEmpty()) return a;
+    a.hasFeature = true;
+    a.attributes = features.first().toObject().value(QLatin1String("attributes")).toObject().toVariantMap();
+    return a;
+}
+
+} // namespace tw

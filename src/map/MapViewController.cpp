@@ -1,0 +1,484 @@
+#include "MapViewController.h"
+
+#include "FeatureAnswer.h"
+#include "MapTexts.h"
+#include "ZoneTables.h"
+#include "app/AppDelegate.h"
+#include "app/SettingsLookup.h"
+#include "buoy/BuoyNew.h"
+#include "forecast/AWCStation.h"
+#include "offshore/OffshoreFavouritesStore.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Device.h"
+#include "platform/HttpClient.h"
+#include "platform/Openers.h"
+#include "platform/Platform.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "tides/TidePredictions.h"
+#include "tides/TideStationLookup.h"
+
+#include <QGeoPositionInfoSource>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace tw {
+
+namespace {
+const QString kAviationStationKey = QStringLiteral("aviationStation");
+const QString kAgreedKey = QStringLiteral("aagreeKZD2");
+const QString kDontShowPointZoneKey = QStringLiteral("dontshowpointzone");
+const QString kAddToFavorites = QStringLiteral("Add to favorites");
+constexpr quint32 argb(int a, int r, int g, int b)
+{
+    return quint32(a) << 24 | quint32(r) << 16 | quint32(g) << 8 | quint32(b);
+}
+} // namespace
+
+MapViewController::MapViewController(Platform& platform, QObject* parent)
+    : QObject(parent), m_platform(platform), m_map(this)
+{
+    m_positionFactory = [](QObject* p) { return QGeoPositionInfoSource::createDefaultSource(p); };
+}
+
+MapViewController::~MapViewController() = default;
+
+AWCStation* MapViewController::station()
+{
+    if (!m_station) m_station = new AWCStation(m_platform, this);
+    return m_station;
+}
+
+void MapViewController::setStation(AWCStation* s)
+{
+    m_station = s;
+}
+
+void MapViewController::onMain(std::function<void()> fn)
+{
+    QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
+}
+
+void MapViewController::newTapContext()
+{
+    delete m_tap; // a newer tap drops the older one's results
+    m_tap = new QObject(this);
+}
+
+std::optional<GeoPoint> MapViewController::savedPoint()
+{
+    const QVariant lat = settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), kSavedLatitudeKey);
+    const QVariant lon = settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), kSavedLongitudeKey);
+    if (!lat.isValid() || !lon.isValid()) return std::nullopt;
+    return GeoPoint{double(lat.toFloat()), double(lon.toFloat())};
+}
+
+PolygonStyle MapViewController::forecastOfficeStyle()
+{
+    return PolygonStyle{argb(int(std::lround(0.1 * 255)), 50, 255, 200), argb(int(std::lround(0.33 * 255)), 0, 0, 0), 2};
+}
+
+void MapViewController::viewDidLoad()
+{
+    check4Error();
+    if (delegate) delegate->mapDidStartLoading();
+    m_map.removeAllOverlays();
+    m_platform.scheduler().after(Delay::kShortStep, this, [this] { pinStuffOnMap(); });
+    m_platform.scheduler().after(Delay::kStep, this, [this] { pinOverlaysOnMap(); });
+
+    MapModel::Region r;
+    if (const auto saved = savedPoint()) {
+        r.center = *saved;
+        r.spanNorthSouthMeters = r.spanEastWestMeters = kTapSpanMeters;
+    } else {
+        const QSizeF v = m_platform.device().viewSize();
+        const bool bigTablet = v.width() == 768 && (v.height() == 1024 || v.height() == 960);
+        r.center = GeoPoint{40.96, -95.5};
+        r.spanNorthSouthMeters = r.spanEastWestMeters = bigTablet ? 8046720 : 4828032;
+    }
+    m_map.setRegion(r, false);
+}
+
+void MapViewController::pinStuffOnMap()
+{
+    if (const auto saved = savedPoint()) {
+        CustomAnnotation pin;
+        pin.coordinate = *saved;
+        pin.type = QStringLiteral("Buoy");
+        m_map.addAnnotation(pin);
+    }
+}
+
+void MapViewController::pinOverlaysOnMap()
+{
+    if (delegate) delegate->mapDidStartLoading();
+    BackendQuery q;
+    q.className = QStringLiteral("ForecastOffice");
+    q.limit = 999;
+    m_platform.backend().query(q, this, [this](const QList<Record>& records, const QString& error) {
+        if (!error.isEmpty()) {
+            m_platform.alerts().show(Alert{QStringLiteral("Error"), QStringLiteral("Please try again..."), {"OK"}, 0, {}});
+            return;
+        }
+        for (const Record& r : records) {
+            MapPolygon polygon;
+            for (const QVariant& v : r.value(QStringLiteral("polygonArray")).toList())
+                if (const auto p = GeoPoint::fromVariant(v)) polygon.points.append(*p);
+            polygon.style = forecastOfficeStyle();
+            if (polygon.points.size() >= 3) m_map.addOverlay(polygon);
+        }
+        m_buoyArray = records;
+        if (delegate) delegate->mapDidFinishLoading();
+    });
+}
+
+CustomAnnotationView MapViewController::viewForAnnotation(const CustomAnnotation& a)
+{
+    CustomAnnotationView v;
+    v.reuseIdentifier = QStringLiteral("whatever");
+    v.image = a.type == QLatin1String("Tide") ? QStringLiteral("redButton") : QStringLiteral("yellowButton");
+    const QVariant aviation =
+        settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), kAviationStationKey);
+    if (aviation.isValid() && a.name == aviation.toString()) v.image = QStringLiteral("blueButton");
+    v.rightCalloutImage = QStringLiteral("rightArrow");
+    v.canShowCallout = false;
+    v.enabled = true;
+    v.alpha = 1.0;
+    return v;
+}
+
+void MapViewController::handleMapTap(const QPointF& p)
+{
+    handleMapTapAt(m_map.coordinateForPoint(p));
+}
+
+void MapViewController::handleMapTapAt(const GeoPoint& c)
+{
+    newTapContext();
+    m_requests.clear();
+    AWCStation* s = station();
+    s->latitude = float(c.latitude);
+    s->longitude = float(c.longitude);
+    m_map.setRegion(MapModel::Region{c, kTapSpanMeters, kTapSpanMeters}, false);
+    m_map.removeAllAnnotations();
+    CustomAnnotation pin;
+    pin.coordinate = c;
+    pin.type = QStringLiteral("Buoy");
+    pin.name = pin.title = kAddToFavorites;
+    m_map.addAnnotation(pin);
+    if (delegate) delegate->mapDidStartLoading();
+    m_platform.scheduler().after(Delay::kShortStep, m_tap, [this] { weather(); });
+}
+
+void MapViewController::weather()
+{
+    if (delegate && delegate->buoy()) delegate->buoy()->tideDictionary = QJsonObject();
+    AWCStation* s = station();
+    QPointer<QObject> tap = m_tap;
+    s->collectWeather([this, s, tap](bool ok) {
+        if (!tap) return;
+        m_requests.append(s->lastRequest());
+        if (!ok) {
+            const float lat = s->latitude, lon = s->longitude;
+            onMain([this, lat, lon, tap] {
+                if (tap) testingWrecks(lat, lon);
+            });
+            return;
+        }
+        loadTideStation();
+    });
+}
+
+void MapViewController::loadTideStation()
+{
+    AWCStation* s = station();
+    findNearestTideStation(
+        m_platform.backend(), GeoPoint{s->latitude, s->longitude}, m_tap,
+        [this](std::optional<NearestTideStation> found, const QString& error) {
+            // A failed query shows the point without tides rather than
+            // leaving the screen loading.
+            if (!error.isEmpty() || !found) {
+                if (delegate) delegate->didFinishLoadingFromTap();
+                return;
+            }
+            CustomAnnotation pin;
+            pin.coordinate = GeoPoint{found->latitude, found->longitude};
+            pin.type = QStringLiteral("Tide");
+            pin.name = pin.title = kAddToFavorites;
+            m_map.addAnnotation(pin);
+            BuoyNew* buoy = delegate ? delegate->buoy() : nullptr;
+            if (!buoy) {
+                if (delegate) delegate->didFinishLoadingFromTap();
+                return;
+            }
+            const TideDateWindow w = tideDateWindow(m_platform.clock().now(), m_platform.clock().offsetFromUtc());
+            QPointer<QObject> tap = m_tap;
+            buoy->collectTideData(found->stationNumber, w.begin, w.end, [this, buoy, tap](bool) {
+                if (!tap) return;
+                m_requests.append(buoy->lastTideRequests());
+                if (delegate) delegate->didFinishLoadingFromTap();
+            });
+        });
+}
+
+void MapViewController::didClickAPin(double, double) {}
+
+// ---- service notice and promotion
+
+void MapViewController::check4Error()
+{
+    BackendQuery q;
+    q.className = QStringLiteral("Text");
+    q.equalTo = {{QStringLiteral("type"), QStringLiteral("issueWithKZDX3")}};
+    m_platform.backend().query(q, this, [this](const QList<Record>& records, const QString& error) {
+        if (!error.isEmpty() || records.isEmpty()) return;
+        const Record& r = records.first();
+        if (r.value(QStringLiteral("extra")).toString() == QLatin1String("YES")) {
+            onMain([this, r] {
+                m_platform.alerts().show(Alert{r.value(QStringLiteral("title")).toString(),
+                                               QStringLiteral("\n%1").arg(r.value(QStringLiteral("text")).toString()),
+                                               {"OK"}, 0, {}});
+            });
+            return;
+        }
+        const QStringList promo = r.value(QStringLiteral("promoArray")).toStringList();
+        // A promotion is five texts: flag key, title, message, link, button.
+        if (promo.size() < 5 || promo.at(0).isEmpty()) return;
+        UserDefaults& d = m_platform.defaults();
+        if (d.boolValue(promo.at(0)) || d.integerValue(kOpens1Key) <= 4 || !d.boolValue(kAgreedKey)) return;
+        m_promoURL = promo.at(3);
+        d.setBool(promo.at(0), true);
+        (void)d.synchronize();
+        m_platform.alerts().show(Alert{promo.at(1), QStringLiteral("\n%1").arg(promo.at(2)), {"Close", promo.at(4)}, 0,
+                                       [this](int button) {
+                                           if (button == 1) m_platform.openers().openInBrowser(QUrl(m_promoURL));
+                                       }});
+    });
+}
+
+// ---- zone lookup
+
+QString MapViewController::webMercatorText(float latitude, float longitude)
+{
+    const double lat = double(latitude), lon = double(longitude);
+    const float x = float(lon * 20037508.34 / 180.0);
+    const float y = float(std::log(std::tan((90.0 + lat) * M_PI / 360.0)) / (M_PI / 180.0) * 20037508.34 / 180.0);
+    return QString::asprintf("%f,%f", double(x), double(y));
+}
+
+QUrl MapViewController::featureQueryUrl(int layer, float latitude, float longitude) const
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(m_platform.settings().featureServiceHost);
+    url.setPath(QStringLiteral("/arcgis/rest/services/NWS/nws_reference_map/MapServer/%1/query").arg(layer));
+    url.setQuery(QStringLiteral("geometryType=esriGeometryPoint&geometry=%1&inSR=102100&bboxSR=&spatialRel="
+                                "esriSpatialRelIntersects&outFields=*&returnGeometry=true&outSR=&returnIdsOnly=false&"
+                                "returnCountOnly=false&returnDistinctValues=false&f=json")
+                     .arg(webMercatorText(latitude, longitude)),
+                 QUrl::StrictMode);
+    return url;
+}
+
+void MapViewController::queryLayer(int layer, float lat, float lon, std::function<void(const FeatureAnswer&)> next)
+{
+    const QUrl url = featureQueryUrl(layer, lat, lon);
+    m_requests.append(url);
+    if (!m_tap) newTapContext();
+    m_platform.http().get(HttpRequest{url, {}}, m_tap, [this, next](const HttpResponse& r) {
+        // No answer, or the server's own error status: a connection issue.
+        if (!r.ok()) return onMain([this] { didHaveError(); });
+        const FeatureAnswer a = parseFeatureAnswer(r.body);
+        onMain([next, a] { next(a); });
+    });
+}
+
+void MapViewController::testingWrecks(float lat, float lon)
+{
+    queryLayer(5, lat, lon, [this, lat, lon](const FeatureAnswer& coastal) {
+        if (coastal.hasFeature) {
+            const QString name = coastal.text("name").value_or(QString());
+            const QString id = coastal.text("id").value_or(QString());
+            const auto redirect = findZoneRedirect(id);
+            if (!redirect) {
+                AWCStation* s = station();
+                testingWrecksForErrorZone(s->latitude, s->longitude);
+                return;
+            }
+            QStringList entry{name, QString(), redirect->zone};
+            if (const auto zone = findOffshoreZone(redirect->zone)) entry = {zone->name, zone->synopsisCode, zone->code};
+            appendOffshoreFavourite(m_platform.defaults(), entry);
+            const QString zoneText = QStringLiteral("%1 - %2").arg(name, id);
+            const QString offshoreName = entry.at(0);
+            if (delegate) delegate->showOffshoreZoneForecastRedirect(zoneText, offshoreName);
+            if (delegate) delegate->didFinishLoadingFromZoneAutoPop();
+            return;
+        }
+        queryLayer(6, lat, lon, [this](const FeatureAnswer& offshore) {
+            if (!offshore.hasFeature) {
+                AWCStation* s = station();
+                testingWrecksForErrorZone(s->latitude, s->longitude);
+                return;
+            }
+            const QString id = offshore.text("id").value_or(QString());
+            QStringList entry{offshore.text("name").value_or(QString()), QString(), id};
+            if (const auto zone = findOffshoreZone(id)) entry = {zone->name, zone->synopsisCode, zone->code};
+            if (!offshore.text("url")) {
+                didFail();
+                return;
+            }
+            appendOffshoreFavourite(m_platform.defaults(), entry);
+            if (delegate) delegate->showOffshoreZoneForecast();
+            if (delegate) delegate->didFinishLoadingFromZoneAutoPop();
+        });
+    });
+}
+
+void MapViewController::testingWrecksForErrorZone(float lat, float lon)
+{
+    queryLayer(8, lat, lon, [this, lat, lon](const FeatureAnswer& a) {
+        if (a.hasFeature) return secondStageAnswer(a, lat, lon, false);
+        queryLayer(5, lat, lon, [this, lat, lon](const FeatureAnswer& b) {
+            if (b.hasFeature) return secondStageAnswer(b, lat, lon, true);
+            didFail();
+        });
+    });
+}
+
+void MapViewController::secondStageAnswer(const FeatureAnswer& a, float, float, bool)
+{
+    const QString zoneUrl = a.text("zoneurl").value_or(QString());
+    const QStringList pieces = zoneUrl.split(QStringLiteral("zoneid="));
+    QString code = pieces.value(1);
+    // The code ends where the link's next query key or fragment begins.
+    const qsizetype end = code.indexOf(QRegularExpression(QStringLiteral("[&#]")));
+    if (end >= 0) code.truncate(end);
+    if (pieces.size() < 2 || code.isEmpty()) {
+        // Without a zone there is nothing to show: end as no forecast rather
+        // than leaving the screen loading.
+        didFail();
+        return;
+    }
+    m_platform.defaults().setString(kZoneKey, code);
+    (void)m_platform.defaults().synchronize();
+    if (delegate) delegate->collectZoneData();
+    showZoneInsteadNotice();
+}
+
+void MapViewController::showZoneInsteadNotice()
+{
+    if (m_platform.defaults().boolValue(kDontShowPointZoneKey)) return;
+    m_myAlertC = m_platform.alerts().show(
+        Alert{QString::fromUtf8(maptexts::kZoneInsteadTitle), QString::fromUtf8(maptexts::kZoneInsteadMessage),
+              {QString::fromUtf8(maptexts::kDontShowAgain), QStringLiteral("OK")}, 1, [this](int button) {
+                  m_myAlertC = 0;
+                  if (button != 0) return;
+                  m_platform.defaults().setBool(kDontShowPointZoneKey, true);
+                  (void)m_platform.defaults().synchronize();
+              }});
+}
+
+void MapViewController::testDasWrecks()
+{
+    AWCStation* s = station();
+    const float lat = s->latitude, lon = s->longitude;
+    newTapContext();
+    onMain([this, lat, lon] { testingWrecksForErrorZone(lat, lon); });
+}
+
+void MapViewController::didHaveError()
+{
+    if (delegate) delegate->didFinishLoadingFromTapFail();
+    const QString support = m_platform.settings().supportAddress;
+    m_platform.alerts().show(Alert{
+        QString::fromUtf8(maptexts::kConnectionIssueTitle),
+        QString::fromUtf8(maptexts::kConnectionIssueBeforeAddress) + support +
+            QString::fromUtf8(maptexts::kConnectionIssueAfterAddress),
+        {QStringLiteral("OK"), QString::fromUtf8(maptexts::kCheckStatusPage)}, 0, [this](int button) {
+            if (button != 1) return;
+            QUrl page;
+            page.setScheme(QStringLiteral("https"));
+            page.setHost(m_platform.settings().forecastWebHost);
+            page.setPath(QStringLiteral("/product.php"));
+            page.setQuery(QStringLiteral("site=NWS&product=ADA&issuedby=SDM"));
+            m_platform.openers().openInBrowser(page);
+        }});
+}
+
+void MapViewController::didFail()
+{
+    if (delegate) delegate->didFinishLoadingFromTapFail();
+    const QString support = m_platform.settings().supportAddress;
+    m_platform.alerts().show(Alert{QString::fromUtf8(maptexts::kNoForecastTitle),
+                                   QString::fromUtf8(maptexts::kNoForecastBeforeAddress) + support +
+                                       QString::fromUtf8(maptexts::kNoForecastAfterAddress),
+                                   {QStringLiteral("OK")}, 0, {}});
+}
+
+// ---- the user's position
+
+void MapViewController::whereAreYou()
+{
+    if (m_locationManager) {
+        m_locationManager->startUpdates();
+        return;
+    }
+    m_locationManager = m_positionFactory ? m_positionFactory(this) : nullptr;
+    if (!m_locationManager) {
+        // No position service on this machine: as when access is denied.
+        locationDenied();
+        return;
+    }
+    connect(m_locationManager, &QGeoPositionInfoSource::positionUpdated, this, &MapViewController::positionUpdated);
+    connect(m_locationManager, &QGeoPositionInfoSource::errorOccurred, this,
+            [this](QGeoPositionInfoSource::Error e) {
+                switch (e) {
+                case QGeoPositionInfoSource::AccessError:
+                    m_platform.alerts().show(
+                        Alert{QStringLiteral("Error"), QString::fromUtf8(maptexts::kLocationDenied), {"OK"}, 0, {}});
+                    break;
+                case QGeoPositionInfoSource::ClosedError:
+                case QGeoPositionInfoSource::UnknownSourceError:
+                case QGeoPositionInfoSource::UpdateTimeoutError:
+                    m_platform.alerts().show(
+                        Alert{QStringLiteral("Error"), QString::fromUtf8(maptexts::kLocationUnknown), {"OK"}, 0, {}});
+                    pinStuffOnMap();
+                    break;
+                case QGeoPositionInfoSource::NoError:
+                    break;
+                }
+            });
+    m_locationManager->startUpdates();
+}
+
+void MapViewController::locationDenied()
+{
+    UserDefaults& d = m_platform.defaults();
+    const Backend& b = m_platform.backend();
+    const QVariant station = settingWithInstallationFallback(d, b, kAviationStationKey);
+    GeoPoint center{33.93, -118.38};
+    if (station.isValid() && !station.toString().isEmpty()) {
+        const QVariant lat = settingWithInstallationFallback(d, b, QStringLiteral("alatitude"));
+        const QVariant lon = settingWithInstallationFallback(d, b, QStringLiteral("alongitude"));
+        center = GeoPoint{lat.toDouble(), lon.toDouble()};
+    }
+    m_map.setRegion(MapModel::Region{center, kLocationSpanMeters, kLocationSpanMeters}, false);
+    pinStuffOnMap();
+}
+
+void MapViewController::positionUpdated(const QGeoPositionInfo& info)
+{
+    latitude = float(info.coordinate().latitude());
+    longitude = float(info.coordinate().longitude());
+    const bool hasAccuracy = info.hasAttribute(QGeoPositionInfo::HorizontalAccuracy);
+    const double accuracy = info.attribute(QGeoPositionInfo::HorizontalAccuracy);
+    if (!hasAccuracy || !(accuracy < 15000.0)) return;
+    const qint64 age = std::abs(info.timestamp().secsTo(m_platform.clock().now()));
+    if (!info.timestamp().isValid() || age > 15) return; // a cached fix
+    m_locationManager->stopUpdates();
+    m_map.setRegion(MapModel::Region{GeoPoint{info.coordinate().latitude(), info.coordinate().longitude()},
+                                     kLocationSpanMeters, kLocationSpanMeters},
+                    false);
+}
+
+} // namespace tw

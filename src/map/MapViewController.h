@@ -1,0 +1,117 @@
+#pragma once
+
+#include "MapModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QGeoPositionInfoSource;
+class QGeoPositionInfo;
+
+namespace tw {
+
+class Platform;
+class AWCStation;
+class BuoyNew;
+
+// What the map tells the screen that embeds it. Calls arrive on the main
+// thread, each in its own turn of the event loop.
+class MapViewControllerDelegate {
+public:
+    virtual ~MapViewControllerDelegate() = default;
+    virtual void mapDidStartLoading() = 0;
+    virtual void mapDidFinishLoading() = 0;
+    virtual void didFinishLoadingFromTap() = 0;
+    virtual void didFinishLoadingFromTapFail() = 0;
+    virtual void collectZoneData() = 0;
+    virtual void showOffshoreZoneForecast() = 0;
+    virtual void showOffshoreZoneForecastRedirect(const QString& zoneText, const QString& offshoreZoneName) = 0;
+    virtual void didFinishLoadingFromZoneAutoPop() = 0;
+    // The tide carrier of the screen.
+    virtual BuoyNew* buoy() = 0;
+};
+
+// The forecast map: forecast-office areas, the forecast point and its tide
+// station as pins, a tap turned into a forecast, and the marine-zone lookup
+// when a point has no point forecast.
+class MapViewController : public QObject {
+    Q_OBJECT
+public:
+    using PositionSourceFactory = std::function<QGeoPositionInfoSource*(QObject* parent)>;
+
+    explicit MapViewController(Platform& platform, QObject* parent = nullptr);
+    ~MapViewController() override;
+
+    MapViewControllerDelegate* delegate = nullptr; // not owned
+    [[nodiscard]] MapModel* mapView() { return &m_map; }
+    [[nodiscard]] AWCStation* station();
+    void setStation(AWCStation* station);
+    [[nodiscard]] const QList<Record>& buoyArray() const { return m_buoyArray; }
+    [[nodiscard]] QString promoURL() const { return m_promoURL; }
+    [[nodiscard]] int myAlertC() const { return m_myAlertC; }
+    float latitude = 0;
+    float longitude = 0;
+
+    // Loading the screen: notice check, overlays, start-up pin, region.
+    void viewDidLoad();
+    // A single tap on the map at view point `p`.
+    void handleMapTap(const QPointF& p);
+    void handleMapTapAt(const GeoPoint& coordinate);
+    // Centres the map on the user's position.
+    void whereAreYou();
+    void didClickAPin(double latitude, double longitude);
+
+    // The marine-zone lookup: first stage for a tapped point, second stage
+    // for a point that is not offshore; testDasWrecks runs the second for
+    // the station's point.
+    void testingWrecks(float latitude, float longitude);
+    void testingWrecksForErrorZone(float latitude, float longitude);
+    void testDasWrecks();
+    void didHaveError();
+    void didFail();
+
+    // How a pin is drawn.
+    [[nodiscard]] CustomAnnotationView viewForAnnotation(const CustomAnnotation& a);
+    [[nodiscard]] static PolygonStyle forecastOfficeStyle();
+
+    // Tests replace where positions come from.
+    void setPositionSourceFactory(PositionSourceFactory f) { m_positionFactory = std::move(f); }
+
+    // The feature-service query of a layer at a point (public for tests and
+    // the command-line tool).
+    [[nodiscard]] QUrl featureQueryUrl(int layer, float latitude, float longitude) const;
+    [[nodiscard]] static QString webMercatorText(float latitude, float longitude);
+    [[nodiscard]] QList<QUrl> requests() const { return m_requests; }
+
+    static constexpr double kTapSpanMeters = 160934.4;      // 100 miles
+    static constexpr double kLocationSpanMeters = 321868.8; // 200 miles
+
+private:
+    void pinStuffOnMap();
+    void pinOverlaysOnMap();
+    void check4Error();
+    void weather();
+    void loadTideStation();
+    void queryLayer(int layer, float lat, float lon, std::function<void(const struct FeatureAnswer&)> next);
+    void secondStageAnswer(const struct FeatureAnswer& a, float lat, float lon, bool lastLayer);
+    void showZoneInsteadNotice();
+    void onMain(std::function<void()> fn);
+    void newTapContext();
+    void positionUpdated(const QGeoPositionInfo& info);
+    void locationDenied();
+    std::optional<GeoPoint> savedPoint();
+
+    Platform& m_platform;
+    MapModel m_map;
+    QPointer<AWCStation> m_station;
+    QList<Record> m_buoyArray;
+    QString m_promoURL;
+    int m_myAlertC = 0;
+    QPointer<QObject> m_tap; // owns the running tap's callbacks
+    QGeoPositionInfoSource* m_locationManager = nullptr;
+    PositionSourceFactory m_positionFactory;
+    QList<QUrl> m_requests;
+};
+
+} // namespace tw
