@@ -29,6 +29,7 @@ int main(int argc, char* argv[])
     tw::addForecastCommands(commands);
     tw::addTideCommands(commands);
     tw::addBuoyCommands(commands);
+    tw::addMapCommands(commands);
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -1,0 +1,173 @@
+#include "Cli.h"
+#include "buoy/BuoyNew.h"
+#include "forecast/AWCStation.h"
+#include "map/MapViewController.h"
+#include "offshore/OffshoreFavouritesStore.h"
+#include "platform/AlertPresenter.h"
+#include "platform/EmbeddedBackend.h"
+#include "platform/Platform.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace tw {
+
+namespace {
+
+// Records what the map tells its screen, in order. The run ends when the
+// map has nothing more to say: a tap has finished, failed or handed over.
+class RecordingMapDelegate : public QObject, public MapViewControllerDelegate {
+public:
+    RecordingMapDelegate(Platform& p, std::function<void()> ended) : m_buoy(p, this), m_ended(std::move(ended)) {}
+
+    QJsonArray calls;
+
+    void mapDidStartLoading() override { record("mapDidStartLoading"); }
+    void mapDidFinishLoading() override { record("mapDidFinishLoading"); }
+    void didFinishLoadingFromTap() override { record("didFinishLoadingFromTap", {}, true); }
+    void didFinishLoadingFromTapFail() override { record("didFinishLoadingFromTapFail", {}, true); }
+    void collectZoneData() override { record("collectZoneData", {}, true); }
+    void showOffshoreZoneForecast() override { record("showOffshoreZoneForecast"); }
+    void showOffshoreZoneForecastRedirect(const QString& zoneText, const QString& name) override
+    {
+        record("showOffshoreZoneForecastRedirect", {zoneText, name});
+    }
+    void didFinishLoadingFromZoneAutoPop() override { record("didFinishLoadingFromZoneAutoPop", {}, true); }
+    BuoyNew* buoy() override { return &m_buoy; }
+
+private:
+    void record(const char* name, const QJsonArray& args = {}, bool ends = false)
+    {
+        calls.append(QJsonObject{{"name", QLatin1String(name)}, {"arguments", args}});
+        // Let alerts raised right after the call arrive before the end.
+        if (ends) QTimer::singleShot(0, this, [this] { m_ended(); });
+    }
+    BuoyNew m_buoy;
+    std::function<void()> m_ended;
+};
+
+QJsonArray alertsJson(const AlertQueue& alerts)
+{
+    QJsonArray out;
+    for (const Alert& a : alerts.shown())
+        out.append(QJsonObject{{"title", a.title}, {"message", a.message}, {"buttons", QJsonArray::fromStringList(a.buttons)}});
+    return out;
+}
+
+QJsonArray favouritesJson(const UserDefaults& d)
+{
+    QJsonArray out;
+    for (const QStringList& e : offshoreFavourites(d)) out.append(QJsonArray::fromStringList(e));
+    return out;
+}
+
+QJsonArray urlsJson(const QList<QUrl>& urls)
+{
+    QJsonArray out;
+    for (const QUrl& u : urls) out.append(QString::fromUtf8(u.toEncoded()));
+    return out;
+}
+
+bool parsePoint(const QStringList& args, float* lat, float* lon)
+{
+    bool okLat = false, okLon = false;
+    *lat = args.value(0).toFloat(&okLat);
+    *lon = args.value(1).toFloat(&okLon);
+    return okLat && okLon && *lat >= -90 && *lat <= 90 && *lon >= -180 && *lon <= 180;
+}
+
+QJsonObject stationJson(AWCStation& s)
+{
+    return QJsonObject{{"latitude", floatJson(s.latitude)},
+                       {"longitude", floatJson(s.longitude)},
+                       {"stationIdString", s.stationIdString},
+                       {"updatedAtString", s.updatedAtString},
+                       {"weatherTimeArray", QJsonArray::fromStringList(s.weatherTimeArray)},
+                       {"weatherText", QJsonArray::fromStringList(s.weatherText)},
+                       {"iconLinks", QJsonArray::fromStringList(s.iconLinks)},
+                       {"hazArray", QJsonArray::fromStringList(s.hazArray)},
+                       {"hazUrlArray", QJsonArray::fromStringList(s.hazUrlArray)},
+                       {"zone", s.zone},
+                       {"isZone", s.isZone},
+                       {"request", QString::fromUtf8(s.lastRequest().toEncoded())}};
+}
+
+void zoneLookupCommand(CliContext& ctx, const QStringList& args)
+{
+    float lat = 0, lon = 0;
+    const bool second = args.size() == 3 && args[2] == QLatin1String("--second-stage");
+    if ((args.size() != 2 && !second) || !parsePoint(args, &lat, &lon)) {
+        ctx.usage(QStringLiteral("usage: zone-lookup LAT LON [--second-stage]"));
+        return;
+    }
+    auto* map = new MapViewController(ctx.platform, &ctx.platform);
+    auto* delegate = new RecordingMapDelegate(ctx.platform, [&ctx, map] {
+        auto* d = dynamic_cast<RecordingMapDelegate*>(map->delegate);
+        ctx.finish(QJsonObject{{"calls", d->calls},
+                               {"alerts", alertsJson(ctx.platform.alerts())},
+                               {"zone", ctx.platform.defaults().contains(kZoneKey)
+                                            ? QJsonValue(ctx.platform.defaults().stringValue(kZoneKey))
+                                            : QJsonValue(QJsonValue::Null)},
+                               {"offshoreFavs2", favouritesJson(ctx.platform.defaults())},
+                               {"requests", urlsJson(map->requests())}},
+                   0);
+    });
+    delegate->setParent(map);
+    map->delegate = delegate;
+    map->station()->latitude = lat;
+    map->station()->longitude = lon;
+    if (second) map->testingWrecksForErrorZone(lat, lon);
+    else map->testingWrecks(lat, lon);
+}
+
+void tapCommand(CliContext& ctx, const QStringList& args)
+{
+    float lat = 0, lon = 0;
+    if (args.size() != 2 || !parsePoint(args, &lat, &lon)) {
+        ctx.usage(QStringLiteral("usage: tap LAT LON"));
+        return;
+    }
+    EmbeddedBackend& backend = ctx.platform.embeddedBackend();
+    if (!backend.open()) {
+        ctx.fail(QStringLiteral("backend: %1").arg(backend.lastError()));
+        return;
+    }
+    auto* map = new MapViewController(ctx.platform, &ctx.platform);
+    auto* delegate = new RecordingMapDelegate(ctx.platform, [&ctx, map] {
+        auto* d = dynamic_cast<RecordingMapDelegate*>(map->delegate);
+        QJsonArray pins;
+        for (const CustomAnnotation& a : map->mapView()->annotations())
+            pins.append(QJsonObject{{"type", a.type},
+                                    {"name", a.name},
+                                    {"title", a.title},
+                                    {"latitude", a.coordinate.latitude},
+                                    {"longitude", a.coordinate.longitude},
+                                    {"image", map->viewForAnnotation(a).image}});
+        BuoyNew* buoy = d->buoy();
+        ctx.finish(QJsonObject{{"calls", d->calls},
+                               {"alerts", alertsJson(ctx.platform.alerts())},
+                               {"pins", pins},
+                               {"station", stationJson(*map->station())},
+                               {"tideDictionary", buoy->tideDictionary ? QJsonValue(*buoy->tideDictionary)
+                                                                       : QJsonValue(QJsonValue::Null)},
+                               {"zone", ctx.platform.defaults().stringValue(kZoneKey)},
+                               {"offshoreFavs2", favouritesJson(ctx.platform.defaults())},
+                               {"requests", urlsJson(map->requests())}},
+                   0);
+    });
+    delegate->setParent(map);
+    map->delegate = delegate;
+    map->handleMapTapAt(GeoPoint{lat, lon});
+}
+
+} // namespace
+
+void addMapCommands(std::map<QString, CommandInfo>& commands)
+{
+    commands[QStringLiteral("zone-lookup")] = {QStringLiteral("zone-lookup LAT LON [--second-stage]"), zoneLookupCommand};
+    commands[QStringLiteral("tap")] = {QStringLiteral("tap LAT LON"), tapCommand};
+}
+
+} // namespace tw

@@ -1,0 +1,221 @@
+// The zone lookup and the tap road through the fixture server, as
+// `tidewren-cli zone-lookup` and `tidewren-cli tap` run them.
+#include "CliRunner.h"
+#include "FixtureServer.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kLayerPath = QStringLiteral("/arcgis/rest/services/NWS/nws_reference_map/MapServer/%1/query");
+
+QJsonObject layer(int n, const QString& file)
+{
+    return QJsonObject{{"host", "gis.weather.gov"}, {"path", kLayerPath.arg(n)}, {"file", "arcgis/" + file}};
+}
+
+QStringList callNames(const QJsonValue& calls)
+{
+    QStringList out;
+    for (const QJsonValue& c : calls.toArray()) out << c["name"].toString();
+    return out;
+}
+
+QStringList alertTitles(const QJsonValue& alerts)
+{
+    QStringList out;
+    for (const QJsonValue& a : alerts.toArray()) out << a["title"].toString();
+    return out;
+}
+
+} // namespace
+
+class TestMapCommands : public QObject {
+    Q_OBJECT
+    FixtureServer m_server;
+    QProcessEnvironment m_env;
+
+    CliResult lookup(const QString& dir, const QJsonArray& layers, const QStringList& extra = {})
+    {
+        m_server.setRoutes(layers);
+        return runCli(dir, QStringList{"zone-lookup", "41.5", "-70.7"} + extra, m_env);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        m_env.insert("TIDEWREN_SERVICE_PREFIX", m_server.prefix());
+        m_env.insert("TZ", "UTC");
+    }
+
+    void webMercatorQueryText()
+    {
+        QTemporaryDir dir;
+        const CliResult r = lookup(dir.path(), {layer(5, "empty.json"), layer(6, "empty.json"), layer(8, "empty.json")});
+        QCOMPARE(r.exitCode, 0);
+        const QString first = r.value()["requests"][0].toString();
+        QCOMPARE(first, QStringLiteral("https://gis.weather.gov/arcgis/rest/services/NWS/nws_reference_map/MapServer/5/"
+                                       "query?geometryType=esriGeometryPoint&geometry=-7870287.500000,5086373.500000"
+                                       "&inSR=102100&bboxSR=&spatialRel=esriSpatialRelIntersects&outFields=*"
+                                       "&returnGeometry=true&outSR=&returnIdsOnly=false&returnCountOnly=false"
+                                       "&returnDistinctValues=false&f=json"));
+        // Inland or abroad: layers 5, 6, then 8 and 5 again, then the error.
+        QStringList layers;
+        for (const QJsonValue& u : r.value()["requests"].toArray())
+            layers << u.toString().section("/MapServer/", 1).section('/', 0, 0);
+        QCOMPARE(layers, (QStringList{"5", "6", "8", "5"}));
+        QCOMPARE(callNames(r.value()["calls"]), QStringList{"didFinishLoadingFromTapFail"});
+        QCOMPARE(alertTitles(r.value()["alerts"]), QStringList{"Error - No Forecast Found"});
+        QVERIFY(r.value()["alerts"][0]["message"].toString().contains("support@tidewren.app and I will submit"));
+    }
+
+    void coastalZoneServedByAnOffshoreZone()
+    {
+        QTemporaryDir dir;
+        const QJsonArray routes{layer(5, "layer5_AMZ372.json")};
+        for (int run = 0; run < 2; ++run) {
+            const CliResult r = lookup(dir.path(), routes);
+            QCOMPARE(r.exitCode, 0);
+            const QJsonArray calls = r.value()["calls"].toArray();
+            QCOMPARE(callNames(calls), (QStringList{"showOffshoreZoneForecastRedirect", "didFinishLoadingFromZoneAutoPop"}));
+            QCOMPARE(calls[0]["arguments"].toArray(),
+                     (QJsonArray{"Coastal waters from Surf City to Cape Fear NC out 20 nm - AMZ372",
+                                 "Cape Fear to 31N to 1000 FM"}));
+            // The same tap again adds no second entry.
+            QCOMPARE(r.value()["offshoreFavs2"].toArray(),
+                     (QJsonArray{QJsonArray{"Cape Fear to 31N to 1000 FM", "ANZ899", "ANZ835"}}));
+        }
+    }
+
+    void offshoreZoneFoundInEitherCase()
+    {
+        QTemporaryDir dir;
+        const CliResult r = lookup(dir.path(), {layer(5, "empty.json"), layer(6, "layer6_GMZ013.json")});
+        QCOMPARE(callNames(r.value()["calls"]), (QStringList{"showOffshoreZoneForecast", "didFinishLoadingFromZoneAutoPop"}));
+        QCOMPARE(r.value()["offshoreFavs2"].toArray(),
+                 (QJsonArray{QJsonArray{"N Central Gulf including Flower Garden Banks Marine Sanctuary", "gmz001", "gmz013"}}));
+    }
+
+    void offshoreFeatureWithoutLink()
+    {
+        QTemporaryDir dir;
+        const CliResult r = lookup(dir.path(), {layer(5, "empty.json"), layer(6, "layer6_null_url.json")});
+        QCOMPARE(callNames(r.value()["calls"]), QStringList{"didFinishLoadingFromTapFail"});
+        QCOMPARE(alertTitles(r.value()["alerts"]), QStringList{"Error - No Forecast Found"});
+        QCOMPARE(r.value()["offshoreFavs2"].toArray().size(), 0);
+    }
+
+    void zoneLinkOfLayer8LoadsTheZone()
+    {
+        QTemporaryDir dir;
+        const CliResult r = lookup(dir.path(), {layer(5, "empty.json"), layer(6, "empty.json"), layer(8, "layer8_PZZ545.json")});
+        QCOMPARE(callNames(r.value()["calls"]), QStringList{"collectZoneData"});
+        QCOMPARE(r.value()["zone"].toString(), QStringLiteral("PZZ545"));
+        QCOMPARE(alertTitles(r.value()["alerts"]),
+                 QStringList{"'Point' Forecast\nUnavailable\n\nDisplaying 'Zone' Forecast Instead"});
+        QCOMPARE(r.value()["alerts"][0]["buttons"].toArray(), (QJsonArray{"Don't show this message again", "OK"}));
+
+        // Told not to show it again, the zone loads without the notice.
+        QCOMPARE(runCli(dir.path(), {"defaults", "set", "dontshowpointzone", "true"}).exitCode, 0);
+        const CliResult quiet = lookup(dir.path(), {layer(8, "layer8_PZZ545.json")}, {"--second-stage"});
+        QCOMPARE(callNames(quiet.value()["calls"]), QStringList{"collectZoneData"});
+        QCOMPARE(quiet.value()["alerts"].toArray().size(), 0);
+    }
+
+    void coastalZoneWithoutRedirectGoesToTheSecondStage()
+    {
+        QTemporaryDir dir;
+        // Layer 5 answers for both stages: its zone link carries the code.
+        const CliResult r = lookup(dir.path(), {layer(5, "layer5_ANZ650.json"), layer(8, "empty.json")});
+        QCOMPARE(callNames(r.value()["calls"]), QStringList{"collectZoneData"});
+        QCOMPARE(r.value()["zone"].toString(), QStringLiteral("ANZ650"));
+    }
+
+    void zoneLinkWithoutZoneEndsAsNoForecast()
+    {
+        QTemporaryDir dir;
+        const CliResult r = lookup(dir.path(), {layer(8, "layer8_no_zoneid.json")}, {"--second-stage"});
+        QCOMPARE(callNames(r.value()["calls"]), QStringList{"didFinishLoadingFromTapFail"});
+        QCOMPARE(alertTitles(r.value()["alerts"]), QStringList{"Error - No Forecast Found"});
+        QVERIFY(r.value()["zone"].isNull());
+    }
+
+    void serverTroubleIsAConnectionIssue()
+    {
+        QTemporaryDir dir;
+        QJsonObject down = layer(5, "empty.json");
+        down["status"] = 503;
+        down["noBody"] = true;
+        const CliResult r = lookup(dir.path(), {down});
+        QCOMPARE(callNames(r.value()["calls"]), QStringList{"didFinishLoadingFromTapFail"});
+        QCOMPARE(alertTitles(r.value()["alerts"]), QStringList{"NOAA Server Connection Issue"});
+        QCOMPARE(r.value()["alerts"][0]["buttons"].toArray(), (QJsonArray{"OK", "Check NOAA Issue Status Page"}));
+        // An error document with status 200 reads as no feature.
+        const CliResult e = lookup(dir.path(), {layer(5, "error.json"), layer(6, "error.json"), layer(8, "error.json")});
+        QCOMPARE(alertTitles(e.value()["alerts"]), QStringList{"Error - No Forecast Found"});
+    }
+
+    void tapNearATideStation()
+    {
+        QTemporaryDir dir;
+        m_server.setRoutes({
+            QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"queryPattern", "lat=41\\.5.*"},
+                        {"file", "mapclick/point_ANZ650.json"}},
+            QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"path", "/api/datagetter"},
+                        {"queryPattern", ".*product=predictions.*"}, {"file", "coops/predictions_h_8679598.json"}},
+            QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"path", "/api/datagetter"},
+                        {"file", "coops/water_level_8665530.json"}},
+        });
+        const CliResult r = runCli(dir.path(), {"tap", "41.5", "-70.7"}, m_env);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(callNames(r.value()["calls"]), (QStringList{"mapDidStartLoading", "didFinishLoadingFromTap"}));
+        const QJsonArray pins = r.value()["pins"].toArray();
+        QCOMPARE(pins.size(), 2);
+        QCOMPARE(pins[0]["type"].toString(), QStringLiteral("Buoy"));
+        QCOMPARE(pins[0]["image"].toString(), QStringLiteral("yellowButton"));
+        QCOMPARE(pins[0]["title"].toString(), QStringLiteral("Add to favorites"));
+        QCOMPARE(pins[1]["type"].toString(), QStringLiteral("Tide"));
+        QCOMPARE(pins[1]["image"].toString(), QStringLiteral("redButton"));
+        QCOMPARE(r.value()["tideDictionary"]["predictions"].toArray().size(), 24);
+        QCOMPARE(r.value()["station"]["stationIdString"].toString(), QStringLiteral("17NM E Chincoteague VA"));
+        QVERIFY(r.value()["requests"][1].toString().contains("station="));
+    }
+
+    void tapFarFromTideStations()
+    {
+        QTemporaryDir dir;
+        m_server.setRoutes({QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"},
+                                        {"file", "mapclick/point_ANZ650.json"}}});
+        const CliResult r = runCli(dir.path(), {"tap", "35", "-50"}, m_env);
+        QCOMPARE(callNames(r.value()["calls"]), (QStringList{"mapDidStartLoading", "didFinishLoadingFromTap"}));
+        QCOMPARE(r.value()["pins"].toArray().size(), 1);
+        QCOMPARE(r.value()["tideDictionary"].toObject(), QJsonObject());
+    }
+
+    void tapWithoutPointForecastRunsTheLookup()
+    {
+        QTemporaryDir dir;
+        m_server.setRoutes({QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"},
+                                        {"body", R"({"message":"There was an error with your request"})"}},
+                            layer(5, "layer5_AMZ372.json")});
+        const CliResult r = runCli(dir.path(), {"tap", "33.5", "-77.5"}, m_env);
+        QCOMPARE(callNames(r.value()["calls"]), (QStringList{"mapDidStartLoading", "showOffshoreZoneForecastRedirect",
+                                                             "didFinishLoadingFromZoneAutoPop"}));
+        QCOMPARE(r.value()["offshoreFavs2"].toArray().size(), 1);
+    }
+
+    void usage()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(runCli(dir.path(), {"zone-lookup", "1"}).exitCode, 2);
+        QCOMPARE(runCli(dir.path(), {"zone-lookup", "1", "2", "--first"}).exitCode, 2);
+        QCOMPARE(runCli(dir.path(), {"tap", "100", "0"}).exitCode, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMapCommands)
+#include "tst_map_commands.moc"
