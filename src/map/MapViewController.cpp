@@ -249,9 +249,10 @@ void MapViewController::check4Error()
         m_promoURL = promo.at(3);
         d.setBool(promo.at(0), true);
         (void)d.synchronize();
+        // The alert may outlive this controller: its action holds what it needs.
         m_platform.alerts().show(Alert{promo.at(1), QStringLiteral("\n%1").arg(promo.at(2)), {"Close", promo.at(4)}, 0,
-                                       [this](int button) {
-                                           if (button == 1) m_platform.openers().openInBrowser(QUrl(m_promoURL));
+                                       [&openers = m_platform.openers(), url = m_promoURL](int button) {
+                                           if (button == 1) openers.openInBrowser(QUrl(url));
                                        }});
     });
 }
@@ -370,11 +371,12 @@ void MapViewController::showZoneInsteadNotice()
     if (m_platform.defaults().boolValue(kDontShowPointZoneKey)) return;
     m_myAlertC = m_platform.alerts().show(
         Alert{QString::fromUtf8(maptexts::kZoneInsteadTitle), QString::fromUtf8(maptexts::kZoneInsteadMessage),
-              {QString::fromUtf8(maptexts::kDontShowAgain), QStringLiteral("OK")}, 1, [this](int button) {
-                  m_myAlertC = 0;
+              {QString::fromUtf8(maptexts::kDontShowAgain), QStringLiteral("OK")}, 1,
+              [self = QPointer<MapViewController>(this), &defaults = m_platform.defaults()](int button) {
+                  if (self) self->m_myAlertC = 0;
                   if (button != 0) return;
-                  m_platform.defaults().setBool(kDontShowPointZoneKey, true);
-                  (void)m_platform.defaults().synchronize();
+                  defaults.setBool(kDontShowPointZoneKey, true);
+                  (void)defaults.synchronize();
               }});
 }
 
@@ -394,14 +396,15 @@ void MapViewController::didHaveError()
         QString::fromUtf8(maptexts::kConnectionIssueTitle),
         QString::fromUtf8(maptexts::kConnectionIssueBeforeAddress) + support +
             QString::fromUtf8(maptexts::kConnectionIssueAfterAddress),
-        {QStringLiteral("OK"), QString::fromUtf8(maptexts::kCheckStatusPage)}, 0, [this](int button) {
+        {QStringLiteral("OK"), QString::fromUtf8(maptexts::kCheckStatusPage)}, 0,
+        [&openers = m_platform.openers(), host = m_platform.settings().forecastWebHost](int button) {
             if (button != 1) return;
             QUrl page;
             page.setScheme(QStringLiteral("https"));
-            page.setHost(m_platform.settings().forecastWebHost);
+            page.setHost(host);
             page.setPath(QStringLiteral("/product.php"));
             page.setQuery(QStringLiteral("site=NWS&product=ADA&issuedby=SDM"));
-            m_platform.openers().openInBrowser(page);
+            openers.openInBrowser(page);
         }});
 }
 

@@ -154,18 +154,7 @@ bool EmbeddedBackend::seedIfNeeded()
     if (q.exec() && q.next() && q.value(0).toString() == version) return true;
 
     db.transaction();
-    for (const QString& cls : kSeedClasses) {
-        QSqlQuery del(db);
-        del.prepare(QStringLiteral("DELETE FROM records WHERE class = ?"));
-        del.addBindValue(cls);
-        del.exec();
-        del.prepare(QStringLiteral("DELETE FROM geo_index WHERE id IN (SELECT id FROM geo WHERE class = ?)"));
-        del.addBindValue(cls);
-        del.exec();
-        del.prepare(QStringLiteral("DELETE FROM geo WHERE class = ?"));
-        del.addBindValue(cls);
-        del.exec();
-    }
+    for (const QString& cls : kSeedClasses) deleteClass(cls);
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const QJsonDocument doc = QJsonDocument::fromJson(it.value());
         QList<Record> records;
@@ -186,6 +175,37 @@ bool EmbeddedBackend::seedIfNeeded()
         return false;
     }
     return true;
+}
+
+bool EmbeddedBackend::deleteClass(const QString& cls)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    QSqlQuery del(db);
+    bool ok = true;
+    for (const char* sql : {"DELETE FROM geo_index WHERE id IN (SELECT id FROM geo WHERE class = ?)",
+                            "DELETE FROM geo WHERE class = ?", "DELETE FROM records WHERE class = ?"}) {
+        del.prepare(QString::fromLatin1(sql));
+        del.addBindValue(cls);
+        ok = del.exec() && ok;
+    }
+    m_cache.clear();
+    return ok;
+}
+
+bool EmbeddedBackend::replaceRecords(const QString& className, const QList<Record>& records, QString* error)
+{
+    if (!m_open || !validName(className)) {
+        if (error) *error = QStringLiteral("The backend store is not open, or the class name is invalid.");
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    db.transaction();
+    if (!deleteClass(className) || !insertRecords(className, records, error)) {
+        db.rollback();
+        m_cache.clear();
+        return false;
+    }
+    return db.commit();
 }
 
 bool EmbeddedBackend::insertRecords(const QString& className, const QList<Record>& records, QString* error)

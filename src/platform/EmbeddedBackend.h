@@ -39,12 +39,15 @@ public:
 
     // Adds operator records (tests and tools; the seed uses the same path).
     bool insertRecords(const QString& className, const QList<Record>& records, QString* error);
+    // Replaces every record of a class, in one transaction.
+    bool replaceRecords(const QString& className, const QList<Record>& records, QString* error);
 
     [[nodiscard]] int pendingInstallationKeys() const { return int(m_pending.size()); }
 
 private:
     bool createSchema();
     bool seedIfNeeded();
+    bool deleteClass(const QString& className);
     bool writePending(QString* error);
     [[nodiscard]] QList<Record> recordsById(const QList<qint64>& ids) const;
     void scheduleRetry();

@@ -1,0 +1,360 @@
+#include "RecordingHttpClient.h"
+#include "TestPlatform.h"
+#include "buoy/BuoyNew.h"
+#include "forecast/AWCStation.h"
+#include "map/MapViewController.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Device.h"
+#include "platform/EmbeddedBackend.h"
+#include "platform/UserDefaults.h"
+
+#include <QFile>
+#include <QNmeaPositionInfoSource>
+#include <QtTest>
+
+using tw::CustomAnnotation;
+using tw::GeoPoint;
+using tw::MapViewController;
+
+namespace {
+
+struct Delegate : tw::MapViewControllerDelegate {
+    explicit Delegate(tw::Platform& p) : tides(p) {}
+    QStringList calls;
+    tw::BuoyNew tides;
+    void mapDidStartLoading() override { calls << "mapDidStartLoading"; }
+    void mapDidFinishLoading() override { calls << "mapDidFinishLoading"; }
+    void didFinishLoadingFromTap() override { calls << "didFinishLoadingFromTap"; }
+    void didFinishLoadingFromTapFail() override { calls << "didFinishLoadingFromTapFail"; }
+    void collectZoneData() override { calls << "collectZoneData"; }
+    void showOffshoreZoneForecast() override { calls << "showOffshoreZoneForecast"; }
+    void showOffshoreZoneForecastRedirect(const QString&, const QString&) override
+    {
+        calls << "showOffshoreZoneForecastRedirect";
+    }
+    void didFinishLoadingFromZoneAutoPop() override { calls << "didFinishLoadingFromZoneAutoPop"; }
+    tw::BuoyNew* buoy() override { return &tides; }
+};
+
+void setIssueText(TestPlatform& p, const tw::Record& text)
+{
+    QString error;
+    QVERIFY(p->embeddedBackend().replaceRecords("Text", {text}, &error));
+}
+
+tw::Record promotionText(const QString& link = "https://example.org/boat-show")
+{
+    return {{"type", "issueWithKZDX3"},
+            {"extra", "NO"},
+            {"promoArray", QStringList{"promoBoatShow", "Boat show", "See us there", link, "Tickets"}}};
+}
+
+// A point forecast that succeeds, and a tide service that answers.
+RecordingHttpClient* goodServices()
+{
+    return new RecordingHttpClient([](const tw::HttpRequest& r) {
+        if (r.url.path() == "/MapClick.php") return RecordingHttpClient::ok(readFixture("mapclick/point_ANZ650.json"));
+        return RecordingHttpClient::ok(readFixture("coops/predictions_h_8679598.json"));
+    });
+}
+
+} // namespace
+
+class TestMapController : public QObject {
+    Q_OBJECT
+private slots:
+    void firstLoadShowsTheUnitedStates_data()
+    {
+        QTest::addColumn<QSizeF>("view");
+        QTest::addColumn<double>("span");
+        QTest::newRow("phone: 3000 miles") << QSizeF(390, 844) << 4828032.0;
+        QTest::newRow("768-point tablet: 5000 miles") << QSizeF(768, 1024) << 8046720.0;
+        QTest::newRow("768 x 960") << QSizeF(768, 960) << 8046720.0;
+    }
+    void firstLoadShowsTheUnitedStates()
+    {
+        QFETCH(QSizeF, view);
+        QFETCH(double, span);
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        p->device().setViewSize(view);
+        MapViewController map(*p);
+        Delegate d(*p);
+        map.delegate = &d;
+        map.viewDidLoad();
+        QTRY_COMPARE(d.calls, (QStringList{"mapDidStartLoading", "mapDidStartLoading", "mapDidFinishLoading"}));
+        const auto r = map.mapView()->region();
+        QCOMPARE(r.center.latitude, 40.96);
+        QCOMPARE(r.center.longitude, -95.5);
+        QCOMPARE(r.spanNorthSouthMeters, span);
+        QVERIFY(!map.mapView()->lastRegionAnimated());
+        QVERIFY(map.mapView()->annotations().isEmpty());
+        // The seeded forecast-office areas, in the area style.
+        QCOMPARE(map.mapView()->overlays().size(), 12);
+        QCOMPARE(map.buoyArray().size(), 12);
+        const auto style = map.mapView()->overlays().first().style;
+        QCOMPARE(style.fill, 0x1a32ffc8u);
+        QCOMPARE(style.stroke, 0x54000000u);
+        QCOMPARE(style.lineWidth, 2.0);
+    }
+
+    void savedPointGetsItsPinAndRegion()
+    {
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        // Only the installation record knows the point.
+        p->embeddedBackend().setInstallationValue("KZDLatitude", 41.5);
+        p->embeddedBackend().setInstallationValue("KZDLongitude", -70.7);
+        MapViewController map(*p);
+        map.viewDidLoad();
+        QCOMPARE(map.mapView()->region().spanEastWestMeters, 160934.4);
+        QCOMPARE(map.mapView()->region().center.latitude, double(41.5f));
+        QTRY_COMPARE(map.mapView()->annotations().size(), 1);
+        const CustomAnnotation pin = map.mapView()->annotations().first();
+        QCOMPARE(pin.type, QStringLiteral("Buoy"));
+        QVERIFY(pin.name.isEmpty() && pin.title.isEmpty());
+        QCOMPARE(p->defaults().floatValue("KZDLatitude"), 41.5f); // written back locally
+    }
+
+    void areasFailToLoad()
+    {
+        TestPlatform p; // the store is never opened: queries fail
+        QDir(p->dataDir()).mkpath("backend.sqlite");
+        MapViewController map(*p);
+        Delegate d(*p);
+        map.delegate = &d;
+        map.viewDidLoad();
+        QTRY_COMPARE(p->alerts().title(), QStringLiteral("Error"));
+        QCOMPARE(p->alerts().message(), QStringLiteral("Please try again..."));
+        QVERIFY(!d.calls.contains("mapDidFinishLoading"));
+    }
+
+    void pinImages_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("image");
+        QTest::newRow("tide") << "Tide" << "Add to favorites" << "redButton";
+        QTest::newRow("forecast point") << "Buoy" << "Add to favorites" << "yellowButton";
+        QTest::newRow("aviation station") << "Buoy" << "KBOS" << "blueButton";
+    }
+    void pinImages()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, name);
+        QFETCH(QString, image);
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        p->embeddedBackend().setInstallationValue("aviationStation", "KBOS");
+        MapViewController map(*p);
+        CustomAnnotation a;
+        a.type = type;
+        a.name = name;
+        const auto v = map.viewForAnnotation(a);
+        QCOMPARE(v.image, image);
+        QCOMPARE(v.reuseIdentifier, QStringLiteral("whatever"));
+        QCOMPARE(v.rightCalloutImage, QStringLiteral("rightArrow"));
+        QVERIFY(!v.canShowCallout);
+    }
+
+    void aSecondTapReplacesThePins()
+    {
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        p->setHttpClient(goodServices());
+        MapViewController map(*p);
+        Delegate d(*p);
+        map.delegate = &d;
+        map.handleMapTapAt(GeoPoint{41.5, -70.7});
+        QTRY_VERIFY(d.calls.contains("didFinishLoadingFromTap"));
+        QCOMPARE(map.mapView()->annotations().size(), 2);
+        QCOMPARE(map.mapView()->region().center.latitude, 41.5);
+        d.calls.clear();
+        map.handleMapTapAt(GeoPoint{35.0, -50.0}); // far from any tide station
+        QCOMPARE(map.mapView()->annotations().size(), 1);
+        QTRY_VERIFY(d.calls.contains("didFinishLoadingFromTap"));
+        QCOMPARE(map.mapView()->annotations().size(), 1);
+        QCOMPARE(map.mapView()->annotations().first().coordinate.latitude, 35.0);
+        QVERIFY(d.tides.tideDictionary->isEmpty()); // cleared at the tap
+    }
+
+    void tideStationQueryErrorStillShowsThePoint()
+    {
+        TestPlatform p; // backend not opened: the tide-station query fails
+        QDir(p->dataDir()).mkpath("backend.sqlite");
+        p->setHttpClient(goodServices());
+        MapViewController map(*p);
+        Delegate d(*p);
+        map.delegate = &d;
+        map.handleMapTapAt(GeoPoint{41.5, -70.7});
+        QTRY_COMPARE(d.calls, (QStringList{"mapDidStartLoading", "didFinishLoadingFromTap"}));
+        QCOMPARE(map.station()->stationIdString, QStringLiteral("17NM E Chincoteague VA"));
+    }
+
+    void promotion_data()
+    {
+        QTest::addColumn<int>("opens");
+        QTest::addColumn<bool>("agreed");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("fourth launch") << 4 << true << false;
+        QTest::newRow("fifth launch") << 5 << true << true;
+        QTest::newRow("terms not agreed") << 9 << false << false;
+    }
+    void promotion()
+    {
+        QFETCH(int, opens);
+        QFETCH(bool, agreed);
+        QFETCH(bool, shown);
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        setIssueText(p, promotionText());
+        p->defaults().setInteger("opensKZD1", opens);
+        p->defaults().setBool("aagreeKZD2", agreed);
+        for (int load = 0; load < 2; ++load) {
+            MapViewController map(*p);
+            map.viewDidLoad();
+            QTest::qWait(30);
+            // Shown once per flag key, never again.
+            QCOMPARE(p->alerts().shown().size(), shown ? 1 : 0);
+        }
+        if (!shown) return;
+        QCOMPARE(p->alerts().title(), QStringLiteral("Boat show"));
+        QCOMPARE(p->alerts().message(), QStringLiteral("\nSee us there"));
+        QCOMPARE(p->alerts().buttons(), (QStringList{"Close", "Tickets"}));
+        QCOMPARE(p->alerts().cancelIndex(), 0);
+        QVERIFY(p->defaults().boolValue("promoBoatShow"));
+        p->alerts().respond(1);
+        QCOMPARE(p.openers->opened(), QList<QUrl>{QUrl("https://example.org/boat-show")});
+    }
+
+    void promotionLinkMustBeAWebLink()
+    {
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        setIssueText(p, promotionText("javascript:alert(1)"));
+        p->defaults().setInteger("opensKZD1", 6);
+        p->defaults().setBool("aagreeKZD2", true);
+        MapViewController map(*p);
+        map.viewDidLoad();
+        QTRY_VERIFY(p->alerts().showing());
+        p->alerts().respond(1);
+        QVERIFY(p.openers->opened().isEmpty());
+    }
+
+    void serviceNoticeWinsOverPromotion()
+    {
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        tw::Record notice = promotionText();
+        notice["extra"] = "YES";
+        notice["title"] = "Point forecasts down";
+        notice["text"] = "NOAA is working on it.";
+        setIssueText(p, notice);
+        p->defaults().setInteger("opensKZD1", 6);
+        p->defaults().setBool("aagreeKZD2", true);
+        MapViewController map(*p);
+        map.viewDidLoad();
+        QTRY_VERIFY(p->alerts().showing());
+        QTest::qWait(30);
+        QCOMPARE(p->alerts().shown().size(), 1);
+        QCOMPARE(p->alerts().title(), QStringLiteral("Point forecasts down"));
+        QCOMPARE(p->alerts().message(), QStringLiteral("\nNOAA is working on it."));
+        QVERIFY(!p->defaults().contains("promoBoatShow"));
+    }
+
+    void shortPromotionIsIgnored()
+    {
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        setIssueText(p, {{"type", "issueWithKZDX3"}, {"extra", "NO"}, {"promoArray", QStringList{"flag", "t"}}});
+        p->defaults().setInteger("opensKZD1", 6);
+        p->defaults().setBool("aagreeKZD2", true);
+        MapViewController map(*p);
+        map.viewDidLoad();
+        QTest::qWait(50);
+        QVERIFY(!p->alerts().showing());
+    }
+
+    void alertActions()
+    {
+        TestPlatform p;
+        MapViewController map(*p);
+        map.didHaveError();
+        QCOMPARE(p->alerts().buttons(), (QStringList{"OK", "Check NOAA Issue Status Page"}));
+        p->alerts().respond(1);
+        QCOMPARE(p.openers->opened(),
+                 QList<QUrl>{QUrl("https://forecast.weather.gov/product.php?site=NWS&product=ADA&issuedby=SDM")});
+    }
+
+    void locationFixesAreFiltered()
+    {
+        TestPlatform p("", "2024-05-17T20:00:10Z");
+        MapViewController map(*p);
+        QFile* file = new QFile(QStringLiteral(TIDEWREN_FIXTURES_DIR "/nmea/fixes.nmea"), &map);
+        QVERIFY(file->open(QIODevice::ReadOnly));
+        QNmeaPositionInfoSource* source = nullptr;
+        map.setPositionSourceFactory([&](QObject* parent) {
+            source = new QNmeaPositionInfoSource(QNmeaPositionInfoSource::SimulationMode, parent);
+            source->setUserEquivalentRangeError(2.5); // accuracy = 2 x HDOP x UERE = HDOP x 5 m
+            source->setDevice(file);
+            return source;
+        });
+        const auto before = map.mapView()->region();
+        map.whereAreYou();
+        QTRY_VERIFY_WITH_TIMEOUT(map.mapView()->region().spanEastWestMeters == 321868.8, 10000);
+        // Only the third fix passes: the first is 16 s old, the second 15000 m.
+        QCOMPARE(map.mapView()->region().center.latitude, 41.5);
+        QCOMPARE(map.mapView()->region().center.longitude, -70.7);
+        QVERIFY(before.center.latitude != 41.5);
+    }
+
+    void noPositionServiceFallsBack_data()
+    {
+        QTest::addColumn<QString>("aviation");
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::newRow("default place") << "" << 33.93 << -118.38;
+        QTest::newRow("the installation's station") << "KBOS" << 42.36 << -71.0;
+    }
+    void noPositionServiceFallsBack()
+    {
+        QFETCH(QString, aviation);
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        if (!aviation.isEmpty()) {
+            p->embeddedBackend().setInstallationValue("aviationStation", aviation);
+            p->embeddedBackend().setInstallationValue("alatitude", lat);
+            p->embeddedBackend().setInstallationValue("alongitude", lon);
+        }
+        MapViewController map(*p);
+        map.setPositionSourceFactory([](QObject*) { return nullptr; });
+        map.whereAreYou();
+        // The installation's numbers pass through the single-precision defaults.
+        QCOMPARE(map.mapView()->region().center.latitude, aviation.isEmpty() ? lat : double(float(lat)));
+        QCOMPARE(map.mapView()->region().center.longitude, aviation.isEmpty() ? lon : double(float(lon)));
+        QCOMPARE(map.mapView()->region().spanNorthSouthMeters, 321868.8);
+        if (!aviation.isEmpty()) QCOMPARE(p->defaults().stringValue("aviationStation"), aviation);
+    }
+
+    void mapConversionsRoundTrip()
+    {
+        tw::MapModel m;
+        m.setViewSize(QSizeF(390, 400));
+        m.setRegion({GeoPoint{41.5, -70.7}, 160934.4, 160934.4}, false);
+        const QPointF center(195, 200);
+        const GeoPoint c = m.coordinateForPoint(center);
+        QVERIFY(std::abs(c.latitude - 41.5) < 1e-9);
+        const QPointF back = m.pointForCoordinate(GeoPoint{41.6, -70.5});
+        const GeoPoint again = m.coordinateForPoint(back);
+        QVERIFY(std::abs(again.latitude - 41.6) < 1e-9 && std::abs(again.longitude + 70.5) < 1e-9);
+        // 100 miles fit across the 390-point width.
+        const double west = m.coordinateForPoint(QPointF(0, 200)).longitude;
+        const double east = m.coordinateForPoint(QPointF(390, 200)).longitude;
+        QVERIFY(std::abs(tw::GeoPoint::milesBetween({41.5, west}, {41.5, east}) - 100.0) < 0.5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMapController)
+#include "tst_map_controller.moc"
