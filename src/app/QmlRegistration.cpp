@@ -1,6 +1,8 @@
 #include "QmlRegistration.h"
 
 #include "AppDelegate.h"
+#include "ForecastTab.h"
+#include "map/MapItem.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
 
@@ -8,10 +10,12 @@
 
 namespace tw {
 
-void registerQmlTypes(AppDelegate& app)
+void registerQmlTypes(AppDelegate& app, ForecastTab& forecast)
 {
     const char* uri = "Tidewren.Core";
     qmlRegisterSingletonInstance(uri, 1, 0, "App", &app);
+    qmlRegisterSingletonInstance(uri, 1, 0, "ForecastTab", &forecast);
+    qmlRegisterType<MapItem>(uri, 1, 0, "MapItem");
     qmlRegisterUncreatableType<AlertQueue>(uri, 1, 0, "AlertQueue", QStringLiteral("owned by the platform"));
     qmlRegisterUncreatableType<Device>(uri, 1, 0, "Device", QStringLiteral("owned by the platform"));
 }

@@ -2,6 +2,7 @@
 
 namespace tw {
 class AppDelegate;
+class ForecastTab;
 // Every C++ type the views see, registered here and nowhere else.
-void registerQmlTypes(AppDelegate& app);
+void registerQmlTypes(AppDelegate& app, ForecastTab& forecast);
 } // namespace tw

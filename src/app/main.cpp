@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "ForecastTab.h"
 #include "QmlRegistration.h"
 #include "platform/DesktopOpeners.h"
 #include "platform/Platform.h"
@@ -37,7 +38,10 @@ int main(int argc, char* argv[])
     }
 
     tw::AppDelegate delegate(*platform);
-    tw::registerQmlTypes(delegate);
+    // The forecast tab waits for the start-up sequence: it reads the backend.
+    tw::ForecastTab forecast(*platform);
+    tw::registerQmlTypes(delegate, forecast);
+    QObject::connect(&delegate, &tw::AppDelegate::launchedChanged, &forecast, [&] { forecast.setReady(); });
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

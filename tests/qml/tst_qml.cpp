@@ -2,6 +2,7 @@
 // application's types registered as the application registers them.
 #include "TestPlatform.h"
 #include "app/AppDelegate.h"
+#include "app/ForecastTab.h"
 #include "app/QmlRegistration.h"
 #include "platform/AlertPresenter.h"
 
@@ -35,15 +36,19 @@ public slots:
         if (m_app) return;
         m_platform = std::make_unique<TestPlatform>();
         m_app = std::make_unique<tw::AppDelegate>(**m_platform);
+        m_forecast = std::make_unique<tw::ForecastTab>(**m_platform);
         m_hooks = std::make_unique<TestHooks>((*m_platform)->alerts());
-        tw::registerQmlTypes(*m_app);
+        tw::registerQmlTypes(*m_app, *m_forecast);
         qmlRegisterSingletonInstance("Tidewren.TestHooks", 1, 0, "TestHooks", m_hooks.get());
+        QObject::connect(m_app.get(), &tw::AppDelegate::launchedChanged, m_forecast.get(),
+                         [this] { m_forecast->setReady(); });
         m_app->didFinishLaunching();
     }
 
 private:
     std::unique_ptr<TestPlatform> m_platform;
     std::unique_ptr<tw::AppDelegate> m_app;
+    std::unique_ptr<tw::ForecastTab> m_forecast;
     std::unique_ptr<TestHooks> m_hooks;
 };
 

@@ -24,10 +24,8 @@ ApplicationWindow {
         anchors.fill: parent
         currentIndex: tabs.currentIndex
 
-        PlaceholderScreen {
+        ForecastMapScreen {
             objectName: "forecastScreen"
-            screenTitle: "Point Forecast"
-            note: "Tap the map to load the NOAA 5-day marine forecast for a point."
         }
         PlaceholderScreen {
             objectName: "buoyScreen"

@@ -1,0 +1,80 @@
+#include "ForecastTab.h"
+
+#include "buoy/BuoyNew.h"
+#include "forecast/AWCStation.h"
+#include "map/MapItem.h"
+
+namespace tw {
+
+ForecastTab::ForecastTab(Platform& platform, QObject* parent)
+    : QObject(parent), m_map(platform, this), m_buoy(new BuoyNew(platform, this))
+{
+    m_map.delegate = this;
+}
+
+void ForecastTab::attach(MapItem* item)
+{
+    if (!item) return;
+    item->setModelObject(m_map.mapView());
+    item->setViewProvider([this](const CustomAnnotation& a) { return m_map.viewForAnnotation(a); });
+    m_attached = true;
+    loadOnce();
+}
+
+void ForecastTab::setReady()
+{
+    m_ready = true;
+    loadOnce();
+}
+
+void ForecastTab::loadOnce()
+{
+    if (m_loaded || !m_ready || !m_attached) return;
+    m_loaded = true;
+    m_map.viewDidLoad();
+}
+
+void ForecastTab::tap(double x, double y)
+{
+    m_map.handleMapTap(QPointF(x, y));
+}
+
+void ForecastTab::set(const QString& title, bool loading, const QString& updated)
+{
+    m_title = title;
+    m_loading = loading;
+    m_updated = updated;
+    emit changed();
+}
+
+void ForecastTab::didFinishLoadingFromTap()
+{
+    const AWCStation* s = m_map.station();
+    set(s->stationIdString, false, QStringLiteral("Updated: %1").arg(s->updatedAtString));
+}
+
+void ForecastTab::didFinishLoadingFromTapFail()
+{
+    set(QStringLiteral("N/A"), false, QStringLiteral("--"));
+}
+
+void ForecastTab::collectZoneData()
+{
+    AWCStation* s = m_map.station();
+    s->collectZoneWeather([this, s](bool ok) {
+        if (ok) set(s->stationIdString, false, QStringLiteral("Updated: %1").arg(s->updatedAtString));
+        else set(QStringLiteral("No Forecast Found"), false, QStringLiteral("--"));
+    });
+}
+
+void ForecastTab::showOffshoreZoneForecast()
+{
+    set(QStringLiteral("Offshore zone added to favorites"), false);
+}
+
+void ForecastTab::showOffshoreZoneForecastRedirect(const QString&, const QString& offshoreZoneName)
+{
+    set(offshoreZoneName, false, QStringLiteral("Offshore zone added to favorites"));
+}
+
+} // namespace tw

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "map/MapViewController.h"
+
+#include <QObject>
+
+namespace tw {
+
+class Platform;
+class MapItem;
+class BuoyNew;
+
+// The forecast tab until its full screen lands: the map, and the title of
+// the point whose forecast loaded.
+class ForecastTab : public QObject, public MapViewControllerDelegate {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString updated READ updated NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+public:
+    explicit ForecastTab(Platform& platform, QObject* parent = nullptr);
+
+    // Gives a map item its model and pin artwork, and loads the map once.
+    Q_INVOKABLE void attach(tw::MapItem* item);
+    Q_INVOKABLE void tap(double x, double y);
+    // The map loads once it is attached and start-up has finished (it reads
+    // the backend).
+    void setReady();
+    Q_INVOKABLE void whereAreYou() { m_map.whereAreYou(); }
+
+    [[nodiscard]] QString title() const { return m_title; }
+    [[nodiscard]] QString updated() const { return m_updated; }
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] MapViewController& controller() { return m_map; }
+
+    void mapDidStartLoading() override { set(m_title, true); }
+    void mapDidFinishLoading() override { set(m_title, false); }
+    void didFinishLoadingFromTap() override;
+    void didFinishLoadingFromTapFail() override;
+    void collectZoneData() override;
+    void showOffshoreZoneForecast() override;
+    void showOffshoreZoneForecastRedirect(const QString& zoneText, const QString& offshoreZoneName) override;
+    void didFinishLoadingFromZoneAutoPop() override { set(m_title, false); }
+    BuoyNew* buoy() override { return m_buoy; }
+
+signals:
+    void changed();
+
+private:
+    void set(const QString& title, bool loading, const QString& updated = {});
+
+    MapViewController m_map;
+    BuoyNew* m_buoy;
+    QString m_title;
+    QString m_updated;
+    bool m_loading = false;
+    void loadOnce();
+    bool m_loaded = false;
+    bool m_ready = false;
+    bool m_attached = false;
+};
+
+} // namespace tw
