@@ -34,7 +34,8 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
         if (m_app) return;
-        m_platform = std::make_unique<TestPlatform>();
+        // Nothing leaves the machine: services point at a closed local port.
+        m_platform = std::make_unique<TestPlatform>(QStringLiteral("http://127.0.0.1:9"));
         m_app = std::make_unique<tw::AppDelegate>(**m_platform);
         m_forecast = std::make_unique<tw::ForecastTab>(**m_platform);
         m_hooks = std::make_unique<TestHooks>((*m_platform)->alerts());

@@ -73,6 +73,34 @@ TestCase {
         compare(App.alerts.showing, false)
     }
 
+    SignalSpy {
+        id: tapSpy
+        signalName: "tapped"
+    }
+
+    function test_tapOnTheMapReportsItsCoordinate() {
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.visible = true
+        const map = find(shell.contentItem, "forecastMap")
+        verify(map)
+        tryVerify(() => map.width > 0 && map.height > 0)
+        tapSpy.target = map
+        tapSpy.clear()
+        const expected = map.coordinateAt(100, 200)
+        mouseClick(map, 100, 200)
+        compare(tapSpy.count, 1)
+        compare(tapSpy.signalArguments[0][0], 100)
+        compare(tapSpy.signalArguments[0][1], 200)
+        fuzzyCompare(tapSpy.signalArguments[0][2], expected.latitude, 1e-9)
+        fuzzyCompare(tapSpy.signalArguments[0][3], expected.longitude, 1e-9)
+        // A drag pans and is no tap.
+        mouseDrag(map, 150, 300, 60, 40)
+        compare(tapSpy.count, 1)
+        verify(Math.abs(map.coordinateAt(100, 200).latitude - expected.latitude) > 1e-6)
+        // The tap went to the map controller: the tab is loading the point.
+        tryCompare(ForecastTab, "loading", false, 5000)
+    }
+
     function test_deviceFollowsTheWindow() {
         const shell = createTemporaryObject(shellComponent, null)
         shell.visible = true

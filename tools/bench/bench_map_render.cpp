@@ -1,0 +1,137 @@
+// Frame time of the map item, offscreen: the base map, 100 polygons and 50
+// pins, at five zoom levels from the whole country to a harbour, panning a
+// little every frame. Beside it, in the same run, the straightforward way:
+// every base-map tile and every polygon projected and drawn each frame.
+#include "map/BaseMap.h"
+#include "map/MapItem.h"
+#include "map/MapModel.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[size_t(p * double(v.size() - 1))];
+}
+
+// The straightforward renderer: nothing cached, nothing culled.
+void paintNaively(QPainter* p, const tw::MapModel& m, const QSizeF& size)
+{
+    p->fillRect(QRectF(QPointF(0, 0), size), QColor(170, 211, 223));
+    const double s = m.metersPerPoint();
+    const QPointF c = tw::Mercator::project(m.region().center);
+    const QTransform toView(1 / s, 0, 0, -1 / s, size.width() / 2 - c.x() / s, size.height() / 2 + c.y() / s);
+    const auto* band = tw::BaseMap::shared().band(
+        tw::BaseMap::bandFor(s, m.region().center.latitude, m.region().center.longitude));
+    p->save();
+    p->setTransform(toView);
+    p->setPen(Qt::NoPen);
+    p->setBrush(QColor(242, 239, 233));
+    for (const QPainterPath& tile : band->tiles) p->drawPath(tile);
+    p->restore();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    for (const tw::MapPolygon& poly : m.overlays()) {
+        QPolygonF points;
+        for (const tw::GeoPoint& g : poly.points) points << m.pointForCoordinate(g);
+        p->setPen(QPen(QColor(0, 0, 0, 84), 2));
+        p->setBrush(QColor(50, 255, 200, 26));
+        p->drawPolygon(points);
+    }
+    for (const tw::CustomAnnotation& a : m.annotations())
+        tw::MapItem::paintPinImage(p, QStringLiteral("yellowButton"),
+                                   QRectF(m.pointForCoordinate(a.coordinate) - QPointF(11, 11), QSizeF(22, 22)));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int frames = argc > 1 ? std::max(5, atoi(argv[1])) : 60;
+    const QSizeF size(390, 844);
+
+    QElapsedTimer load;
+    load.start();
+    for (int b = 0; b < tw::BaseMap::kBands; ++b)
+        if (!tw::BaseMap::shared().band(b)) {
+            std::fprintf(stderr, "base map band %d missing\n", b);
+            return 1;
+        }
+    const qint64 loadMs = load.elapsed();
+
+    // 100 polygons and 50 pins around real tide stations of the north-east.
+    QFile seed(QStringLiteral(TIDEWREN_SOURCE_DIR "/data/seed/TideStation.json"));
+    seed.open(QIODevice::ReadOnly);
+    std::vector<tw::GeoPoint> stations;
+    for (const QJsonValue& v : QJsonDocument::fromJson(seed.readAll()).array()) {
+        const tw::GeoPoint g{v["latitude"].toDouble(), v["longitude"].toDouble()};
+        if (g.latitude > 38 && g.latitude < 45 && g.longitude > -77 && g.longitude < -66) stations.push_back(g);
+    }
+    tw::MapModel model;
+    model.setViewSize(size);
+    for (size_t i = 0; i < 100 && i < stations.size(); ++i) {
+        tw::MapPolygon poly;
+        for (int k = 0; k < 24; ++k) {
+            const double a = k * 2 * M_PI / 24;
+            poly.points.append({stations[i].latitude + 0.08 * std::sin(a), stations[i].longitude + 0.1 * std::cos(a)});
+        }
+        poly.style = tw::PolygonStyle{0x1a32ffc8u, 0x54000000u, 2};
+        model.addOverlay(poly);
+    }
+    for (size_t i = 0; i < 50 && i < stations.size(); ++i) {
+        tw::CustomAnnotation a;
+        a.coordinate = stations[i * 2];
+        a.type = i % 2 ? QStringLiteral("Tide") : QStringLiteral("Buoy");
+        model.addAnnotation(a);
+    }
+    tw::MapItem item;
+    item.setSize(size);
+    item.setModelObject(&model);
+
+    QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
+    const double spans[] = {4828032, 800000, 160934.4, 30000, 6000};
+    std::printf("map frame, %dx%d points, %lld polygons, %lld pins, %d frames per zoom (base map load: %lld ms)\n",
+                int(size.width()), int(size.height()), static_cast<long long>(model.overlays().size()),
+                static_cast<long long>(model.annotations().size()), frames, static_cast<long long>(loadMs));
+    std::vector<double> all, allNaive;
+    for (double span : spans) {
+        std::vector<double> times, naive;
+        for (int mode = 0; mode < 2; ++mode) {
+            model.setRegion({tw::GeoPoint{41.3, -71.5}, span, span}, false);
+            for (int f = 0; f < frames; ++f) {
+                model.pan(QPointF(3, 1)); // a drag: every frame differs
+                QPainter painter(&image);
+                QElapsedTimer t;
+                t.start();
+                if (mode == 0) item.paint(&painter);
+                else paintNaively(&painter, model, size);
+                painter.end();
+                (mode == 0 ? times : naive).push_back(double(t.nsecsElapsed()) / 1e6);
+            }
+        }
+        all.insert(all.end(), times.begin(), times.end());
+        allNaive.insert(allNaive.end(), naive.begin(), naive.end());
+        std::printf("  span %8.0f m (band %d): median %.2f ms, p95 %.2f ms; straightforward median %.2f ms\n", span,
+                    tw::BaseMap::bandFor(model.metersPerPoint(), 41.3, -71.5), percentile(times, 0.5),
+                    percentile(times, 0.95), percentile(naive, 0.5));
+    }
+    std::printf("  all zooms: median %.2f ms, p95 %.2f ms (target: median under 8 ms); straightforward median %.2f ms "
+                "(%.1fx)\n",
+                percentile(all, 0.5), percentile(all, 0.95), percentile(allNaive, 0.5),
+                percentile(allNaive, 0.5) / percentile(all, 0.5));
+    return percentile(all, 0.5) < 8.0 ? 0 : 1;
+}
