@@ -3,11 +3,13 @@
 #include "buoy/BuoyNew.h"
 #include "forecast/AWCStation.h"
 #include "map/MapItem.h"
+#include "map/TileLayer.h"
+#include "platform/Platform.h"
 
 namespace tw {
 
 ForecastTab::ForecastTab(Platform& platform, QObject* parent)
-    : QObject(parent), m_map(platform, this), m_buoy(new BuoyNew(platform, this))
+    : QObject(parent), m_platform(platform), m_map(platform, this), m_buoy(new BuoyNew(platform, this))
 {
     m_map.delegate = this;
 }
@@ -17,6 +19,10 @@ void ForecastTab::attach(MapItem* item)
     if (!item) return;
     item->setModelObject(m_map.mapView());
     item->setViewProvider([this](const CustomAnnotation& a) { return m_map.viewForAnnotation(a); });
+    if (!m_platform.settings().mapTileUrl.isEmpty()) {
+        if (!m_tiles) m_tiles = new TileLayer(m_platform, m_platform.settings().mapTileUrl, this);
+        item->setTileLayer(m_tiles);
+    }
     m_attached = true;
     loadOnce();
 }

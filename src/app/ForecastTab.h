@@ -49,7 +49,9 @@ signals:
 private:
     void set(const QString& title, bool loading, const QString& updated = {});
 
+    Platform& m_platform;
     MapViewController m_map;
+    class TileLayer* m_tiles = nullptr;
     BuoyNew* m_buoy;
     QString m_title;
     QString m_updated;

@@ -1,6 +1,7 @@
 #include "MapItem.h"
 
 #include "BaseMap.h"
+#include "TileLayer.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -109,6 +110,8 @@ void MapItem::paint(QPainter* painter)
         painter->restore();
     }
 
+    if (m_tiles) paintTiles(painter, c, s);
+
     // Overlays, anti-aliased, with cosmetic outlines.
     painter->setRenderHint(QPainter::Antialiasing, true);
     for (const ProjectedPolygon& p : m_overlayCache) {
@@ -143,6 +146,40 @@ void MapItem::paint(QPainter* painter)
         painter->drawEllipse(at, 8, 8);
     }
     emit painted();
+}
+
+void MapItem::setTileLayer(TileLayer* layer)
+{
+    if (m_tiles) disconnect(m_tiles, nullptr, this, nullptr);
+    m_tiles = layer;
+    if (m_tiles) connect(m_tiles, &TileLayer::tileArrived, this, [this] { update(); });
+    update();
+}
+
+void MapItem::paintTiles(QPainter* painter, const QPointF& c, double s)
+{
+    // The tile zoom whose 256-pixel tiles are closest to the view's scale.
+    const double world = 2 * Mercator::kHalfWorld;
+    const int z = std::clamp(int(std::lround(std::log2(world / (256.0 * s)))), 0, 19);
+    const int n = 1 << z;
+    const double tileMeters = world / n;
+    const double left = c.x() - width() / 2 * s, right = c.x() + width() / 2 * s;
+    const double top = c.y() + height() / 2 * s, bottom = c.y() - height() / 2 * s;
+    const int x0 = int(std::floor((left + Mercator::kHalfWorld) / tileMeters));
+    const int x1 = int(std::floor((right + Mercator::kHalfWorld) / tileMeters));
+    const int y0 = std::max(0, int(std::floor((Mercator::kHalfWorld - top) / tileMeters)));
+    const int y1 = std::min(n - 1, int(std::floor((Mercator::kHalfWorld - bottom) / tileMeters)));
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (int x = x0; x <= x1 && x - x0 < 64; ++x)
+        for (int y = y0; y <= y1 && y - y0 < 64; ++y) {
+            const int wrapped = ((x % n) + n) % n;
+            const QImage* image = m_tiles->tile(z, wrapped, y);
+            if (!image) continue;
+            const double mx = -Mercator::kHalfWorld + x * tileMeters, my = Mercator::kHalfWorld - y * tileMeters;
+            const QRectF target(width() / 2 + (mx - c.x()) / s, height() / 2 - (my - c.y()) / s, tileMeters / s,
+                                tileMeters / s);
+            painter->drawImage(target, *image);
+        }
 }
 
 void MapItem::paintPinImage(QPainter* p, const QString& image, const QRectF& r)

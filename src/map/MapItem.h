@@ -25,6 +25,8 @@ public:
     [[nodiscard]] QObject* modelObject() const { return m_model; }
     void setModelObject(QObject* model);
     [[nodiscard]] MapModel* model() const { return m_model; }
+    // Raster tiles drawn over the base map; none by default.
+    void setTileLayer(class TileLayer* layer);
     // How each pin is drawn; by default by its type.
     void setViewProvider(ViewProvider p) { m_viewProvider = std::move(p); }
 
@@ -56,7 +58,9 @@ protected:
 private:
     void rebuildOverlays();
 
+    void paintTiles(QPainter* painter, const QPointF& center, double metersPerPoint);
     QPointer<MapModel> m_model;
+    QPointer<class TileLayer> m_tiles;
     ViewProvider m_viewProvider;
     struct ProjectedPolygon {
         QPainterPath path; // Mercator metres

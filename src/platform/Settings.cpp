@@ -45,6 +45,7 @@ const std::vector<std::pair<QString, Field>>& fields()
         TW_STRING(waveModelSecondUrl),
         TW_STRING(tidesHost),
         TW_STRING(lightstationHost),
+        TW_STRING(mapTileUrl),
         TW_STRING(servicePrefix),
         {"httpTimeoutSeconds",
          Field{"integer", [](const Settings& s) { return QJsonValue(s.httpTimeoutSeconds); },
@@ -119,11 +120,16 @@ std::optional<QString> Settings::loadFile(const QString& file, Settings* out)
     if (!s.servicePrefix.isEmpty() && !isHttpUrl(s.servicePrefix))
         return QStringLiteral("%1: key 'servicePrefix': must be an http or https URL").arg(file);
     for (const auto& [key, value] : {std::pair{"waveModelFirstUrl", s.waveModelFirstUrl},
-                                     std::pair{"waveModelSecondUrl", s.waveModelSecondUrl}}) {
+                                     std::pair{"waveModelSecondUrl", s.waveModelSecondUrl},
+                                     std::pair{"mapTileUrl", s.mapTileUrl}}) {
+        if (value.isEmpty() && QLatin1String(key) == QLatin1String("mapTileUrl")) continue;
         QString sample = value;
         sample.replace(QLatin1String("{station}"), QLatin1String("45007"))
             .replace(QLatin1String("{date}"), QLatin1String("20240517"))
-            .replace(QLatin1String("{cycle}"), QLatin1String("06"));
+            .replace(QLatin1String("{cycle}"), QLatin1String("06"))
+            .replace(QLatin1String("{z}"), QLatin1String("1"))
+            .replace(QLatin1String("{x}"), QLatin1String("1"))
+            .replace(QLatin1String("{y}"), QLatin1String("1"));
         if (!isHttpUrl(sample))
             return QStringLiteral("%1: key '%2': must be an http or https URL template").arg(file, QLatin1String(key));
     }

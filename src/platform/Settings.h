@@ -27,6 +27,10 @@ struct Settings {
     QString tidesHost = QStringLiteral("tidesandcurrents.noaa.gov");
     QString lightstationHost = QStringLiteral("weather.gc.ca");
 
+    // An optional raster tile layer over the base map: a URL template with
+    // {z}, {x} and {y}; empty turns it off.
+    QString mapTileUrl;
+
     // Rewrites https://HOST/PATH?QUERY to PREFIX/HOST/PATH?QUERY when set.
     QString servicePrefix;
     int httpTimeoutSeconds = 30;

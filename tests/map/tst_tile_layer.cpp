@@ -1,0 +1,85 @@
+#include "FixtureServer.h"
+#include "TestPlatform.h"
+#include "map/MapItem.h"
+#include "map/TileLayer.h"
+
+#include <QGuiApplication>
+#include <QJsonObject>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestTileLayer : public QObject {
+    Q_OBJECT
+    FixtureServer m_server;
+    const QString kTemplate = QStringLiteral("https://tiles.example.org/{z}/{x}/{y}.png");
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        QVERIFY(m_server.setRoutes(QJsonArray{
+            QJsonObject{{"host", "tiles.example.org"}, {"path", "/3/2/3.png"}, {"file", "tiles/red.png"}},
+        }));
+    }
+
+    void tilesAreFetchedOnceAndKeptOnDisk()
+    {
+        TestPlatform p(m_server.prefix());
+        m_server.clearLog();
+        {
+            tw::TileLayer layer(*p, kTemplate);
+            QSignalSpy arrived(&layer, &tw::TileLayer::tileArrived);
+            QVERIFY(!layer.tile(3, 2, 3));
+            QVERIFY(!layer.tile(3, 2, 3)); // asked for once while it travels
+            QTRY_COMPARE(arrived.count(), 1);
+            const QImage* image = layer.tile(3, 2, 3);
+            QVERIFY(image);
+            QCOMPARE(image->size(), QSize(256, 256));
+            // A tile that is not there is not asked for again.
+            QVERIFY(!layer.tile(3, 1, 1));
+            QTest::qWait(200);
+            QVERIFY(!layer.tile(3, 1, 1));
+            // Out of range: nothing is asked.
+            QVERIFY(!layer.tile(3, 8, 0));
+            QVERIFY(!layer.tile(-1, 0, 0));
+        }
+        QCOMPARE(m_server.log().size(), 2);
+        tw::TileLayer again(*p, kTemplate);
+        QVERIFY(again.tile(3, 2, 3)); // from the disk cache
+        QCOMPARE(m_server.log().size(), 2);
+    }
+
+    void theMapDrawsItsTiles()
+    {
+        TestPlatform p(m_server.prefix());
+        tw::TileLayer layer(*p, kTemplate);
+        tw::MapModel model;
+        tw::MapItem item;
+        item.setSize(QSizeF(256, 256));
+        item.setModelObject(&model);
+        item.setTileLayer(&layer);
+        // Zoom 3: the centre of tile (2, 3) is at about 40.98 N, 90 W.
+        const double span = 2 * tw::Mercator::kHalfWorld / 8 * std::cos(40.98 * M_PI / 180);
+        model.setRegion({tw::GeoPoint{40.979898, -90.0}, span, span}, false);
+        QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+        auto draw = [&] {
+            QPainter painter(&image);
+            item.paint(&painter);
+        };
+        draw();
+        QSignalSpy arrived(&layer, &tw::TileLayer::tileArrived);
+        QTRY_COMPARE(arrived.count(), 1);
+        draw();
+        QCOMPARE(image.pixelColor(128, 128), QColor(200, 30, 30));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    TestTileLayer t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_tile_layer.moc"
