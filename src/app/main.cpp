@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 #include "ForecastTab.h"
+#include "OffshoreFlow.h"
 #include "QmlRegistration.h"
 #include "platform/DesktopOpeners.h"
 #include "platform/Platform.h"
@@ -40,7 +41,8 @@ int main(int argc, char* argv[])
     tw::AppDelegate delegate(*platform);
     // The forecast tab waits for the start-up sequence: it reads the backend.
     tw::ForecastTab forecast(*platform);
-    tw::registerQmlTypes(delegate, forecast);
+    tw::OffshoreFlow offshore(*platform);
+    tw::registerQmlTypes(delegate, forecast, offshore);
     QObject::connect(&delegate, &tw::AppDelegate::launchedChanged, &forecast, [&] { forecast.setReady(); });
 
     QQmlApplicationEngine engine;

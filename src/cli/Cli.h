@@ -49,6 +49,7 @@ void addForecastCommands(std::map<QString, CommandInfo>& commands);
 void addTideCommands(std::map<QString, CommandInfo>& commands);
 void addBuoyCommands(std::map<QString, CommandInfo>& commands);
 void addMapCommands(std::map<QString, CommandInfo>& commands);
+void addOffshoreCommands(std::map<QString, CommandInfo>& commands);
 
 // A single-precision number as JSON, printed as its shortest decimal form
 // (41.3f gives 41.3, not 41.29999923706055).

@@ -30,6 +30,7 @@ int main(int argc, char* argv[])
     tw::addTideCommands(commands);
     tw::addBuoyCommands(commands);
     tw::addMapCommands(commands);
+    tw::addOffshoreCommands(commands);
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -479,6 +479,7 @@ void MapViewController::positionUpdated(const QGeoPositionInfo& info)
     const qint64 age = std::abs(info.timestamp().secsTo(m_platform.clock().now()));
     if (!info.timestamp().isValid() || age > 15) return; // a cached fix
     m_locationManager->stopUpdates();
+    m_map.setUserLocation(GeoPoint{info.coordinate().latitude(), info.coordinate().longitude()});
     m_map.setRegion(MapModel::Region{GeoPoint{info.coordinate().latitude(), info.coordinate().longitude()},
                                      kLocationSpanMeters, kLocationSpanMeters},
                     false);

@@ -3,6 +3,7 @@
 #include "TestPlatform.h"
 #include "app/AppDelegate.h"
 #include "app/ForecastTab.h"
+#include "app/OffshoreFlow.h"
 #include "app/QmlRegistration.h"
 #include "platform/AlertPresenter.h"
 
@@ -38,8 +39,9 @@ public slots:
         m_platform = std::make_unique<TestPlatform>(QStringLiteral("http://127.0.0.1:9"));
         m_app = std::make_unique<tw::AppDelegate>(**m_platform);
         m_forecast = std::make_unique<tw::ForecastTab>(**m_platform);
+        m_offshore = std::make_unique<tw::OffshoreFlow>(**m_platform);
         m_hooks = std::make_unique<TestHooks>((*m_platform)->alerts());
-        tw::registerQmlTypes(*m_app, *m_forecast);
+        tw::registerQmlTypes(*m_app, *m_forecast, *m_offshore);
         qmlRegisterSingletonInstance("Tidewren.TestHooks", 1, 0, "TestHooks", m_hooks.get());
         QObject::connect(m_app.get(), &tw::AppDelegate::launchedChanged, m_forecast.get(),
                          [this] { m_forecast->setReady(); });
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<TestPlatform> m_platform;
     std::unique_ptr<tw::AppDelegate> m_app;
     std::unique_ptr<tw::ForecastTab> m_forecast;
+    std::unique_ptr<tw::OffshoreFlow> m_offshore;
     std::unique_ptr<TestHooks> m_hooks;
 };
 

@@ -6,9 +6,17 @@ import Tidewren.Core
 // The forecast tab: the map, and the point whose forecast loaded.
 Page {
     id: page
+    signal openOffshore()
     header: ToolBar {
         implicitHeight: 44
         background: Rectangle { color: Theme.barColor }
+        ToolButton {
+            objectName: "offshoreButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: Label { text: "Offshore Forecasts"; color: Theme.barTintColor; font.pixelSize: 12 }
+            onClicked: page.openOffshore()
+        }
         Label {
             anchors.centerIn: parent
             text: "Point Forecast"

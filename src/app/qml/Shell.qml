@@ -24,7 +24,7 @@ ApplicationWindow {
         anchors.fill: parent
         currentIndex: tabs.currentIndex
 
-        ForecastMapScreen {
+        ForecastStack {
             objectName: "forecastScreen"
         }
         PlaceholderScreen {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "offshore/OffshoreFavs.h"
+#include "offshore/OffshoreTVC.h"
+#include "offshore/OffshoreVC.h"
+
+#include <QFont>
+#include <QObject>
+
+namespace tw {
+
+class Platform;
+
+// The offshore screens of the application: the favourites, the catalogue
+// and the forecast view, wired to each other as their delegates.
+class OffshoreFlow : public QObject, public OffshoreFavsDelegate {
+    Q_OBJECT
+    Q_PROPERTY(tw::OffshoreFavs* favs READ favs CONSTANT)
+    Q_PROPERTY(tw::OffshoreTVC* catalogue READ catalogue CONSTANT)
+    Q_PROPERTY(tw::OffshoreVC* forecast READ forecast CONSTANT)
+public:
+    explicit OffshoreFlow(Platform& platform, QObject* parent = nullptr);
+
+    [[nodiscard]] OffshoreFavs* favs() { return &m_favs; }
+    [[nodiscard]] OffshoreTVC* catalogue() { return &m_catalogue; }
+    [[nodiscard]] OffshoreVC* forecast() { return &m_forecast; }
+
+    // The height of a list row whose label shows `text` in `font`, for a
+    // view `viewWidth` points wide.
+    Q_INVOKABLE int rowHeight(const QString& text, const QFont& font, double viewWidth) const;
+
+    void offshoreFavsDidClose() override { emit closeRequested(); }
+
+signals:
+    void closeRequested();
+
+private:
+    OffshoreFavs m_favs;
+    OffshoreTVC m_catalogue;
+    OffshoreVC m_forecast;
+};
+
+} // namespace tw

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import Tidewren
+import Tidewren.Core
+
+// The catalogue of offshore zones by region; a tap adds the zone.
+Page {
+    id: page
+    objectName: "offshoreCatalogueView"
+    property var catalogue: Offshore.catalogue
+
+    header: ToolBar {
+        implicitHeight: 44
+        background: Rectangle { color: Theme.barColor }
+        ToolButton {
+            objectName: "closeCatalogue"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: Label { text: "Close"; color: Theme.barTintColor }
+            onClicked: page.catalogue.closea()
+        }
+        Label {
+            anchors.centerIn: parent
+            text: "Add Offshore Zone"
+            color: Theme.barTitleColor
+            font.bold: true
+            font.pixelSize: 17
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "catalogueList"
+        anchors.fill: parent
+        clip: true
+        model: page.catalogue.rows
+        section.property: "section"
+        section.delegate: Rectangle {
+            required property string section
+            width: list.width
+            height: 28
+            color: "#EEEEEE"
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                x: 8
+                text: parent.section
+                font.bold: true
+            }
+        }
+        delegate: ItemDelegate {
+            id: cell
+            required property var modelData
+            required property int index
+            objectName: "zoneCell" + index
+            width: list.width
+            height: Offshore.rowHeight(modelData.text, label.font, list.width)
+            contentItem: Label {
+                id: label
+                text: cell.modelData.text
+                wrapMode: Text.WordWrap
+                verticalAlignment: Text.AlignVCenter
+                leftPadding: 8
+                rightPadding: 16
+            }
+            onClicked: page.catalogue.selectRow(modelData.sectionIndex, modelData.row)
+        }
+    }
+}

@@ -1,0 +1,47 @@
+#include "Cli.h"
+#include "offshore/OffshoreVC.h"
+#include "platform/Platform.h"
+
+#include <QJsonObject>
+
+namespace tw {
+
+namespace {
+
+struct FixedZone : OffshoreVCDelegate {
+    QString code;
+    QString zone() const override { return {}; }
+    void setZone(const QString&) override {}
+    QString synop() const override { return code; }
+    void setSynop(const QString& s) override { code = s; }
+};
+
+void offshoreCommand(CliContext& ctx, const QStringList& args)
+{
+    if (args.size() != 1 || args[0].isEmpty()) {
+        ctx.usage(QStringLiteral("usage: offshore CODE"));
+        return;
+    }
+    auto* zone = new FixedZone;
+    zone->code = args[0];
+    auto* vc = new OffshoreVC(ctx.platform, &ctx.platform);
+    vc->delegate = zone;
+    QObject::connect(vc, &OffshoreVC::loaded, vc, [&ctx, vc, zone](bool ok) {
+        ctx.finish(QJsonObject{{"success", ok},
+                               {"title", vc->title()},
+                               {"request", QString::fromUtf8(vc->request().toEncoded())},
+                               {"text", vc->text()}},
+                   ok ? 0 : 1);
+        delete zone;
+    });
+    vc->viewDidLoad();
+}
+
+} // namespace
+
+void addOffshoreCommands(std::map<QString, CommandInfo>& commands)
+{
+    commands[QStringLiteral("offshore")] = {QStringLiteral("offshore CODE"), offshoreCommand};
+}
+
+} // namespace tw

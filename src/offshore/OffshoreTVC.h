@@ -1,0 +1,50 @@
+#pragma once
+
+#include "OffshoreCatalogue.h"
+#include "OffshoreVC.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+
+namespace tw {
+
+class Platform;
+
+class OffshoreTVCDelegate {
+public:
+    virtual ~OffshoreTVCDelegate() = default;
+    virtual void offshoreDidSelect() = 0;
+    virtual void offshoreDidClose() = 0;
+};
+
+// The catalogue of offshore zones, from which the user adds favourites.
+class OffshoreTVC : public QObject, public OffshoreVCDelegate {
+    Q_OBJECT
+    Q_PROPERTY(QStringList sections READ sections CONSTANT)
+    Q_PROPERTY(QVariantList rows READ rows CONSTANT)
+public:
+    explicit OffshoreTVC(Platform& platform, QObject* parent = nullptr);
+
+    OffshoreTVCDelegate* delegate = nullptr; // not owned
+
+    [[nodiscard]] QStringList sections() const;
+    // One map per zone: section, row, text ("CODE - name").
+    [[nodiscard]] QVariantList rows() const;
+    [[nodiscard]] static QString cellText(const CatalogueZone& z);
+
+    Q_INVOKABLE void selectRow(int section, int row);
+    Q_INVOKABLE void closea();
+
+    QString zone() const override { return m_zone; }
+    void setZone(const QString& z) override { m_zone = z; }
+    QString synop() const override { return m_synop; }
+    void setSynop(const QString& s) override { m_synop = s; }
+
+private:
+    Platform& m_platform;
+    QString m_zone;  // synopsis code of the last zone tapped
+    QString m_synop; // its zone code
+};
+
+} // namespace tw

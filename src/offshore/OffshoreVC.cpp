@@ -1,0 +1,60 @@
+#include "OffshoreVC.h"
+
+#include "platform/HttpClient.h"
+#include "platform/Platform.h"
+
+namespace tw {
+
+OffshoreVC::OffshoreVC(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
+
+QString OffshoreVC::directoryFor(const QString& code)
+{
+    static const std::pair<const char*, const char*> rules[] = {
+        {"AMZ", "am"}, {"ANZ", "an"}, {"GMZ", "gm"}, {"PZZ", "pz"},
+        {"HIZ", "hi"}, {"PHZ", "ph"}, {"PKZ", "pk"}, {"PMZ", "pm"},
+    };
+    for (const auto& [prefix, dir] : rules) {
+        const QString upper = QString::fromLatin1(prefix);
+        if (code.contains(upper) || code.contains(upper.toLower())) return QString::fromLatin1(dir);
+    }
+    return {};
+}
+
+QUrl OffshoreVC::textUrl(const QString& host, const QString& code)
+{
+    // The code is one encoded path segment: it cannot leave the folder.
+    const QString file = QString::fromLatin1(QUrl::toPercentEncoding(code.toLower()));
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(host);
+    url.setPath(QStringLiteral("/data/forecasts/marine/offshore/%1/%2.txt").arg(directoryFor(code), file),
+                QUrl::StrictMode);
+    return url;
+}
+
+void OffshoreVC::viewDidLoad()
+{
+    const QString code = delegate ? delegate->synop() : QString();
+    m_title = code.toUpper();
+    m_loading = true;
+    m_text.clear();
+    m_failure.clear();
+    m_request = textUrl(m_platform.settings().textProductHost, code);
+    emit changed();
+    delete m_fetch;
+    m_fetch = new QObject(this);
+    m_platform.http().get(HttpRequest{m_request, {}}, m_fetch, [this](const HttpResponse& r) {
+        m_loading = false;
+        if (r.ok() && !r.body.isEmpty()) {
+            m_text = QString::fromUtf8(r.body);
+        } else {
+            // No alert: an empty view with the reason in small print.
+            m_failure = !r.error.isEmpty() ? r.error
+                                           : QStringLiteral("The forecast could not be loaded (HTTP %1).").arg(r.status);
+        }
+        emit changed();
+        emit loaded(m_failure.isEmpty());
+    });
+}
+
+} // namespace tw

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+namespace tw {
+
+class Platform;
+
+// Who opens the forecast view hands it the zone: `synop` holds the zone
+// code, `zone` the synopsis code (the callers' naming).
+class OffshoreVCDelegate {
+public:
+    virtual ~OffshoreVCDelegate() = default;
+    [[nodiscard]] virtual QString zone() const = 0;
+    virtual void setZone(const QString& zone) = 0;
+    [[nodiscard]] virtual QString synop() const = 0;
+    virtual void setSynop(const QString& synop) = 0;
+};
+
+// The offshore forecast of one zone: the Weather Service's text product,
+// shown as it came.
+class OffshoreVC : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(QString failure READ failure NOTIFY changed)
+public:
+    explicit OffshoreVC(Platform& platform, QObject* parent = nullptr);
+
+    OffshoreVCDelegate* delegate = nullptr; // not owned
+
+    // Loads the delegate's zone.
+    Q_INVOKABLE void viewDidLoad();
+
+    [[nodiscard]] QString title() const { return m_title; }
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] QString text() const { return m_text; }
+    [[nodiscard]] QString failure() const { return m_failure; }
+    [[nodiscard]] QUrl request() const { return m_request; }
+
+    // The product's folder for a zone code: the first of AMZ, ANZ, GMZ, PZZ,
+    // HIZ, PHZ, PKZ, PMZ (in capitals or small letters) that it contains.
+    [[nodiscard]] static QString directoryFor(const QString& code);
+    [[nodiscard]] static QUrl textUrl(const QString& host, const QString& code);
+
+signals:
+    void changed();
+    void loaded(bool success);
+
+private:
+    Platform& m_platform;
+    QString m_title;
+    bool m_loading = false;
+    QString m_text;
+    QString m_failure;
+    QUrl m_request;
+    QPointer<QObject> m_fetch;
+};
+
+} // namespace tw

@@ -1,0 +1,237 @@
+#include "RecordingHttpClient.h"
+#include "TestPlatform.h"
+#include "offshore/OffshoreCatalogue.h"
+#include "offshore/OffshoreFavouritesStore.h"
+#include "offshore/OffshoreFavs.h"
+#include "offshore/OffshoreRowHeight.h"
+#include "offshore/OffshoreTVC.h"
+#include "offshore/OffshoreVC.h"
+#include "platform/AlertPresenter.h"
+#include "platform/UserDefaults.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using tw::OffshoreFavs;
+using tw::OffshoreTVC;
+using tw::OffshoreVC;
+
+namespace {
+
+struct Catalogue : tw::OffshoreTVCDelegate {
+    int selected = 0, closed = 0;
+    void offshoreDidSelect() override { ++selected; }
+    void offshoreDidClose() override { ++closed; }
+};
+
+// Section and row of a zone code in the catalogue.
+QPair<int, int> where(const QString& code)
+{
+    const auto& c = tw::offshoreCatalogue();
+    for (int s = 0; s < c.size(); ++s)
+        for (int r = 0; r < c[s].zones.size(); ++r)
+            if (c[s].zones[r].code == code) return {s, r};
+    return {-1, -1};
+}
+
+} // namespace
+
+class TestOffshore : public QObject {
+    Q_OBJECT
+private slots:
+    void forecastPath_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("ANZ800") << "ANZ800" << QByteArray("/data/forecasts/marine/offshore/an/anz800.txt") << "ANZ800";
+        QTest::newRow("gmz011") << "gmz011" << QByteArray("/data/forecasts/marine/offshore/gm/gmz011.txt") << "GMZ011";
+        QTest::newRow("no known prefix") << "XYZ123" << QByteArray("/data/forecasts/marine/offshore//xyz123.txt")
+                                         << "XYZ123";
+        QTest::newRow("two prefixes: the first rule wins") << "PZZAMZ1"
+                                                           << QByteArray("/data/forecasts/marine/offshore/am/pzzamz1.txt")
+                                                           << "PZZAMZ1";
+        QTest::newRow("mixed case matches neither form") << "Anz800"
+                                                         << QByteArray("/data/forecasts/marine/offshore//anz800.txt")
+                                                         << "ANZ800";
+        QTest::newRow("a code cannot leave the folder") << "../../x"
+                                                        << QByteArray("/data/forecasts/marine/offshore//..%2F..%2Fx.txt")
+                                                        << "../../X";
+    }
+    void forecastPath()
+    {
+        QFETCH(QString, code);
+        QFETCH(QByteArray, path);
+        QFETCH(QString, title);
+        TestPlatform p;
+        auto* http = new RecordingHttpClient;
+        p->setHttpClient(http);
+        OffshoreVC vc(*p);
+        OffshoreFavs favs(*p);
+        favs.setSynop(code);
+        vc.delegate = &favs;
+        QSignalSpy loaded(&vc, &OffshoreVC::loaded);
+        vc.viewDidLoad();
+        QVERIFY(vc.loading());
+        QCOMPARE(vc.title(), title);
+        QTRY_COMPARE(loaded.count(), 1);
+        QCOMPARE(http->urls().first(), "https://tgftp.nws.noaa.gov" + path);
+        // A failed load: no alert, the reason in the view.
+        QVERIFY(!vc.loading());
+        QVERIFY(!vc.failure().isEmpty());
+        QVERIFY(vc.text().isEmpty());
+        QCOMPARE(p->alerts().depth(), 0);
+    }
+
+    void forecastTextAsItCame()
+    {
+        TestPlatform p;
+        const QByteArray product = readFixture("offshore/nws_marine_text_CWFMFL.txt");
+        p->setHttpClient(new RecordingHttpClient([&](const tw::HttpRequest&) { return RecordingHttpClient::ok(product); }));
+        OffshoreVC vc(*p);
+        OffshoreFavs favs(*p);
+        favs.setSynop("ANZ800");
+        vc.delegate = &favs;
+        QSignalSpy loaded(&vc, &OffshoreVC::loaded);
+        vc.viewDidLoad();
+        QTRY_COMPARE(loaded.count(), 1);
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QCOMPARE(vc.text().toUtf8(), product); // line ends and all
+        QVERIFY(vc.failure().isEmpty());
+    }
+
+    void catalogueOrderAndCase()
+    {
+        const auto& c = tw::offshoreCatalogue();
+        QCOMPARE(c.size(), 4);
+        QCOMPARE((QStringList{c[0].name, c[1].name, c[2].name, c[3].name}),
+                 (QStringList{"Northeast Atlantic", "Gulf of Mexico", "South Atlantic", "Pacific"}));
+        int total = 0;
+        for (const auto& s : c) total += int(s.zones.size());
+        QCOMPARE(total, 69);
+        QVERIFY(where("ANZ915").second < where("ANZ910").second);
+        QCOMPARE(OffshoreTVC::cellText(c[1].zones[0]), QStringLiteral("GMZ011 - NW Gulf including Stetson Bank"));
+    }
+
+    void catalogueStoresTheEntry_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("entry");
+        QTest::newRow("ANZ915") << "ANZ915" << QStringList{"Between 1000FM and 38.5 N west of 69 W", "ANZ899", "ANZ915"};
+        QTest::newRow("a Gulf zone in small letters") << "gmz011"
+                                                      << QStringList{"NW Gulf including Stetson Bank", "gmz001", "gmz011"};
+    }
+    void catalogueStoresTheEntry()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, entry);
+        TestPlatform p;
+        OffshoreTVC tvc(*p);
+        Catalogue d;
+        tvc.delegate = &d;
+        const auto [section, row] = where(code);
+        tvc.selectRow(section, row);
+        QCOMPARE(d.selected, 1);
+        QCOMPARE(tvc.zone(), entry[1]);
+        QCOMPARE(tvc.synop(), entry[2]);
+        const tw::FileUserDefaults stored(p->dataDir() + "/defaults.json");
+        QCOMPARE(stored.stringTable(tw::kOffshoreFavsKey), QList<QStringList>{entry});
+
+        // The same zone again: "Duplicate Zone", nothing stored, nobody told.
+        tvc.selectRow(section, row);
+        QCOMPARE(d.selected, 1);
+        QCOMPARE(p->alerts().title(), QStringLiteral("Duplicate Zone"));
+        QCOMPARE(p->alerts().message(), QStringLiteral("\nYou have already added this zone to your favorites"));
+        QCOMPARE(p->defaults().stringTable(tw::kOffshoreFavsKey).size(), 1);
+        tvc.closea();
+        QCOMPARE(d.closed, 1);
+        tvc.selectRow(9, 0); // out of range: nothing
+        QCOMPARE(p->defaults().stringTable(tw::kOffshoreFavsKey).size(), 1);
+    }
+
+    void emptyFavouritesExplainThemselves()
+    {
+        TestPlatform p;
+        OffshoreFavs favs(*p);
+        favs.viewDidLoad();
+        QCOMPARE(p->alerts().depth(), 1);
+        QCOMPARE(p->alerts().title(), QStringLiteral("Offshore Zone Forecasts"));
+        QCOMPARE(favs.header(), QStringLiteral("First, tap the (+) button to add an Offshore Marine Zone."));
+        QVERIFY(favs.cells().isEmpty());
+    }
+
+    void favouritesListOpenAndDelete()
+    {
+        TestPlatform p;
+        const QStringList maine{"Gulf of Maine to the Hague Line", "ANZ898", "ANZ800"};
+        const QStringList gulf{"NW Gulf including Stetson Bank", "gmz001", "gmz011"};
+        p->defaults().setStringTable(tw::kOffshoreFavsKey, {maine, gulf, maine});
+        OffshoreFavs favs(*p);
+        QSignalSpy segues(&favs, &OffshoreFavs::performSegue);
+        favs.viewDidLoad();
+        QCOMPARE(p->alerts().depth(), 0);
+        QCOMPARE(favs.header(), QStringLiteral("Favorites"));
+        QCOMPARE(favs.cells().first(), QStringLiteral("ANZ800 - Gulf of Maine to the Hague Line"));
+        QCOMPARE(favs.cells().at(1), QStringLiteral("GMZ011 - NW Gulf including Stetson Bank"));
+        favs.selectRow(1);
+        QCOMPARE(favs.zone(), QStringLiteral("gmz001"));
+        QCOMPARE(favs.synop(), QStringLiteral("gmz011"));
+        QCOMPARE(segues.takeFirst().first().toString(), QStringLiteral("offshoreDetails"));
+
+        // A zone added by the map while the list is open shows after a reload.
+        tw::appendOffshoreFavourite(p->defaults(), {"Hawaiian Offshore Waters", "PHZ180", "PHZ180"});
+        QCOMPARE(favs.cells().size(), 3);
+        favs.offshoreDidSelect(); // back from the catalogue
+        QCOMPARE(segues.takeFirst().first().toString(), QStringLiteral("back"));
+        QCOMPARE(favs.cells().size(), 4);
+
+        // Deleting removes every equal entry.
+        favs.deleteRow(0);
+        QCOMPARE(favs.cells(), (QStringList{"GMZ011 - NW Gulf including Stetson Bank",
+                                            "PHZ180 - Hawaiian Offshore Waters"}));
+        favs.deleteRow(0);
+        favs.deleteRow(0);
+        const tw::FileUserDefaults stored(p->dataDir() + "/defaults.json");
+        QVERIFY(stored.contains(tw::kOffshoreFavsKey)); // an empty list, still stored
+        QVERIFY(stored.stringTable(tw::kOffshoreFavsKey).isEmpty());
+        QCOMPARE(favs.header(), QStringLiteral("First, tap the (+) button to add an Offshore Marine Zone."));
+        favs.deleteRow(5); // nothing there: nothing happens
+    }
+
+    void closingGoesBackOrCloses()
+    {
+        TestPlatform p;
+        OffshoreFavs favs(*p);
+        QSignalSpy segues(&favs, &OffshoreFavs::performSegue);
+        favs.offshoreDidClose();
+        QCOMPARE(segues.takeFirst().first().toString(), QStringLiteral("back"));
+        struct Closer : tw::OffshoreFavsDelegate {
+            int closed = 0;
+            void offshoreFavsDidClose() override { ++closed; }
+        } closer;
+        favs.delegate = &closer;
+        favs.closebro();
+        QCOMPARE(closer.closed, 1);
+    }
+
+    void rowHeights_data()
+    {
+        QTest::addColumn<double>("label");
+        QTest::addColumn<int>("row");
+        QTest::newRow("20-point label") << 20.0 << 56;
+        QTest::newRow("17-point label") << 17.0 << 39;
+        QTest::newRow("rounded to whole points first") << 17.4 << 39;
+        QTest::newRow("17.5 rounds up") << 17.5 << 56;
+        QTest::newRow("three lines") << 51.0 << 73;
+        QTest::newRow("empty label") << 0.0 << 22;
+    }
+    void rowHeights()
+    {
+        QFETCH(double, label);
+        QFETCH(int, row);
+        QCOMPARE(tw::offshoreRowHeight(label), row);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOffshore)
+#include "tst_offshore.moc"
