@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QStringList>
 #include <functional>
@@ -50,6 +51,10 @@ void addTideCommands(std::map<QString, CommandInfo>& commands);
 void addBuoyCommands(std::map<QString, CommandInfo>& commands);
 void addMapCommands(std::map<QString, CommandInfo>& commands);
 void addOffshoreCommands(std::map<QString, CommandInfo>& commands);
+
+class AWCStation;
+// The station record as the forecast commands print it.
+QJsonObject stationRecordJson(const AWCStation& station);
 
 // A single-precision number as JSON, printed as its shortest decimal form
 // (41.3f gives 41.3, not 41.29999923706055).

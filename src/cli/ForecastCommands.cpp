@@ -12,21 +12,9 @@ namespace {
 
 QJsonObject stationJson(const AWCStation& s, bool success)
 {
-    return QJsonObject{
-        {"success", success},
-        {"latitude", floatJson(s.latitude)},
-        {"longitude", floatJson(s.longitude)},
-        {"stationIdString", s.stationIdString},
-        {"updatedAtString", s.updatedAtString},
-        {"weatherTimeArray", QJsonArray::fromStringList(s.weatherTimeArray)},
-        {"weatherText", QJsonArray::fromStringList(s.weatherText)},
-        {"iconLinks", QJsonArray::fromStringList(s.iconLinks)},
-        {"hazArray", QJsonArray::fromStringList(s.hazArray)},
-        {"hazUrlArray", QJsonArray::fromStringList(s.hazUrlArray)},
-        {"zone", s.zone},
-        {"isZone", s.isZone},
-        {"request", QString::fromUtf8(s.lastRequest().toEncoded())},
-    };
+    QJsonObject o = stationRecordJson(s);
+    o.insert(QStringLiteral("success"), success);
+    return o;
 }
 
 void forecastCommand(CliContext& ctx, const QStringList& args)
@@ -59,6 +47,24 @@ void zoneCommand(CliContext& ctx, const QStringList& args)
 }
 
 } // namespace
+
+QJsonObject stationRecordJson(const AWCStation& s)
+{
+    return QJsonObject{
+        {"latitude", floatJson(s.latitude)},
+        {"longitude", floatJson(s.longitude)},
+        {"stationIdString", s.stationIdString},
+        {"updatedAtString", s.updatedAtString},
+        {"weatherTimeArray", QJsonArray::fromStringList(s.weatherTimeArray)},
+        {"weatherText", QJsonArray::fromStringList(s.weatherText)},
+        {"iconLinks", QJsonArray::fromStringList(s.iconLinks)},
+        {"hazArray", QJsonArray::fromStringList(s.hazArray)},
+        {"hazUrlArray", QJsonArray::fromStringList(s.hazUrlArray)},
+        {"zone", s.zone},
+        {"isZone", s.isZone},
+        {"request", QString::fromUtf8(s.lastRequest().toEncoded())},
+    };
+}
 
 void addForecastCommands(std::map<QString, CommandInfo>& commands)
 {

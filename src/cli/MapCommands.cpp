@@ -78,22 +78,6 @@ bool parsePoint(const QStringList& args, float* lat, float* lon)
     return okLat && okLon && *lat >= -90 && *lat <= 90 && *lon >= -180 && *lon <= 180;
 }
 
-QJsonObject stationJson(AWCStation& s)
-{
-    return QJsonObject{{"latitude", floatJson(s.latitude)},
-                       {"longitude", floatJson(s.longitude)},
-                       {"stationIdString", s.stationIdString},
-                       {"updatedAtString", s.updatedAtString},
-                       {"weatherTimeArray", QJsonArray::fromStringList(s.weatherTimeArray)},
-                       {"weatherText", QJsonArray::fromStringList(s.weatherText)},
-                       {"iconLinks", QJsonArray::fromStringList(s.iconLinks)},
-                       {"hazArray", QJsonArray::fromStringList(s.hazArray)},
-                       {"hazUrlArray", QJsonArray::fromStringList(s.hazUrlArray)},
-                       {"zone", s.zone},
-                       {"isZone", s.isZone},
-                       {"request", QString::fromUtf8(s.lastRequest().toEncoded())}};
-}
-
 void zoneLookupCommand(CliContext& ctx, const QStringList& args)
 {
     float lat = 0, lon = 0;
@@ -149,7 +133,7 @@ void tapCommand(CliContext& ctx, const QStringList& args)
         ctx.finish(QJsonObject{{"calls", d->calls},
                                {"alerts", alertsJson(ctx.platform.alerts())},
                                {"pins", pins},
-                               {"station", stationJson(*map->station())},
+                               {"station", stationRecordJson(*map->station())},
                                {"tideDictionary", buoy->tideDictionary ? QJsonValue(*buoy->tideDictionary)
                                                                        : QJsonValue(QJsonValue::Null)},
                                {"zone", ctx.platform.defaults().stringValue(kZoneKey)},

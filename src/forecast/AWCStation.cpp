@@ -20,6 +20,16 @@ QObject* AWCStation::startRequest()
     return m_request;
 }
 
+QUrl AWCStation::mapClickUrl(const QUrlQuery& query) const
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(m_platform.settings().pointForecastHost);
+    url.setPath(QStringLiteral("/MapClick.php"));
+    url.setQuery(query);
+    return url;
+}
+
 std::optional<QString> AWCStation::makeUTCDate(const QString& creationDate) const
 {
     return tw::makeUTCDate(creationDate, m_platform.clock().offsetFromUtc());
@@ -35,10 +45,6 @@ void AWCStation::collectWeather(Completion done)
     hazUrlArray.clear();
     emit changed();
 
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(m_platform.settings().pointForecastHost);
-    url.setPath(QStringLiteral("/MapClick.php"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("lat"), QString::asprintf("%.6f", double(latitude)));
     query.addQueryItem(QStringLiteral("lon"), QString::asprintf("%.6f", double(longitude)));
@@ -46,7 +52,7 @@ void AWCStation::collectWeather(Completion done)
     query.addQueryItem(QStringLiteral("lg"), QStringLiteral("english"));
     query.addQueryItem(QStringLiteral("FcstType"), QStringLiteral("json"));
     query.addQueryItem(QStringLiteral("TextType"), QStringLiteral("1"));
-    url.setQuery(query);
+    const QUrl url = mapClickUrl(query);
     m_lastRequest = url;
 
     m_platform.http().get(HttpRequest{url, {}}, startRequest(), [this, done](const HttpResponse& r) {
@@ -105,17 +111,13 @@ void AWCStation::collectZoneWeather(Completion done)
     stationIdString = QStringLiteral("Zone: %1").arg(zone);
     emit changed();
 
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(m_platform.settings().pointForecastHost);
-    url.setPath(QStringLiteral("/MapClick.php"));
     // The zone code comes from a service or the user: percent-encoded so that
     // it cannot add keys or change the path.
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("zoneid"), QString::fromLatin1(QUrl::toPercentEncoding(zone)));
     query.addQueryItem(QStringLiteral("TextType"), QStringLiteral("1"));
     query.addQueryItem(QStringLiteral("FcstType"), QStringLiteral("json"));
-    url.setQuery(query);
+    const QUrl url = mapClickUrl(query);
     m_lastRequest = url;
 
     m_platform.http().get(HttpRequest{url, {}}, startRequest(), [this, done](const HttpResponse& r) {

@@ -62,6 +62,8 @@ signals:
 
 private:
     QObject* startRequest();
+    // The point-forecast service's page with a query.
+    [[nodiscard]] QUrl mapClickUrl(const class QUrlQuery& query) const;
     void applyPointFields(const PointForecastFields& f);
 
     Platform& m_platform;
