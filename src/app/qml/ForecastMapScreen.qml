@@ -11,6 +11,7 @@ Page {
         implicitHeight: 44
         background: Rectangle { color: Theme.barColor }
         ToolButton {
+            background: Item {}
             objectName: "offshoreButton"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
@@ -25,6 +26,7 @@ Page {
             font.pixelSize: 17
         }
         ToolButton {
+            background: Item {}
             objectName: "locateButton"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

@@ -17,6 +17,7 @@ Page {
         implicitHeight: 44
         background: Rectangle { color: Theme.barColor }
         ToolButton {
+            background: Item {}
             objectName: "closeFavs"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
@@ -31,6 +32,7 @@ Page {
             font.pixelSize: 17
         }
         ToolButton {
+            background: Item {}
             objectName: "addOffshore"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

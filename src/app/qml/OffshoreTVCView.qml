@@ -13,6 +13,7 @@ Page {
         implicitHeight: 44
         background: Rectangle { color: Theme.barColor }
         ToolButton {
+            background: Item {}
             objectName: "closeCatalogue"
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter

@@ -16,6 +16,7 @@ Page {
         implicitHeight: 44
         background: Rectangle { color: Theme.barColor }
         ToolButton {
+            background: Item {}
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             contentItem: Label { text: "\u2039 Back"; color: Theme.barTintColor }
@@ -33,10 +34,12 @@ Page {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             ToolButton {
+                background: Item {}
                 contentItem: Label { text: "A\u2212"; color: Theme.barTintColor }
                 onClicked: page.textSize = Math.max(8, page.textSize - 1)
             }
             ToolButton {
+                background: Item {}
                 contentItem: Label { text: "A+"; color: Theme.barTintColor }
                 onClicked: page.textSize = Math.min(28, page.textSize + 1)
             }
