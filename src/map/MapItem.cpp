@@ -3,6 +3,7 @@
 #include "BaseMap.h"
 #include "TileLayer.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -15,6 +16,7 @@ const QColor kLand(242, 239, 233);
 const QColor kCoast(190, 180, 160);
 constexpr double kTapSlop = 8;   // points a tap may move
 constexpr qint64 kTapMs = 600;   // longer presses are not taps
+constexpr double kPin = 22;      // pin size, points
 
 QColor fromArgb(quint32 v)
 {
@@ -36,7 +38,10 @@ void MapItem::setModelObject(QObject* object)
     m_model = model;
     if (m_model) {
         connect(m_model, &MapModel::regionChanged, this, [this] { update(); });
-        connect(m_model, &MapModel::annotationsChanged, this, [this] { update(); });
+        connect(m_model, &MapModel::annotationsChanged, this, [this] {
+            m_selected = -1; // pins are replaced wholesale
+            update();
+        });
         connect(m_model, &MapModel::userLocationChanged, this, [this] { update(); });
         connect(m_model, &MapModel::overlaysChanged, this, [this] {
             rebuildOverlays();
@@ -127,16 +132,29 @@ void MapItem::paint(QPainter* painter)
     }
 
     // Pins, in the order added: the newest on top.
-    constexpr double pin = 22;
-    for (const CustomAnnotation& a : m_model->annotations()) {
+    const auto& pins = m_model->annotations();
+    for (const CustomAnnotation& a : pins) {
         const QPointF at = m_model->pointForCoordinate(a.coordinate);
-        if (at.x() < -pin || at.y() < -pin || at.x() > width() + pin || at.y() > height() + pin) continue;
-        CustomAnnotationView v;
-        if (m_viewProvider) v = m_viewProvider(a);
-        else v.image = a.type == QLatin1String("Tide") ? QStringLiteral("redButton") : QStringLiteral("yellowButton");
+        if (at.x() < -kPin || at.y() < -kPin || at.x() > width() + kPin || at.y() > height() + kPin) continue;
+        const CustomAnnotationView v = viewFor(a);
         painter->setOpacity(v.alpha);
-        paintPinImage(painter, v.image, QRectF(at.x() - pin / 2, at.y() - pin / 2, pin, pin));
+        paintPinImage(painter, v.image, QRectF(at.x() - kPin / 2, at.y() - kPin / 2, kPin, kPin));
         painter->setOpacity(1);
+    }
+
+    // The selected pin's callout: its title and its accessory.
+    if (m_selected >= 0 && m_selected < pins.size()) {
+        const CustomAnnotation& a = pins[m_selected];
+        const CustomAnnotationView v = viewFor(a);
+        const QRectF box = calloutRect(m_model->pointForCoordinate(a.coordinate), a.title);
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setPen(QPen(QColor(0, 0, 0, 50), 1));
+        painter->setBrush(Qt::white);
+        painter->drawRoundedRect(box, 8, 8);
+        painter->setPen(Qt::black);
+        painter->drawText(box.adjusted(10, 0, -(v.rightCalloutImage.isEmpty() ? 10 : 38), 0),
+                          Qt::AlignVCenter | Qt::AlignLeft, a.title);
+        if (!v.rightCalloutImage.isEmpty()) paintPinImage(painter, v.rightCalloutImage, accessoryRect(box));
     }
 
     if (const auto me = m_model->userLocation()) {
@@ -146,6 +164,59 @@ void MapItem::paint(QPainter* painter)
         painter->drawEllipse(at, 8, 8);
     }
     emit painted();
+}
+
+CustomAnnotationView MapItem::viewFor(const CustomAnnotation& a) const
+{
+    if (m_viewProvider) return m_viewProvider(a);
+    CustomAnnotationView v;
+    v.image = a.type == QLatin1String("Tide") ? QStringLiteral("redButton") : QStringLiteral("yellowButton");
+    return v;
+}
+
+QRectF MapItem::calloutRect(const QPointF& pin, const QString& title) const
+{
+    const double w = std::clamp(QFontMetricsF(QFont()).horizontalAdvance(title) + 56.0, 120.0, std::max(120.0, width() - 16));
+    const double h = 40;
+    const double x = std::clamp(pin.x() - w / 2, 8.0, std::max(8.0, width() - w - 8));
+    return QRectF(x, pin.y() - kPin / 2 - h - 6, w, h);
+}
+
+QRectF MapItem::accessoryRect(const QRectF& callout)
+{
+    return QRectF(callout.right() - 34, callout.center().y() - 12, 24, 24);
+}
+
+void MapItem::handleTap(const QPointF& at)
+{
+    if (!m_model) return;
+    const auto& pins = m_model->annotations();
+    if (m_selected >= 0 && m_selected < pins.size()) {
+        const CustomAnnotation& a = pins[m_selected];
+        const QRectF box = calloutRect(m_model->pointForCoordinate(a.coordinate), a.title);
+        if (!viewFor(a).rightCalloutImage.isEmpty() && accessoryRect(box).adjusted(-6, -6, 6, 6).contains(at)) {
+            emit calloutAccessoryTapped(m_selected);
+            return;
+        }
+        if (box.contains(at)) return;
+    }
+    // The topmost pin under the finger that shows a callout.
+    for (qsizetype i = pins.size() - 1; i >= 0; --i) {
+        const QPointF p = m_model->pointForCoordinate(pins[i].coordinate);
+        if (QLineF(p, at).length() > kPin / 2 + 4) continue;
+        const CustomAnnotationView v = viewFor(pins[i]);
+        if (!v.canShowCallout || !v.enabled) break;
+        m_selected = int(i);
+        update();
+        emit annotationSelected(m_selected);
+        return;
+    }
+    if (m_selected != -1) {
+        m_selected = -1;
+        update();
+    }
+    const GeoPoint g = m_model->coordinateForPoint(at);
+    emit tapped(at.x(), at.y(), g.latitude, g.longitude);
 }
 
 void MapItem::setTileLayer(TileLayer* layer)
@@ -252,10 +323,7 @@ void MapItem::mouseMoveEvent(QMouseEvent* e)
 void MapItem::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPointF at = e->position();
-    if (!m_dragging && m_pressClock.elapsed() < kTapMs && m_model) {
-        const GeoPoint g = m_model->coordinateForPoint(at);
-        emit tapped(at.x(), at.y(), g.latitude, g.longitude);
-    }
+    if (!m_dragging && m_pressClock.elapsed() < kTapMs) handleTap(at);
     m_dragging = false;
     e->accept();
 }

@@ -40,12 +40,20 @@ public:
 
     [[nodiscard]] int baseMapBand() const { return m_lastBand; }
 
+    // A single tap at a point of the item: on the callout accessory of the
+    // selected pin, on a pin that shows a callout (selects it), or on the
+    // map (clears the selection and reports `tapped`).
+    void handleTap(const QPointF& at);
+    [[nodiscard]] int selectedAnnotation() const { return m_selected; }
+
     // Draws one pin image of our own artwork into `rect`.
     static void paintPinImage(QPainter* p, const QString& image, const QRectF& rect);
 
 signals:
     void modelChanged();
     void tapped(double x, double y, double latitude, double longitude);
+    void annotationSelected(int index);
+    void calloutAccessoryTapped(int index);
     void painted();
 
 protected:
@@ -57,6 +65,10 @@ protected:
 
 private:
     void rebuildOverlays();
+    [[nodiscard]] CustomAnnotationView viewFor(const CustomAnnotation& a) const;
+    [[nodiscard]] QRectF calloutRect(const QPointF& pinCenter, const QString& title) const;
+    [[nodiscard]] static QRectF accessoryRect(const QRectF& callout);
+    int m_selected = -1;
 
     void paintTiles(QPainter* painter, const QPointF& center, double metersPerPoint);
     QPointer<MapModel> m_model;

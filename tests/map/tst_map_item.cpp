@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-class TestTileLayer : public QObject {
+class TestMapItem : public QObject {
     Q_OBJECT
     FixtureServer m_server;
     const QString kTemplate = QStringLiteral("https://tiles.example.org/{z}/{x}/{y}.png");
@@ -73,13 +73,71 @@ private slots:
         draw();
         QCOMPARE(image.pixelColor(128, 128), QColor(200, 30, 30));
     }
+
+    void calloutsWhereAsked()
+    {
+        tw::MapModel model;
+        tw::MapItem item;
+        item.setSize(QSizeF(390, 400));
+        item.setModelObject(&model);
+        model.setRegion({tw::GeoPoint{45, -85}, 200000, 200000}, false);
+        tw::CustomAnnotation plain, station;
+        plain.coordinate = {45.3, -85.3};
+        plain.type = "Buoy";
+        station.coordinate = {45, -85};
+        station.title = "45007 South Michigan";
+        item.setViewProvider([](const tw::CustomAnnotation& a) {
+            tw::CustomAnnotationView v;
+            v.image = a.title.isEmpty() ? "yellowButton" : "greenButton";
+            v.canShowCallout = !a.title.isEmpty();
+            v.rightCalloutImage = "rightArrow";
+            return v;
+        });
+        model.addAnnotation(plain);
+        model.addAnnotation(station);
+        QSignalSpy tapped(&item, &tw::MapItem::tapped);
+        QSignalSpy selected(&item, &tw::MapItem::annotationSelected);
+        QSignalSpy accessory(&item, &tw::MapItem::calloutAccessoryTapped);
+
+        // A pin without a callout: the tap goes to the map.
+        item.handleTap(model.pointForCoordinate(plain.coordinate));
+        QCOMPARE(tapped.count(), 1);
+        QCOMPARE(item.selectedAnnotation(), -1);
+
+        // A pin with one: selected, its callout drawn above it.
+        const QPointF pin = model.pointForCoordinate(station.coordinate);
+        item.handleTap(pin);
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(item.selectedAnnotation(), 1);
+        QCOMPARE(tapped.count(), 1);
+        QImage image(390, 400, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&image);
+            item.paint(&painter);
+        }
+        QCOMPARE(image.pixelColor(int(pin.x()), int(pin.y()) - 40), QColor(Qt::white));
+
+        // Its accessory, at the callout's right end.
+        int hit = -1;
+        for (int x = int(pin.x()); x < 390 && hit < 0; ++x) {
+            item.handleTap(QPointF(x, pin.y() - 37));
+            if (accessory.count()) hit = x;
+        }
+        QVERIFY(hit > pin.x());
+        QCOMPARE(accessory.first().first().toInt(), 1);
+
+        // Elsewhere: the callout closes and the map has its tap.
+        item.handleTap(QPointF(10, 390));
+        QCOMPARE(item.selectedAnnotation(), -1);
+        QCOMPARE(tapped.count(), 2);
+    }
 };
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    TestTileLayer t;
+    TestMapItem t;
     return QTest::qExec(&t, argc, argv);
 }
-#include "tst_tile_layer.moc"
+#include "tst_map_item.moc"
