@@ -39,8 +39,7 @@ void NetworkHttpClient::get(const HttpRequest& request, QObject* context, Comple
     // Gives up when nothing arrives for this long...
     req.setTransferTimeout(m_timeoutMs);
 
-    const int index = int(m_log.size());
-    m_log.append(HttpLogEntry{request.url, target, QDateTime::currentDateTimeUtc()});
+    const qint64 index = appendLog(HttpLogEntry{request.url, target, QDateTime::currentDateTimeUtc()});
     qCDebug(lcHttp) << "GET" << request.url.toString(QUrl::RemoveQuery);
 
     QNetworkReply* reply = m_nam->get(req);
@@ -81,10 +80,10 @@ void NetworkHttpClient::get(const HttpRequest& request, QObject* context, Comple
                              const qint64 total = slash < 0 ? -1 : range.mid(slash + 1).trimmed().toLongLong(&ok);
                              r.totalSize = ok ? total : -1;
                          }
-                         if (index < m_log.size()) {
-                             m_log[index].elapsedMs = clock->elapsed();
-                             m_log[index].status = r.status;
-                             m_log[index].bytes = r.body.size();
+                         if (HttpLogEntry* entry = logEntry(index)) {
+                             entry->elapsedMs = clock->elapsed();
+                             entry->status = r.status;
+                             entry->bytes = r.body.size();
                          }
                          if (guarded && !guard) return;
                          if (done) done(r);

@@ -54,11 +54,35 @@ public:
 
     virtual void get(const HttpRequest& request, QObject* context, Completion done) = 0;
 
+    // The newest requests, oldest first (at most kLogSize).
     [[nodiscard]] const QList<HttpLogEntry>& log() const { return m_log; }
-    void clearLog() { m_log.clear(); }
+    void clearLog()
+    {
+        m_logBase += m_log.size();
+        m_log.clear();
+    }
+    static constexpr qsizetype kLogSize = 1000;
 
 protected:
+    // Appends an entry and returns its number, for logEntry().
+    qint64 appendLog(const HttpLogEntry& e)
+    {
+        if (m_log.size() >= kLogSize) {
+            m_log.remove(0, kLogSize / 2);
+            m_logBase += kLogSize / 2;
+        }
+        m_log.append(e);
+        return m_logBase + m_log.size() - 1;
+    }
+    // The entry of that number, if it is still kept.
+    HttpLogEntry* logEntry(qint64 number)
+    {
+        const qint64 i = number - m_logBase;
+        return i >= 0 && i < m_log.size() ? &m_log[i] : nullptr;
+    }
+
     QList<HttpLogEntry> m_log;
+    qint64 m_logBase = 0;
 };
 
 class NetworkHttpClient final : public HttpClient {

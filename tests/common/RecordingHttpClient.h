@@ -25,12 +25,12 @@ public:
     void get(const tw::HttpRequest& request, QObject* context, Completion done) override
     {
         m_requests << request;
-        m_log.append(tw::HttpLogEntry{request.url, request.url, {}});
+        appendLog(tw::HttpLogEntry{request.url, request.url, {}});
         QPointer<QObject> guard(context);
         const bool guarded = context != nullptr;
         const tw::HttpResponse response = m_answer ? m_answer(request) : notFound();
         QTimer::singleShot(0, this, [guard, guarded, done, response] {
-            if (guarded && !guard) return;
+            if ((guarded && !guard) || !done) return;
             done(response);
         });
     }

@@ -1,4 +1,5 @@
 #include "FixtureServer.h"
+#include "RecordingHttpClient.h"
 #include "platform/HttpClient.h"
 #include "platform/Settings.h"
 
@@ -135,6 +136,17 @@ private slots:
         QCOMPARE(r.status, 0);
         QVERIFY(!r.error.isEmpty());
         QVERIFY(!r.timedOut);
+    }
+
+    void requestLogKeepsTheNewest()
+    {
+        RecordingHttpClient client;
+        for (int i = 0; i < 1500; ++i)
+            client.get(HttpRequest{QUrl(QStringLiteral("https://svc.gov/%1").arg(i)), {}}, nullptr, {});
+        QVERIFY(client.log().size() <= tw::HttpClient::kLogSize);
+        QCOMPARE(client.log().last().url, QUrl("https://svc.gov/1499"));
+        client.clearLog();
+        QVERIFY(client.log().isEmpty());
     }
 
     void completionIsDroppedWhenTheContextIsGone()
