@@ -22,7 +22,7 @@ BuoyNew::BuoyNew(Platform& platform, QObject* parent) : QObject(parent), m_platf
 void BuoyNew::collectTideData(const QString& station, const QString& beginDate, const QString& endDate,
                               Completion done)
 {
-    delete m_tideFetch; // a newer fetch drops the older one's results
+    QObject* fetch = replaceFetchContext(m_tideFetch, this);
     m_tideRequests.clear();
     if (station.isEmpty()) {
         tideDictionary.reset();
@@ -35,8 +35,6 @@ void BuoyNew::collectTideData(const QString& station, const QString& beginDate, 
 
     const QList<QUrl> urls = tidePredictionUrls(m_platform.settings(), station, beginDate, endDate);
     m_tideRequests = urls;
-    auto* fetch = new QObject(this);
-    m_tideFetch = fetch;
 
     // Both requests run at once; the outcome is the same as one after the other.
     struct Pending {
@@ -86,18 +84,9 @@ constexpr int kReportsWanted = kHistoryReports + 1;
 void BuoyNew::collectWaterTemp(const QString& station, Completion done)
 {
     if (year.isEmpty()) year = m_platform.clock().now().toLocalTime().toString(QStringLiteral("yyyy"));
-    delete m_observationFetch;
-    auto* fetch = new QObject(this);
-    m_observationFetch = fetch;
-
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(m_platform.settings().ndbcHost);
-    // The station goes into the path as one encoded segment: it cannot
-    // climb out of the folder or add a query.
-    url.setPath(QStringLiteral("/data/realtime2/") + QString::fromLatin1(QUrl::toPercentEncoding(station)) +
-                    QStringLiteral(".txt"),
-                QUrl::StrictMode);
+    QObject* fetch = replaceFetchContext(m_observationFetch, this);
+    const QUrl url = serviceUrl(m_platform.settings().ndbcHost,
+                                QStringLiteral("/data/realtime2/%1.txt").arg(pathSegment(station)));
     m_observationRequest = url;
     m_observationBytes = 0;
     fetchObservationRange(url, fetch, {}, kFirstRange, std::move(done));
@@ -171,14 +160,10 @@ namespace tw {
 
 void BuoyNew::collectLightHouseInfo(Completion done)
 {
-    delete m_lightstationFetch;
-    auto* fetch = new QObject(this);
-    m_lightstationFetch = fetch;
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(m_platform.settings().lightstationHost);
-    url.setPath(QStringLiteral("/marine/weatherConditions-lightstation_e.html"));
-    url.setQuery(QStringLiteral("mapID=02&siteID=16200"));
+    QObject* fetch = replaceFetchContext(m_lightstationFetch, this);
+    const QUrl url = serviceUrl(m_platform.settings().lightstationHost,
+                                QStringLiteral("/marine/weatherConditions-lightstation_e.html"),
+                                QStringLiteral("mapID=02&siteID=16200"));
     m_lightstationRequest = url;
     m_platform.http().get(HttpRequest{url, {}}, fetch, [this, fetch, done](const HttpResponse& r) {
         fetch->deleteLater();

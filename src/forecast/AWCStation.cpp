@@ -15,19 +15,13 @@ AWCStation::AWCStation(Platform& platform, QObject* parent) : QObject(parent), m
 
 QObject* AWCStation::startRequest()
 {
-    delete m_request; // the older fetch's result is dropped
-    m_request = new QObject(this);
-    return m_request;
+    return replaceFetchContext(m_request, this);
 }
 
 QUrl AWCStation::mapClickUrl(const QUrlQuery& query) const
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(m_platform.settings().pointForecastHost);
-    url.setPath(QStringLiteral("/MapClick.php"));
-    url.setQuery(query);
-    return url;
+    return serviceUrl(m_platform.settings().pointForecastHost, QStringLiteral("/MapClick.php"),
+                      query.toString(QUrl::FullyEncoded));
 }
 
 std::optional<QString> AWCStation::makeUTCDate(const QString& creationDate) const

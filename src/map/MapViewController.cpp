@@ -61,8 +61,7 @@ void MapViewController::onMain(std::function<void()> fn)
 
 void MapViewController::newTapContext()
 {
-    delete m_tap; // a newer tap drops the older one's results
-    m_tap = new QObject(this);
+    replaceFetchContext(m_tap, this); // a newer tap drops the older one's results
 }
 
 std::optional<GeoPoint> MapViewController::savedPoint()
@@ -269,16 +268,12 @@ QString MapViewController::webMercatorText(float latitude, float longitude)
 
 QUrl MapViewController::featureQueryUrl(int layer, float latitude, float longitude) const
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(m_platform.settings().featureServiceHost);
-    url.setPath(QStringLiteral("/arcgis/rest/services/NWS/nws_reference_map/MapServer/%1/query").arg(layer));
-    url.setQuery(QStringLiteral("geometryType=esriGeometryPoint&geometry=%1&inSR=102100&bboxSR=&spatialRel="
+    return serviceUrl(m_platform.settings().featureServiceHost,
+                      QStringLiteral("/arcgis/rest/services/NWS/nws_reference_map/MapServer/%1/query").arg(layer),
+                      QStringLiteral("geometryType=esriGeometryPoint&geometry=%1&inSR=102100&bboxSR=&spatialRel="
                                 "esriSpatialRelIntersects&outFields=*&returnGeometry=true&outSR=&returnIdsOnly=false&"
                                 "returnCountOnly=false&returnDistinctValues=false&f=json")
-                     .arg(webMercatorText(latitude, longitude)),
-                 QUrl::StrictMode);
-    return url;
+                          .arg(webMercatorText(latitude, longitude)));
 }
 
 void MapViewController::queryLayer(int layer, float lat, float lon, std::function<void(const FeatureAnswer&)> next)
@@ -399,12 +394,8 @@ void MapViewController::didHaveError()
         {QStringLiteral("OK"), QString::fromUtf8(maptexts::kCheckStatusPage)}, 0,
         [&openers = m_platform.openers(), host = m_platform.settings().forecastWebHost](int button) {
             if (button != 1) return;
-            QUrl page;
-            page.setScheme(QStringLiteral("https"));
-            page.setHost(host);
-            page.setPath(QStringLiteral("/product.php"));
-            page.setQuery(QStringLiteral("site=NWS&product=ADA&issuedby=SDM"));
-            openers.openInBrowser(page);
+            openers.openInBrowser(serviceUrl(host, QStringLiteral("/product.php"),
+                                             QStringLiteral("site=NWS&product=ADA&issuedby=SDM")));
         }});
 }
 

@@ -22,14 +22,8 @@ QString OffshoreVC::directoryFor(const QString& code)
 
 QUrl OffshoreVC::textUrl(const QString& host, const QString& code)
 {
-    // The code is one encoded path segment: it cannot leave the folder.
-    const QString file = QString::fromLatin1(QUrl::toPercentEncoding(code.toLower()));
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(host);
-    url.setPath(QStringLiteral("/data/forecasts/marine/offshore/%1/%2.txt").arg(directoryFor(code), file),
-                QUrl::StrictMode);
-    return url;
+    return serviceUrl(host, QStringLiteral("/data/forecasts/marine/offshore/%1/%2.txt")
+                                .arg(directoryFor(code), pathSegment(code.toLower())));
 }
 
 void OffshoreVC::viewDidLoad()
@@ -41,9 +35,7 @@ void OffshoreVC::viewDidLoad()
     m_failure.clear();
     m_request = textUrl(m_platform.settings().textProductHost, code);
     emit changed();
-    delete m_fetch;
-    m_fetch = new QObject(this);
-    m_platform.http().get(HttpRequest{m_request, {}}, m_fetch, [this](const HttpResponse& r) {
+    m_platform.http().get(HttpRequest{m_request, {}}, replaceFetchContext(m_fetch, this), [this](const HttpResponse& r) {
         m_loading = false;
         if (r.ok() && !r.body.isEmpty()) {
             m_text = QString::fromUtf8(r.body);

@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include "ServiceUrl.h"
+
 class QNetworkAccessManager;
 
 namespace tw {

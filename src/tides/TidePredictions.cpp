@@ -1,5 +1,6 @@
 #include "TidePredictions.h"
 
+#include "platform/ServiceUrl.h"
 #include "platform/Settings.h"
 
 #include <QJsonArray>
@@ -12,15 +13,9 @@ namespace {
 
 QUrl datagetter(const Settings& settings, const QList<QPair<QString, QString>>& items)
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(settings.tidesHost);
-    url.setPath(QStringLiteral("/api/datagetter"));
     QUrlQuery query;
-    for (const auto& [key, value] : items)
-        query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
-    url.setQuery(query);
-    return url;
+    for (const auto& [key, value] : items) query.addQueryItem(key, pathSegment(value));
+    return serviceUrl(settings.tidesHost, QStringLiteral("/api/datagetter"), query.toString(QUrl::FullyEncoded));
 }
 
 } // namespace

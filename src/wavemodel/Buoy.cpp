@@ -20,8 +20,7 @@ QList<QUrl> Buoy::sourceUrls(const QString& firstTemplate, const QString& second
     auto fill = [&](const QString& tmpl, qint64 cycleStart) {
         const QDateTime c = QDateTime::fromSecsSinceEpoch(cycleStart, QTimeZone::utc());
         QString url = tmpl;
-        // The station is one encoded path segment: it cannot change the path.
-        url.replace(QLatin1String("{station}"), QString::fromLatin1(QUrl::toPercentEncoding(station)));
+        url.replace(QLatin1String("{station}"), pathSegment(station));
         url.replace(QLatin1String("{date}"), c.toString(QStringLiteral("yyyyMMdd")));
         url.replace(QLatin1String("{cycle}"), c.toString(QStringLiteral("HH")));
         return QUrl::fromEncoded(url.toUtf8(), QUrl::StrictMode);
@@ -44,8 +43,7 @@ void Buoy::adopt(const WaveBulletin& bulletin)
 
 void Buoy::collectDataFromNOAA(const QString& station, Completion done)
 {
-    delete m_fetch;
-    m_fetch = new QObject(this);
+    replaceFetchContext(m_fetch, this);
     m_requests.clear();
     m_source = Source::None;
     const Settings& s = m_platform.settings();
