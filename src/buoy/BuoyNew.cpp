@@ -1,6 +1,7 @@
 #include "BuoyNew.h"
 
 #include "platform/AlertPresenter.h"
+#include "platform/AnswerLimits.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
@@ -19,11 +20,19 @@ namespace tw {
 
 BuoyNew::BuoyNew(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
 
+void BuoyNew::cancel()
+{
+    delete m_tideFetch;
+    delete m_observationFetch;
+    delete m_lightstationFetch;
+}
+
 void BuoyNew::collectTideData(const QString& station, const QString& beginDate, const QString& endDate,
                               Completion done)
 {
     QObject* fetch = replaceFetchContext(m_tideFetch, this);
     m_tideRequests.clear();
+    lastTideFailure = FetchFailure::None;
     if (station.isEmpty()) {
         tideDictionary.reset();
         emit changed();
@@ -40,13 +49,14 @@ void BuoyNew::collectTideData(const QString& station, const QString& beginDate, 
     struct Pending {
         int left = 2;
         HttpResponse predictions;
-        bool failed = false;
+        FetchFailure failure = FetchFailure::None;
     };
     auto pending = std::make_shared<Pending>();
     auto finish = [this, pending, done, fetch] {
         if (--pending->left > 0) return;
         fetch->deleteLater();
-        if (pending->failed) {
+        lastTideFailure = pending->failure;
+        if (pending->failure != FetchFailure::None) {
             m_platform.alerts().show(
                 Alert{QString::fromLatin1(kTideErrorTitle), QString::fromLatin1(kTideErrorMessage), {"OK"}, 0, {}});
         } else {
@@ -55,16 +65,23 @@ void BuoyNew::collectTideData(const QString& station, const QString& beginDate, 
         }
         if (done) done(true);
     };
-    auto noAnswer = [](const HttpResponse& r) { return !r.error.isEmpty() || r.body.isEmpty(); };
-    m_platform.http().get(HttpRequest{urls.at(0), {}}, fetch, [pending, finish, noAnswer](const HttpResponse& r) {
-        pending->predictions = r;
-        pending->failed = pending->failed || noAnswer(r);
-        finish();
-    });
-    m_platform.http().get(HttpRequest{urls.at(1), {}}, fetch, [pending, finish, noAnswer](const HttpResponse& r) {
-        pending->failed = pending->failed || noAnswer(r);
-        finish();
-    });
+    // No whole answer, an error status or an empty body: nothing arrived.
+    auto note = [pending](const HttpResponse& r) {
+        if (pending->failure != FetchFailure::None) return;
+        if (!r.ok()) pending->failure = r.failure;
+        else if (r.body.isEmpty()) pending->failure = FetchFailure::Unreadable;
+    };
+    m_platform.http().get(HttpRequest{urls.at(0), {}, limits::kTidePredictions}, fetch,
+                          [pending, finish, note](const HttpResponse& r) {
+                              pending->predictions = r;
+                              note(r);
+                              finish();
+                          });
+    m_platform.http().get(HttpRequest{urls.at(1), {}, limits::kWaterLevel}, fetch,
+                          [pending, finish, note](const HttpResponse& r) {
+                              note(r);
+                              finish();
+                          });
 }
 
 } // namespace tw
@@ -89,18 +106,23 @@ void BuoyNew::collectWaterTemp(const QString& station, Completion done)
                                 QStringLiteral("/data/realtime2/%1.txt").arg(pathSegment(station)));
     m_observationRequest = url;
     m_observationBytes = 0;
+    lastObservationFailure = FetchFailure::None;
     fetchObservationRange(url, fetch, {}, kFirstRange, std::move(done));
 }
 
 void BuoyNew::fetchObservationRange(const QUrl& url, QObject* fetch, QByteArray text, qint64 step, Completion done)
 {
     const qint64 first = text.size();
-    HttpRequest request{url, QPair<qint64, qint64>{first, first + step - 1}};
+    // The cap holds for the whole file too: a server that ignores the range
+    // cannot make this read more.
+    HttpRequest request{url, QPair<qint64, qint64>{first, first + step - 1}, limits::kStandardMet};
     m_platform.http().get(request, fetch, [=, this](const HttpResponse& r) mutable {
         m_observationBytes += r.body.size();
-        if (!r.error.isEmpty() || (r.status != 200 && r.status != 206)) {
-            // A range past the end of a file we hold the start of is the end.
-            if (r.status == 416 && !text.isEmpty()) return finishObservation(text, done);
+        // A range past the end of a file we hold the start of is the end.
+        if (r.failure == FetchFailure::HttpStatus && r.status == 416 && !text.isEmpty())
+            return finishObservation(text, done);
+        if (!r.ok() || (r.status != 200 && r.status != 206)) {
+            lastObservationFailure = r.ok() ? FetchFailure::HttpStatus : r.failure;
             return finishObservation({}, done);
         }
         bool complete = true;
@@ -123,9 +145,11 @@ void BuoyNew::finishObservation(const QByteArray& text, Completion done)
     // Text that is not ASCII cannot be decoded: no reports.
     const auto parsed = isSevenBitAscii(text) ? parseStandardMet(text) : std::nullopt;
     if (!parsed) {
+        if (lastObservationFailure == FetchFailure::None) lastObservationFailure = FetchFailure::Unreadable;
         if (done) done(false);
         return;
     }
+    lastObservationFailure = FetchFailure::None;
     const StandardMetObservation& o = *parsed;
     year = o.year;
     month = o.month;
@@ -165,15 +189,17 @@ void BuoyNew::collectLightHouseInfo(Completion done)
                                 QStringLiteral("/marine/weatherConditions-lightstation_e.html"),
                                 QStringLiteral("mapID=02&siteID=16200"));
     m_lightstationRequest = url;
-    m_platform.http().get(HttpRequest{url, {}}, fetch, [this, fetch, done](const HttpResponse& r) {
+    m_platform.http().get(HttpRequest{url, {}, limits::kLightstations}, fetch, [this, fetch, done](const HttpResponse& r) {
         fetch->deleteLater();
-        const bool readable = r.error.isEmpty() && !r.body.isEmpty() && isSevenBitAscii(r.body);
-        if (const auto reports = readable ? parseLightstations(r.body) : std::nullopt) {
+        const bool readable = r.ok() && !r.body.isEmpty() && isSevenBitAscii(r.body);
+        const auto reports = readable ? parseLightstations(r.body) : std::nullopt;
+        if (reports) {
             lightHouseNumberArray = reports->count;
             lightHouseTitleArray = reports->titles;
             lightHouseDataArray = reports->bulletins;
             emit changed();
         }
+        lastLightstationFailure = reports ? FetchFailure::None : r.ok() ? FetchFailure::Unreadable : r.failure;
         if (done) done(true);
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FetchFailure.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
@@ -62,6 +64,15 @@ public:
     std::optional<int> lightHouseNumberArray; // a count, despite its name
     QStringList lightHouseTitleArray;
     QList<QStringList> lightHouseDataArray;
+
+    // Why the last fetch of each feed failed (None after a success).
+    FetchFailure lastTideFailure = FetchFailure::None;
+    FetchFailure lastObservationFailure = FetchFailure::None;
+    FetchFailure lastLightstationFailure = FetchFailure::None;
+
+    // Drops every running fetch of this record: their answers touch
+    // nothing and their completions never run.
+    void cancel();
 
     // Fetches the hourly predictions of `station` between two "yyyyMMdd"
     // dates, and the latest water level to see that the service answers.

@@ -2,6 +2,7 @@
 
 #include "PointForecastParser.h"
 #include "ZoneForecastParser.h"
+#include "platform/AnswerLimits.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
@@ -16,6 +17,13 @@ AWCStation::AWCStation(Platform& platform, QObject* parent) : QObject(parent), m
 QObject* AWCStation::startRequest()
 {
     return replaceFetchContext(m_request, this);
+}
+
+void AWCStation::cancel()
+{
+    if (!m_request) return;
+    delete m_request;
+    lastFailure = FetchFailure::Superseded;
 }
 
 QUrl AWCStation::mapClickUrl(const QUrlQuery& query) const
@@ -49,9 +57,12 @@ void AWCStation::collectWeather(Completion done)
     const QUrl url = mapClickUrl(query);
     m_lastRequest = url;
 
-    m_platform.http().get(HttpRequest{url, {}}, startRequest(), [this, done](const HttpResponse& r) {
-        // A transport failure leaves no usable body, even a partial one.
-        if (!r.error.isEmpty() || r.body.isEmpty()) {
+    m_platform.http().get(HttpRequest{url, {}, limits::kPointForecast}, startRequest(), [this, done](const HttpResponse& r) {
+        // No whole answer (no connection, cut short, an error status): as no
+        // body. A partial body is never read.
+        if (!r.ok() || r.body.isEmpty()) {
+            lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
+            lastStatus = r.status;
             zone.clear();
             emit changed();
             if (done) done(false);
@@ -60,11 +71,13 @@ void AWCStation::collectWeather(Completion done)
         const PointForecastResult parsed = parsePointForecast(r.body);
         switch (parsed.outcome) {
         case PointForecastResult::Outcome::ServiceError:
+            lastFailure = FetchFailure::Unreadable;
             zone.clear();
             emit changed();
             if (done) done(false);
             return;
         case PointForecastResult::Outcome::Unreadable:
+            lastFailure = FetchFailure::Unreadable;
             if (done) done(false);
             return;
         case PointForecastResult::Outcome::Fields:
@@ -76,6 +89,7 @@ void AWCStation::collectWeather(Completion done)
         d.setFloat(kSavedLongitudeKey, longitude);
         if (!zone.isEmpty()) d.setString(kZoneKey, zone);
         (void)d.synchronize();
+        lastFailure = FetchFailure::None;
         emit changed();
         if (done) done(true);
     });
@@ -114,14 +128,17 @@ void AWCStation::collectZoneWeather(Completion done)
     const QUrl url = mapClickUrl(query);
     m_lastRequest = url;
 
-    m_platform.http().get(HttpRequest{url, {}}, startRequest(), [this, done](const HttpResponse& r) {
-        const auto page = r.error.isEmpty() ? parseZoneForecast(r.body) : std::nullopt;
+    m_platform.http().get(HttpRequest{url, {}, limits::kZoneForecast}, startRequest(), [this, done](const HttpResponse& r) {
+        const auto page = r.ok() ? parseZoneForecast(r.body) : std::nullopt;
         if (!page) {
+            lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
+            lastStatus = r.status;
             if (done) done(false);
             return;
         }
         updatedAtString = page->updatedAt;
         weatherText = page->entries;
+        lastFailure = FetchFailure::None;
         emit changed();
         if (done) done(true);
     });

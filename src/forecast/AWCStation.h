@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FetchFailure.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -50,6 +52,13 @@ public:
     void collectWeather(Completion done);
     // Fetches the zone forecast of the persisted zone (or of `zone`).
     void collectZoneWeather(Completion done);
+    // Drops the running fetch: its answer will touch nothing and its
+    // completion never runs.
+    void cancel();
+
+    // Why the last fetch failed (None after a success), and its HTTP status.
+    FetchFailure lastFailure = FetchFailure::None;
+    int lastStatus = 0;
 
     // The creation time shown in the device's current fixed offset.
     [[nodiscard]] std::optional<QString> makeUTCDate(const QString& creationDate) const;

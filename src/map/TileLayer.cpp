@@ -1,5 +1,6 @@
 #include "TileLayer.h"
 
+#include "platform/AnswerLimits.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 
@@ -49,7 +50,7 @@ const QImage* TileLayer::tile(int z, int x, int y)
         return m_memory.object(k);
     }
     m_pending.insert(k);
-    m_platform.http().get(HttpRequest{urlFor(z, x, y), {}}, this, [this, k, z, x, y](const HttpResponse& r) {
+    m_platform.http().get(HttpRequest{urlFor(z, x, y), {}, limits::kMapTile}, this, [this, k, z, x, y](const HttpResponse& r) {
         m_pending.remove(k);
         QImage image;
         if (!r.ok() || !image.loadFromData(r.body)) {

@@ -1,5 +1,6 @@
 #include "OffshoreVC.h"
 
+#include "platform/AnswerLimits.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 
@@ -35,14 +36,14 @@ void OffshoreVC::viewDidLoad()
     m_failure.clear();
     m_request = textUrl(m_platform.settings().textProductHost, code);
     emit changed();
-    m_platform.http().get(HttpRequest{m_request, {}}, replaceFetchContext(m_fetch, this), [this](const HttpResponse& r) {
+    m_platform.http().get(HttpRequest{m_request, {}, limits::kOffshoreText}, replaceFetchContext(m_fetch, this),
+                          [this](const HttpResponse& r) {
         m_loading = false;
         if (r.ok() && !r.body.isEmpty()) {
             m_text = QString::fromUtf8(r.body);
         } else {
-            // No alert: an empty view with the reason in small print.
-            m_failure = !r.error.isEmpty() ? r.error
-                                           : QStringLiteral("The forecast could not be loaded (HTTP %1).").arg(r.status);
+            // No alert: an empty view with the reason in plain words.
+            m_failure = failureMessage(r.ok() ? FetchFailure::Unreadable : r.failure, r.status);
         }
         emit changed();
         emit loaded(m_failure.isEmpty());

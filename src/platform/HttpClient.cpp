@@ -1,5 +1,6 @@
 #include "HttpClient.h"
 
+#include "Inflate.h"
 #include "Log.h"
 #include "Settings.h"
 #include "Version.h"
@@ -13,6 +14,81 @@
 #include <memory>
 
 namespace tw {
+
+namespace {
+
+// What one transfer has gathered so far.
+struct Transfer {
+    QElapsedTimer clock;
+    QByteArray raw; // body bytes as they travelled
+    bool timedOut = false;
+    bool tooLarge = false;
+};
+
+bool isNetworkLayerError(QNetworkReply::NetworkError e)
+{
+    // 1..199: connection, TLS, proxy; 301..399: the HTTP protocol itself
+    // (a reply that breaks off or cannot be decoded). 201..299 and 401..499
+    // only mirror an HTTP status that did arrive.
+    const int code = int(e);
+    return (code >= 1 && code < 200) || (code >= 301 && code < 400);
+}
+
+void finishResponse(HttpResponse& r, QNetworkReply* reply, const Transfer& t, qint64 maxBytes)
+{
+    const auto err = reply->error();
+    const bool headersArrived = r.status != 0;
+    if (t.tooLarge) {
+        r.failure = FetchFailure::TooLarge;
+        r.error = QStringLiteral("The answer passed its size cap of %1 bytes.").arg(maxBytes);
+    } else if (t.timedOut || err == QNetworkReply::TimeoutError || err == QNetworkReply::OperationCanceledError) {
+        // Our own aborts set their flag; any other cancel is Qt's transfer timeout.
+        r.failure = FetchFailure::TimedOut;
+        r.error = QStringLiteral("The request timed out.");
+    } else if (isNetworkLayerError(err)) {
+        r.failure = headersArrived ? FetchFailure::CutShort : FetchFailure::NoConnection;
+        r.error = reply->errorString();
+    } else if (headersArrived) {
+        // A Content-Length the body did not reach is a cut answer, whatever
+        // the transport said.
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && t.raw.size() < announced) {
+            r.failure = FetchFailure::CutShort;
+            r.error = QStringLiteral("The answer ended after %1 of %2 bytes.").arg(t.raw.size()).arg(announced);
+        }
+    }
+    if (r.failure != FetchFailure::None) {
+        r.timedOut = r.failure == FetchFailure::TimedOut;
+        if (r.failure != FetchFailure::CutShort) r.status = 0;
+        return;
+    }
+
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
+        switch (inflateBody(t.raw, maxBytes, &r.body)) {
+        case InflateResult::Ok:
+            break;
+        case InflateResult::Truncated:
+            r.failure = FetchFailure::CutShort;
+            r.error = QStringLiteral("The compressed answer ended before its end.");
+            break;
+        case InflateResult::Corrupt:
+            r.failure = FetchFailure::Unreadable;
+            r.error = QStringLiteral("The compressed answer could not be inflated.");
+            break;
+        case InflateResult::TooLarge:
+            r.failure = FetchFailure::TooLarge;
+            r.error = QStringLiteral("The inflated answer passed its size cap of %1 bytes.").arg(maxBytes);
+            break;
+        }
+    } else {
+        r.body = t.raw;
+    }
+    if (r.failure == FetchFailure::None && (r.status < 200 || r.status >= 300)) r.failure = FetchFailure::HttpStatus;
+}
+
+} // namespace
 
 NetworkHttpClient::NetworkHttpClient(const Settings& settings, QObject* parent)
     : HttpClient(parent), m_nam(new QNetworkAccessManager(this)),
@@ -32,7 +108,9 @@ void NetworkHttpClient::get(const HttpRequest& request, QObject* context, Comple
     const QUrl target = m_settings.rewrite(request.url);
     QNetworkRequest req(target);
     req.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
-    // No Accept-Encoding of our own: Qt then asks for gzip and inflates it.
+    // Asking for gzip ourselves keeps Qt from inflating: we inflate with a
+    // cap, and can tell a compressed stream that stops early.
+    req.setRawHeader("Accept-Encoding", "gzip");
     if (request.range)
         req.setRawHeader("Range", QByteArrayLiteral("bytes=") + QByteArray::number(request.range->first) + '-' +
                                       QByteArray::number(request.range->second));
@@ -43,34 +121,47 @@ void NetworkHttpClient::get(const HttpRequest& request, QObject* context, Comple
     qCDebug(lcHttp) << "GET" << request.url.toString(QUrl::RemoveQuery);
 
     QNetworkReply* reply = m_nam->get(req);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
+    auto transfer = std::make_shared<Transfer>();
+    transfer->clock.start();
+    const qint64 maxBytes = std::max<qint64>(1, request.maxBytes);
+
+    auto tooLarge = [reply, transfer] {
+        transfer->tooLarge = true;
+        reply->abort();
+    };
+    // An announced length past the cap is refused before its body travels.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, tooLarge] {
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > maxBytes) tooLarge();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer, maxBytes, tooLarge] {
+        transfer->raw += reply->readAll();
+        if (transfer->raw.size() > maxBytes) tooLarge();
+    });
+
     // ...and when the whole transfer takes more than four times as long.
     auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);
-    auto timedOut = std::make_shared<bool>(false);
-    QObject::connect(deadline, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, transfer] {
+        transfer->timedOut = true;
         reply->abort();
     });
     deadline->start(m_timeoutMs * 4);
 
+    // A context that goes away takes its transfer with it: nothing more is
+    // downloaded for an answer nobody waits for.
     QPointer<QObject> guard(context);
     const bool guarded = context != nullptr;
+    if (context) QObject::connect(context, &QObject::destroyed, reply, [reply] { reply->abort(); });
+
     QObject::connect(reply, &QNetworkReply::finished, this,
-                     [this, reply, guard, guarded, done = std::move(done), clock, timedOut, index]() {
+                     [this, reply, guard, guarded, done = std::move(done), transfer, index, maxBytes]() {
                          reply->deleteLater();
+                         if (reply->isOpen() && !transfer->tooLarge) transfer->raw += reply->readAll();
                          HttpResponse r;
                          r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                         r.body = reply->readAll();
-                         const auto err = reply->error();
-                         r.timedOut = *timedOut || err == QNetworkReply::OperationCanceledError ||
-                                      err == QNetworkReply::TimeoutError;
-                         // An HTTP error status with a body is an answer, not a transport error.
-                         if (err != QNetworkReply::NoError && (r.status == 0 || r.timedOut)) {
-                             r.error = r.timedOut ? QStringLiteral("The request timed out.") : reply->errorString();
-                             r.status = r.timedOut ? 0 : r.status;
-                         }
+                         finishResponse(r, reply, *transfer, maxBytes);
                          r.totalSize = r.body.size();
                          if (r.status == 206) {
                              // "bytes FIRST-LAST/TOTAL"
@@ -81,10 +172,15 @@ void NetworkHttpClient::get(const HttpRequest& request, QObject* context, Comple
                              r.totalSize = ok ? total : -1;
                          }
                          if (HttpLogEntry* entry = logEntry(index)) {
-                             entry->elapsedMs = clock->elapsed();
+                             entry->elapsedMs = transfer->clock.elapsed();
                              entry->status = r.status;
                              entry->bytes = r.body.size();
+                             entry->wireBytes = transfer->raw.size();
+                             entry->failure = guarded && !guard ? FetchFailure::Superseded : r.failure;
                          }
+                         if (r.failure != FetchFailure::None)
+                             qCDebug(lcHttp) << "failed" << reply->url().toString(QUrl::RemoveQuery)
+                                             << failureName(r.failure) << r.error;
                          if (guarded && !guard) return;
                          if (done) done(r);
                      });

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "FetchFailure.h"
 #include "ServiceUrl.h"
 
 class QNetworkAccessManager;
@@ -22,19 +23,26 @@ struct HttpRequest {
     QUrl url; // the public service URL; the client applies the service prefix
     // Byte range [first, last] of the body, for reading only the head of a file.
     std::optional<QPair<qint64, qint64>> range;
+    // The most bytes the answer may have, on the wire and once inflated; a
+    // larger answer is aborted and fails as TooLarge.
+    qint64 maxBytes = kDefaultMaxBytes;
+
+    static constexpr qint64 kDefaultMaxBytes = 8 * 1024 * 1024;
 };
 
 struct HttpResponse {
     int status = 0;    // HTTP status, 0 when no answer arrived
-    QByteArray body;   // decoded (gzip removed)
-    QString error;     // transport error or timeout; empty when an answer arrived
+    QByteArray body;   // decoded (gzip removed); empty after a transport failure
+    // Why the request failed; None for a whole answer with a 2xx status.
+    FetchFailure failure = FetchFailure::None;
+    QString error;     // the transport's own words, for logs only; empty when an answer arrived
     bool timedOut = false;
     // The whole size of the resource: from Content-Range on a 206 answer,
     // the body's size on another answer, -1 when unknown.
     qint64 totalSize = -1;
 
-    // An answer with a 2xx status.
-    [[nodiscard]] bool ok() const { return error.isEmpty() && status >= 200 && status < 300; }
+    // A whole answer with a 2xx status.
+    [[nodiscard]] bool ok() const { return failure == FetchFailure::None && status >= 200 && status < 300; }
 };
 
 struct HttpLogEntry {
@@ -44,10 +52,17 @@ struct HttpLogEntry {
     qint64 elapsedMs = -1; // -1 while running
     int status = 0;
     qint64 bytes = 0;  // body bytes received (decoded)
+    qint64 wireBytes = 0; // body bytes that travelled (before inflating)
+    FetchFailure failure = FetchFailure::None;
 };
 
 // Asynchronous GET. The completion runs later on the main thread, exactly
-// once, unless `context` is destroyed first.
+// once, unless `context` is destroyed first: then the transfer is aborted
+// and the completion never runs.
+//
+// What a feed owes its callers: build the URL with every inserted text
+// encoded, give the request a size cap, check `ok()` (transport, whole body
+// and status) before parsing, and end its own operation exactly once.
 class HttpClient : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "Buoy.h"
 
+#include "platform/AnswerLimits.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
@@ -56,9 +57,14 @@ void Buoy::collectDataFromNOAA(const QString& station, Completion done)
             QMetaObject::invokeMethod(this, [next] { next(std::nullopt); }, Qt::QueuedConnection);
             return;
         }
-        m_platform.http().get(HttpRequest{url, {}}, run, [lastLine, next](const HttpResponse& r) {
-            if (!r.ok() || r.body.isEmpty()) return next(std::nullopt);
-            next(parseWaveBulletin(r.body, lastLine));
+        m_platform.http().get(HttpRequest{url, {}, limits::kWaveBulletin}, run, [this, lastLine, next](const HttpResponse& r) {
+            if (!r.ok() || r.body.isEmpty()) {
+                lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
+                return next(std::nullopt);
+            }
+            auto bulletin = parseWaveBulletin(r.body, lastLine);
+            lastFailure = bulletin ? FetchFailure::None : FetchFailure::Unreadable;
+            next(std::move(bulletin));
         });
     };
 

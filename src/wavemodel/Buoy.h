@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WaveBulletinParser.h"
+#include "platform/FetchFailure.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,6 +34,9 @@ public:
     QString UTCRuNDay;
     QString number;
     BuoyDelegate* delegate = nullptr; // not owned
+
+    // Why the last source read failed (None when it was read).
+    FetchFailure lastFailure = FetchFailure::None;
 
     // Gives `data` a new empty list.
     void createArrays() { data.clear(); }

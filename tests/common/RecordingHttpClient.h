@@ -40,6 +40,7 @@ public:
         tw::HttpResponse r;
         r.status = status;
         r.body = body;
+        if (status < 200 || status >= 300) r.failure = tw::FetchFailure::HttpStatus;
         return r;
     }
     static tw::HttpResponse notFound() { return ok("not found", 404); }
@@ -47,6 +48,7 @@ public:
     {
         tw::HttpResponse r;
         r.error = QStringLiteral("Connection refused");
+        r.failure = tw::FetchFailure::NoConnection;
         return r;
     }
 

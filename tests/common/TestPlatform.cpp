@@ -3,11 +3,18 @@
 #include "platform/Scheduler.h"
 
 #include <QFile>
+#include <QJsonDocument>
 
-TestPlatform::TestPlatform(const QString& servicePrefix, const QString& now)
+TestPlatform::TestPlatform(const QString& servicePrefix, const QString& now, const QJsonObject& settings)
 {
     tw::PlatformOptions options;
     options.dataDir = dir.path();
+    if (!settings.isEmpty()) {
+        options.settingsFile = dir.filePath(QStringLiteral("settings.json"));
+        QFile f(options.settingsFile);
+        if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(settings).toJson()) < 0)
+            qFatal("test platform: cannot write the settings file");
+    }
     options.now = now;
     options.servicePrefix = servicePrefix;
     openers = new tw::RecordingOpeners;

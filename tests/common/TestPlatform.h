@@ -3,13 +3,16 @@
 #include "platform/Openers.h"
 #include "platform/Platform.h"
 
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <memory>
 
 // A platform on a fresh temporary data directory, with delays at zero and
 // openers that only record.
 struct TestPlatform {
-    explicit TestPlatform(const QString& servicePrefix = {}, const QString& now = {});
+    // `settings` are written to a settings file of the deployment first.
+    explicit TestPlatform(const QString& servicePrefix = {}, const QString& now = {},
+                          const QJsonObject& settings = {});
 
     QTemporaryDir dir;
     tw::RecordingOpeners* openers = nullptr;

@@ -96,7 +96,10 @@ private slots:
         QTest::newRow("script tag only") << QByteArray("</script>") << unreadable;
         QTest::newRow("data but not JSON") << QByteArray("<html></script>data") << unreadable;
         QTest::newRow("page not 7-bit") << QByteArray("<p>\xc3\xa9</p></script>{\"data\":{}}") << unreadable;
-        QTest::newRow("JSON array") << QByteArray("[1,2]") << fields;
+        // Valid JSON that is not an object is no forecast.
+        QTest::newRow("JSON array") << QByteArray("[1,2]") << unreadable;
+        QTest::newRow("page with a JSON array") << QByteArray("<p></script>[\"data\"]") << unreadable;
+        QTest::newRow("empty object") << QByteArray("{}") << fields;
         QTest::newRow("message of another kind") << QByteArray(R"({"message":"ok"})") << fields;
         QTest::newRow("keys of the wrong type") << QByteArray(R"({"data":{"text":"x","hazard":5},"location":[]})")
                                                 << fields;
@@ -200,11 +203,12 @@ private slots:
             << RecordingHttpClient::ok(readFixture("mapclick/point_error_with_data.json")) << QString();
         QTest::newRow("no answer") << RecordingHttpClient::transportError() << QString();
         QTest::newRow("server error without body") << RecordingHttpClient::ok("", 503) << QString();
-        QTest::newRow("cut short") << [] {
-            auto r = RecordingHttpClient::ok(readFixture("mapclick/point_ANZ650.json").left(500));
-            r.error = "closed";
-            return r;
-        }() << QString();
+        // Answers cut short go through the real client: tst_feed_faults.
+        QTest::newRow("JSON list") << RecordingHttpClient::ok("[1,2]") << "ANZ999";
+        QTest::newRow("JSON text") << RecordingHttpClient::ok("\"x\"") << "ANZ999";
+        QTest::newRow("JSON number") << RecordingHttpClient::ok("5") << "ANZ999";
+        QTest::newRow("error status with a forecast body")
+            << RecordingHttpClient::ok(readFixture("mapclick/point_ANZ650.json"), 404) << QString();
         QTest::newRow("unreadable page keeps the zone")
             << RecordingHttpClient::ok(readFixture("mapclick/point_page_without_data.html")) << "ANZ999";
         QTest::newRow("non-ASCII page keeps the zone") << RecordingHttpClient::ok("<b>\xff</b></script>{\"data\":1}")

@@ -105,6 +105,7 @@ private slots:
         QVERIFY(r.error.isEmpty());
         QCOMPARE(r.body, QByteArray("down"));
         QVERIFY(!r.ok());
+        QCOMPARE(r.failure, tw::FetchFailure::HttpStatus);
         const HttpResponse missing = fetch(client, QUrl("https://svc.gov/none.txt"));
         QCOMPARE(missing.status, 404);
         QVERIFY(!missing.ok());
@@ -117,6 +118,7 @@ private slots:
         t.start();
         const HttpResponse r = fetch(client, QUrl("https://slow.gov/stall"));
         QVERIFY(r.timedOut);
+        QCOMPARE(r.failure, tw::FetchFailure::TimedOut);
         QVERIFY(!r.error.isEmpty());
         QCOMPARE(r.status, 0);
         QVERIFY2(t.elapsed() < 6000, "the timeout did not cut the stall short");
@@ -136,6 +138,10 @@ private slots:
         QCOMPARE(r.status, 0);
         QVERIFY(!r.error.isEmpty());
         QVERIFY(!r.timedOut);
+        QCOMPARE(r.failure, tw::FetchFailure::NoConnection);
+        QVERIFY(tw::isConnectionFailure(r.failure));
+        // What a screen shows is plain words, never the transport's own text.
+        QVERIFY(!tw::failureMessage(r.failure).contains(r.error));
     }
 
     void requestLogKeepsTheNewest()
@@ -147,6 +153,29 @@ private slots:
         QCOMPARE(client.log().last().url, QUrl("https://svc.gov/1499"));
         client.clearLog();
         QVERIFY(client.log().isEmpty());
+    }
+
+    // A transfer that nobody waits for any more is aborted, not read to its end.
+    void aGoneContextAbortsItsTransfer()
+    {
+        QVERIFY(m_server.setRoutes(QJsonArray{
+            QJsonObject{{"host", "slow.gov"}, {"path", "/stall"}, {"stall", true}, {"stallSeconds", 8}},
+            QJsonObject{{"host", "svc.gov"}, {"path", "/fail"}, {"status", 503}, {"body", "down"}},
+            QJsonObject{{"host", "svc.gov"}, {"path", "/late"}, {"body", "late"}, {"latencyMs", 3000}},
+        }));
+        NetworkHttpClient client(m_settings);
+        bool called = false;
+        auto* context = new QObject;
+        QElapsedTimer t;
+        t.start();
+        client.get(HttpRequest{QUrl("https://svc.gov/late"), {}}, context, [&](const HttpResponse&) { called = true; });
+        QTest::qWait(100);
+        delete context;
+        QTRY_VERIFY_WITH_TIMEOUT(client.log().last().elapsedMs >= 0, 2000);
+        QVERIFY2(t.elapsed() < 800, "the transfer ran on for nobody"); // the timeout would end it at 1 s
+        QCOMPARE(client.log().last().failure, tw::FetchFailure::Superseded);
+        QTest::qWait(50);
+        QVERIFY(!called);
     }
 
     void completionIsDroppedWhenTheContextIsGone()

@@ -11,12 +11,19 @@ It prints "PORT <n>" on its first line of output once it listens (port 0
 picks a free one). Routes are a JSON list of objects:
 
     host, path            what to match (path starts with "/")
+    pathPattern           a regular expression the whole path must match
     query                 exact query text, or
     queryPattern          a regular expression the whole query must match
     file | body           the answer: a file under ROOT, or inline text
     status                HTTP status (200); with "noBody": true no body at all
     latencyMs             wait before answering
     truncateAt            announce the whole length, send this many bytes, close
+    resetAt               announce the whole length, send this many bytes, reset the connection
+    gzipCutAt             gzip the body, keep only this many compressed bytes and announce
+                          that length (the HTTP answer is whole, the gzip stream is not)
+    bombBytes             answer with gzip of this many zero bytes (Content-Encoding gzip)
+    sizeBytes             answer with this many bytes, the body repeated (an oversized answer)
+    omitLength            send no Content-Length: the body ends when the connection closes
     stall                 send nothing and hold the connection (stallSeconds, 60)
     nonAscii              put bytes 0x80..0xFF into the body
     gzip                  "auto" (when asked and not ranged), "never", "always"
@@ -34,6 +41,8 @@ import gzip
 import json
 import os
 import re
+import socket
+import struct
 import sys
 import threading
 import time
@@ -56,6 +65,8 @@ def match_route(state, host, path, query):
         if r.get("host") not in (None, host):
             continue
         if r.get("path") not in (None, path):
+            continue
+        if "pathPattern" in r and not re.fullmatch(r["pathPattern"], path):
             continue
         if "query" in r and r["query"] != query:
             continue
@@ -172,9 +183,15 @@ class Handler(BaseHTTPRequestHandler):
             if full and os.path.isfile(full):
                 with open(full, "rb") as f:
                     body = f.read()
+        if body is None and (route.get("bombBytes") or route.get("sizeBytes")):
+            body = b""
         if body is None:
             self.plain(404, b"no fixture")
             return 404, 9
+        if route.get("sizeBytes"):
+            n = int(route["sizeBytes"])
+            seed = body or b"x"
+            body = (seed * (n // len(seed) + 1))[:n]
         if route.get("nonAscii"):
             body = body[: len(body) // 2] + bytes(range(0x80, 0x100)) + body[len(body) // 2:]
 
@@ -196,7 +213,13 @@ class Handler(BaseHTTPRequestHandler):
                 status = 206
         mode = route.get("gzip", "auto")
         accepts = "gzip" in (self.headers.get("Accept-Encoding") or "")
-        if mode == "always" or (mode == "auto" and accepts and rng is None and len(body) > 256):
+        if route.get("bombBytes"):
+            body = gzip.compress(bytes(int(route["bombBytes"])), 9)
+            headers["Content-Encoding"] = "gzip"
+        elif route.get("gzipCutAt") is not None:
+            body = gzip.compress(body, 6)[: int(route["gzipCutAt"])]
+            headers["Content-Encoding"] = "gzip"
+        elif mode == "always" or (mode == "auto" and accepts and rng is None and len(body) > 256):
             body = gzip.compress(body, 6)
             headers["Content-Encoding"] = "gzip"
 
@@ -204,8 +227,20 @@ class Handler(BaseHTTPRequestHandler):
         headers.setdefault("Content-Type", "text/plain; charset=us-ascii")
         for k, v in headers.items():
             self.send_header(k, v)
-        self.send_header("Content-Length", str(len(body)))
+        if route.get("omitLength"):
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        else:
+            self.send_header("Content-Length", str(len(body)))
         self.end_headers()
+        reset = route.get("resetAt")
+        if reset is not None:
+            self.wfile.write(body[: int(reset)])
+            self.wfile.flush()
+            # SO_LINGER 0: close with a reset, not a clean end.
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.close_connection = True
+            return status, min(len(body), int(reset))
         cut = route.get("truncateAt")
         if cut is not None:
             self.wfile.write(body[: int(cut)])

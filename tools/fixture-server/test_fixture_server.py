@@ -72,6 +72,12 @@ def main():
                 {"host": "example.gov", "path": "/stall", "stall": True, "stallSeconds": 3},
                 {"host": "example.gov", "path": "/bytes", "body": "abcd", "nonAscii": True},
                 {"host": "example.gov", "path": "/whole", "file": "example.gov/data/a.txt", "ignoreRange": True},
+                {"host": "example.gov", "pathPattern": "/any/[0-9]+", "body": "by pattern"},
+                {"host": "example.gov", "path": "/reset", "file": "example.gov/data/a.txt", "resetAt": 50},
+                {"host": "example.gov", "path": "/gzcut", "file": "example.gov/data/a.txt", "gzipCutAt": 40},
+                {"host": "example.gov", "path": "/bomb", "bombBytes": 1000000},
+                {"host": "example.gov", "path": "/big", "body": "xy", "sizeBytes": 5001, "gzip": "never"},
+                {"host": "example.gov", "path": "/nolen", "body": "no length here", "omitLength": True},
             ])
             check("exact query", get("/example.gov/q?a=1")[2] == b"exact")
             check("query pattern", get("/example.gov/q?b=zz")[2] == b"pattern")
@@ -97,6 +103,25 @@ def main():
             check("non-ascii bytes", any(b >= 0x80 for b in got))
             status, _, got = get("/example.gov/whole", {"Range": "bytes=0-9"})
             check("range ignored", status == 200 and got == body)
+            check("path pattern", get("/example.gov/any/42")[2] == b"by pattern")
+            try:
+                get("/example.gov/reset")
+                check("reset", False)
+            except Exception:  # noqa: BLE001 - reset or incomplete read
+                check("reset", True)
+            status, headers, got = get("/example.gov/gzcut")
+            check("gzip cut: a whole HTTP answer", headers.get("Content-Encoding") == "gzip" and len(got) == 40)
+            try:
+                gzip.decompress(got)
+                check("gzip cut stream does not inflate", False)
+            except EOFError:
+                check("gzip cut stream does not inflate", True)
+            status, headers, got = get("/example.gov/bomb")
+            check("bomb", headers.get("Content-Encoding") == "gzip" and len(got) < 5000 and
+                  len(gzip.decompress(got)) == 1000000)
+            check("size", get("/example.gov/big")[2] == (b"xy" * 2501)[:5001])
+            status, headers, got = get("/example.gov/nolen")
+            check("no length", "Content-Length" not in headers and got == b"no length here")
 
             log = json.loads(get("/__control/log")[2])
             entry = next(e for e in log if e["path"] == "/data/a.txt" and e["range"])
