@@ -61,7 +61,9 @@ void ForecastTab::didFinishLoadingFromTap()
 
 void ForecastTab::didFinishLoadingFromTapFail()
 {
-    set(QStringLiteral("N/A"), false, QStringLiteral("--"));
+    // Offline, say so in plain words under the spec's "N/A".
+    const FetchFailure f = m_map.station()->lastFailure;
+    set(QStringLiteral("N/A"), false, isConnectionFailure(f) ? failureMessage(f) : QStringLiteral("--"));
 }
 
 void ForecastTab::collectZoneData()

@@ -9,6 +9,7 @@
 #include "forecast/AWCStation.h"
 #include "offshore/OffshoreFavouritesStore.h"
 #include "platform/AlertPresenter.h"
+#include "platform/AnswerLimits.h"
 #include "platform/Device.h"
 #include "platform/HttpClient.h"
 #include "platform/Openers.h"
@@ -20,6 +21,7 @@
 
 #include <QGeoPositionInfoSource>
 #include <QRegularExpression>
+#include <QTimer>
 #include <cmath>
 
 namespace tw {
@@ -156,6 +158,9 @@ void MapViewController::handleMapTapAt(const GeoPoint& c)
     newTapContext();
     m_requests.clear();
     AWCStation* s = station();
+    // The older tap's answers must not reach the records this tap fills.
+    s->cancel();
+    if (delegate && delegate->buoy()) delegate->buoy()->cancel();
     s->latitude = float(c.latitude);
     s->longitude = float(c.longitude);
     m_map.setRegion(MapModel::Region{c, kTapSpanMeters, kTapSpanMeters}, false);
@@ -281,7 +286,7 @@ void MapViewController::queryLayer(int layer, float lat, float lon, std::functio
     const QUrl url = featureQueryUrl(layer, lat, lon);
     m_requests.append(url);
     if (!m_tap) newTapContext();
-    m_platform.http().get(HttpRequest{url, {}}, m_tap, [this, next](const HttpResponse& r) {
+    m_platform.http().get(HttpRequest{url, {}, limits::kFeatureService}, m_tap, [this, next](const HttpResponse& r) {
         // No answer, or the server's own error status: a connection issue.
         if (!r.ok()) return onMain([this] { didHaveError(); });
         const FeatureAnswer a = parseFeatureAnswer(r.body);
@@ -413,36 +418,51 @@ void MapViewController::didFail()
 
 void MapViewController::whereAreYou()
 {
-    if (m_locationManager) {
-        m_locationManager->startUpdates();
-        return;
-    }
-    m_locationManager = m_positionFactory ? m_positionFactory(this) : nullptr;
     if (!m_locationManager) {
-        // No position service on this machine: as when access is denied.
-        locationDenied();
-        return;
+        m_locationManager = m_positionFactory ? m_positionFactory(this) : nullptr;
+        if (!m_locationManager) {
+            // No position service on this machine: say so, and fall back as
+            // when access is denied.
+            locationFailed(QString::fromUtf8(maptexts::kLocationUnknown));
+            locationDenied();
+            return;
+        }
+        connect(m_locationManager, &QGeoPositionInfoSource::positionUpdated, this,
+                &MapViewController::positionUpdated);
+        connect(m_locationManager, &QGeoPositionInfoSource::errorOccurred, this,
+                [this](QGeoPositionInfoSource::Error e) {
+                    switch (e) {
+                    case QGeoPositionInfoSource::AccessError:
+                        locationFailed(QString::fromUtf8(maptexts::kLocationDenied));
+                        locationDenied();
+                        break;
+                    case QGeoPositionInfoSource::ClosedError:
+                    case QGeoPositionInfoSource::UnknownSourceError:
+                    case QGeoPositionInfoSource::UpdateTimeoutError:
+                        locationFailed(QString::fromUtf8(maptexts::kLocationUnknown));
+                        pinStuffOnMap();
+                        break;
+                    case QGeoPositionInfoSource::NoError:
+                        break;
+                    }
+                });
+        m_locateTimer = new QTimer(this);
+        m_locateTimer->setSingleShot(true);
+        // A position that never comes ends as one that cannot be determined.
+        connect(m_locateTimer, &QTimer::timeout, this, [this] {
+            locationFailed(QString::fromUtf8(maptexts::kLocationUnknown));
+            pinStuffOnMap();
+        });
     }
-    connect(m_locationManager, &QGeoPositionInfoSource::positionUpdated, this, &MapViewController::positionUpdated);
-    connect(m_locationManager, &QGeoPositionInfoSource::errorOccurred, this,
-            [this](QGeoPositionInfoSource::Error e) {
-                switch (e) {
-                case QGeoPositionInfoSource::AccessError:
-                    m_platform.alerts().show(
-                        Alert{QStringLiteral("Error"), QString::fromUtf8(maptexts::kLocationDenied), {"OK"}, 0, {}});
-                    break;
-                case QGeoPositionInfoSource::ClosedError:
-                case QGeoPositionInfoSource::UnknownSourceError:
-                case QGeoPositionInfoSource::UpdateTimeoutError:
-                    m_platform.alerts().show(
-                        Alert{QStringLiteral("Error"), QString::fromUtf8(maptexts::kLocationUnknown), {"OK"}, 0, {}});
-                    pinStuffOnMap();
-                    break;
-                case QGeoPositionInfoSource::NoError:
-                    break;
-                }
-            });
+    m_locateTimer->start(m_locateTimeoutMs);
     m_locationManager->startUpdates();
+}
+
+void MapViewController::locationFailed(const QString& message)
+{
+    if (m_locateTimer) m_locateTimer->stop();
+    if (m_locationManager) m_locationManager->stopUpdates();
+    m_platform.alerts().show(Alert{QStringLiteral("Error"), message, {"OK"}, 0, {}});
 }
 
 void MapViewController::locationDenied()
@@ -470,6 +490,7 @@ void MapViewController::positionUpdated(const QGeoPositionInfo& info)
     const qint64 age = std::abs(info.timestamp().secsTo(m_platform.clock().now()));
     if (!info.timestamp().isValid() || age > 15) return; // a cached fix
     m_locationManager->stopUpdates();
+    if (m_locateTimer) m_locateTimer->stop();
     m_map.setUserLocation(GeoPoint{info.coordinate().latitude(), info.coordinate().longitude()});
     m_map.setRegion(MapModel::Region{GeoPoint{info.coordinate().latitude(), info.coordinate().longitude()},
                                      kLocationSpanMeters, kLocationSpanMeters},

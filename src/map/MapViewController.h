@@ -7,6 +7,7 @@
 #include <functional>
 
 class QGeoPositionInfoSource;
+class QTimer;
 class QGeoPositionInfo;
 
 namespace tw {
@@ -75,8 +76,10 @@ public:
     [[nodiscard]] CustomAnnotationView viewForAnnotation(const CustomAnnotation& a);
     [[nodiscard]] static PolygonStyle forecastOfficeStyle();
 
-    // Tests replace where positions come from.
+    // Tests replace where positions come from, and how long a locate waits.
     void setPositionSourceFactory(PositionSourceFactory f) { m_positionFactory = std::move(f); }
+    void setLocateTimeoutMs(int ms) { m_locateTimeoutMs = ms; }
+    static constexpr int kLocateTimeoutMs = 30000;
 
     // The feature-service query of a layer at a point (public for tests and
     // the command-line tool).
@@ -100,6 +103,7 @@ private:
     void newTapContext();
     void positionUpdated(const QGeoPositionInfo& info);
     void locationDenied();
+    void locationFailed(const QString& message);
     std::optional<GeoPoint> savedPoint();
 
     Platform& m_platform;
@@ -110,6 +114,8 @@ private:
     int m_myAlertC = 0;
     QPointer<QObject> m_tap; // owns the running tap's callbacks
     QGeoPositionInfoSource* m_locationManager = nullptr;
+    QTimer* m_locateTimer = nullptr;
+    int m_locateTimeoutMs = kLocateTimeoutMs;
     PositionSourceFactory m_positionFactory;
     QList<QUrl> m_requests;
 };

@@ -1,3 +1,4 @@
+#include "FixtureServer.h"
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
 #include "buoy/BuoyNew.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QNmeaPositionInfoSource>
+#include <QTimer>
 #include <QtTest>
 
 using tw::CustomAnnotation;
@@ -50,6 +52,28 @@ tw::Record promotionText(const QString& link = "https://example.org/boat-show")
 }
 
 // A point forecast that succeeds, and a tide service that answers.
+// A position source that either refuses access or never reports anything.
+class FakePositionSource : public QGeoPositionInfoSource {
+public:
+    FakePositionSource(bool deny, QObject* parent) : QGeoPositionInfoSource(parent), m_deny(deny) {}
+    void startUpdates() override
+    {
+        ++starts;
+        if (m_deny) QTimer::singleShot(0, this, [this] { emit errorOccurred(AccessError); });
+    }
+    void stopUpdates() override { ++stops; }
+    void requestUpdate(int) override {}
+    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
+    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
+    int minimumUpdateInterval() const override { return 0; }
+    Error error() const override { return NoError; }
+    int starts = 0;
+    int stops = 0;
+
+private:
+    bool m_deny;
+};
+
 RecordingHttpClient* goodServices()
 {
     return new RecordingHttpClient([](const tw::HttpRequest& r) {
@@ -63,6 +87,62 @@ RecordingHttpClient* goodServices()
 class TestMapController : public QObject {
     Q_OBJECT
 private slots:
+    // Tap A near a tide station, then tap B far from any before A's answers
+    // arrive: nothing of A may reach the records B fills.
+    void anOlderTapsAnswersNeverLand_data()
+    {
+        QTest::addColumn<QString>("slow");
+        QTest::newRow("slow tides") << "tides";
+        QTest::newRow("slow point forecast") << "point";
+    }
+    void anOlderTapsAnswersNeverLand()
+    {
+        QFETCH(QString, slow);
+        FixtureServer server;
+        QVERIFY(server.start());
+        const int latency = 1200;
+        QVERIFY(server.setRoutes(QJsonArray{
+            QJsonObject{{"host", "forecast.weather.gov"}, {"queryPattern", "lat=41\\.5.*"},
+                        {"file", "mapclick/point_ANZ650.json"}, {"latencyMs", slow == "point" ? latency : 0}},
+            QJsonObject{{"host", "forecast.weather.gov"}, {"file", "mapclick/point_ALZ023.json"}},
+            QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"queryPattern", ".*product=predictions.*"},
+                        {"file", "coops/predictions_h_8679598.json"}, {"latencyMs", latency}},
+            QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"file", "coops/water_level_8665530.json"}},
+        }));
+        TestPlatform p(server.prefix());
+        QVERIFY(p->embeddedBackend().open());
+        MapViewController map(*p);
+        Delegate d(*p);
+        map.delegate = &d;
+
+        map.handleMapTapAt(GeoPoint{41.5, -70.7}); // Woods Hole: tide stations near
+        // Wait until A's slow request is on its way.
+        const QString slowPath = slow == "point" ? "/MapClick.php" : "/api/datagetter";
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const QJsonValue& e : server.log())
+                    if (e["path"].toString() == slowPath && (slow == "point" || e["query"].toString().contains("predictions")))
+                        return true;
+                return false;
+            }(),
+            5000);
+        d.calls.clear();
+        map.handleMapTapAt(GeoPoint{30.0, -50.0}); // mid-Atlantic: no tide station within 100 miles
+        QTRY_VERIFY_WITH_TIMEOUT(d.calls.contains("didFinishLoadingFromTap"), 5000);
+        QTest::qWait(latency + 500); // A's answers would have arrived by now
+        QCOMPARE(d.calls.count("didFinishLoadingFromTap"), 1);
+        QVERIFY2(!d.tides.tideDictionary || d.tides.tideDictionary->isEmpty(), "A's tides landed after B");
+        QCOMPARE(map.station()->stationIdString, QStringLiteral("2 Miles S Tuscaloosa AL"));
+        QCOMPARE(p->defaults().floatValue(tw::kSavedLatitudeKey), 30.0f);
+        QVERIFY(p->alerts().shown().isEmpty());
+        // The dropped transfer was aborted, not read to its end for nobody.
+        const auto log = p->http().log();
+        const bool aborted = std::any_of(log.begin(), log.end(), [](const tw::HttpLogEntry& e) {
+            return e.failure == tw::FetchFailure::Superseded;
+        });
+        QVERIFY(aborted);
+    }
+
     void firstLoadShowsTheUnitedStates_data()
     {
         QTest::addColumn<QSizeF>("view");
@@ -336,6 +416,51 @@ private slots:
         QCOMPARE(map.mapView()->region().center.longitude, aviation.isEmpty() ? lon : double(float(lon)));
         QCOMPARE(map.mapView()->region().spanNorthSouthMeters, 321868.8);
         if (!aviation.isEmpty()) QCOMPARE(p->defaults().stringValue("aviationStation"), aviation);
+    }
+
+    void locateAlwaysEndsInAnAnswer_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("fallbackRegion");
+        QTest::newRow("access denied") << "deny" << "Failed to Get Your Location. Turn on 'Location While Using "
+                                                    "Application' in Settings/Pellmont"
+                                       << true;
+        QTest::newRow("no fix in time") << "silent"
+                                        << "Flying? Your gps failed to recognize your location within 10 miles..."
+                                        << false;
+        QTest::newRow("no position service")
+            << "none" << "Flying? Your gps failed to recognize your location within 10 miles..." << true;
+    }
+    void locateAlwaysEndsInAnAnswer()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, message);
+        QFETCH(bool, fallbackRegion);
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        p->defaults().setFloat("KZDLatitude", 41.5f);
+        p->defaults().setFloat("KZDLongitude", -70.7f);
+        MapViewController map(*p);
+        map.setLocateTimeoutMs(300);
+        FakePositionSource* fake = nullptr;
+        map.setPositionSourceFactory([&](QObject* parent) -> QGeoPositionInfoSource* {
+            if (source == "none") return nullptr;
+            fake = new FakePositionSource(source == "deny", parent);
+            return fake;
+        });
+        map.whereAreYou();
+        QTRY_COMPARE_WITH_TIMEOUT(p->alerts().shown().size(), 1, 3000);
+        QCOMPARE(p->alerts().shown().first().title, QStringLiteral("Error"));
+        QCOMPARE(p->alerts().shown().first().message, message);
+        // Denied and missing: the 200-mile region around the default place,
+        // and the start-up pin.
+        const auto r = map.mapView()->region();
+        QCOMPARE(r.spanNorthSouthMeters == 321868.8 && r.center.latitude == 33.93, fallbackRegion);
+        QTRY_COMPARE(map.mapView()->annotations().size(), 1);
+        if (fake) QVERIFY(fake->stops >= 1);
+        QTest::qWait(400);
+        QCOMPARE(p->alerts().shown().size(), 1); // one answer, not one per cause
     }
 
     void mapConversionsRoundTrip()
