@@ -5,6 +5,7 @@
 #include "platform/Device.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
@@ -43,11 +44,12 @@ void AppDelegate::countLaunch()
     UserDefaults& d = m_platform.defaults();
     const int a = counterWithInstallationFallback(d, m_platform.backend(), kOpensKey);
     const int b = counterWithInstallationFallback(d, m_platform.backend(), kOpens1Key);
-    d.setInteger(kOpensKey, a + 1);
-    d.setInteger(kOpens1Key, b + 1);
+    // A counter at its end stays there rather than wrapping to a negative.
+    m_opens = saturatingIncrement(a);
+    m_opens1 = saturatingIncrement(b);
+    d.setInteger(kOpensKey, m_opens);
+    d.setInteger(kOpens1Key, m_opens1);
     (void)d.synchronize();
-    m_opens = a + 1;
-    m_opens1 = b + 1;
 }
 
 AlertQueue* AppDelegate::alerts() const

@@ -1,6 +1,7 @@
 #include "SettingsLookup.h"
 
 #include "platform/Backend.h"
+#include "platform/Numbers.h"
 #include "platform/UserDefaults.h"
 
 namespace tw {
@@ -21,8 +22,10 @@ int counterWithInstallationFallback(UserDefaults& defaults, const Backend& backe
     const int local = defaults.integerValue(key);
     if (local != 0) return local;
     bool ok = false;
-    const int remote = backend.installationValue(key).toInt(&ok);
-    if (!ok || remote == 0) return 0;
+    const double stored = backend.installationValue(key).toDouble(&ok);
+    const auto remoteValue = ok ? intFrom(stored) : std::nullopt;
+    const int remote = remoteValue.value_or(0);
+    if (remote == 0) return 0;
     defaults.setInteger(key, remote);
     (void)defaults.synchronize();
     return remote;

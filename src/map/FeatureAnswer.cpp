@@ -1,5 +1,7 @@
 #include "FeatureAnswer.h"
 
+#include "platform/Numbers.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,8 +13,10 @@ std::optional<QString> FeatureAnswer::text(const char* key) const
     const QVariant v = attributes.value(QLatin1String(key));
     if (!v.isValid() || v.isNull()) return std::nullopt;
     if (v.typeId() == QMetaType::Double) {
+        // Whole numbers as their digits; others (and those past 64 bits) in
+        // the shortest exact form.
         const double d = v.toDouble();
-        if (d == double(qint64(d))) return QString::number(qint64(d));
+        if (const auto n = exactInteger(d)) return QString::number(*n);
         return QString::number(d, 'g', 17);
     }
     if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::Bool || v.canConvert<QString>())

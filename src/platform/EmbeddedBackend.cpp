@@ -3,6 +3,7 @@
 #include "Log.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,18 +67,12 @@ EmbeddedBackend::~EmbeddedBackend()
         QString error;
         writePending(&error);
     }
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        if (db.isOpen()) db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connection);
+    closeConnection();
 }
 
-bool EmbeddedBackend::open()
+bool EmbeddedBackend::openConnection()
 {
-    if (m_open) return true;
     if (QSqlDatabase::contains(m_connection)) QSqlDatabase::removeDatabase(m_connection);
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
@@ -88,8 +83,76 @@ bool EmbeddedBackend::open()
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    if (!createSchema() || !seedIfNeeded()) return false;
+    return true;
+}
 
+bool EmbeddedBackend::isIntact()
+{
+    QSqlQuery check(QSqlDatabase::database(m_connection));
+    return check.exec(QStringLiteral("PRAGMA quick_check")) && check.next() &&
+           check.value(0).toString() == QLatin1String("ok");
+}
+
+void EmbeddedBackend::closeConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+        if (db.isOpen()) db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+QList<QPair<QString, QString>> EmbeddedBackend::readableInstallationRows()
+{
+    QList<QPair<QString, QString>> rows;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    if (q.exec(QStringLiteral("SELECT key, value FROM installation")))
+        while (q.next()) rows.append({q.value(0).toString(), q.value(1).toString()});
+    return rows;
+}
+
+bool EmbeddedBackend::rebuildDamagedStore()
+{
+    // What can still be read of the installation record goes into the new store.
+    const QList<QPair<QString, QString>> installation = readableInstallationRows();
+    closeConnection();
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = m_path + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 2; QFile::exists(aside); ++n) aside = m_path + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(m_path, aside)) {
+        m_error = QStringLiteral("The backend store is damaged and could not be moved aside.");
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QString side = m_path + QLatin1String(suffix);
+        if (QFile::exists(side)) QFile::rename(side, aside + QLatin1String(suffix));
+    }
+    m_damagedCopy = aside;
+    qCWarning(lcStorage, "the backend store %s was damaged: moved it to %s and rebuilt it from the seed, keeping %d "
+              "installation values", qPrintable(m_path), qPrintable(aside), int(installation.size()));
+    if (!openConnection() || !createSchema()) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO installation(key, value) VALUES(?, ?)"));
+    for (const auto& [key, value] : installation) {
+        q.addBindValue(key);
+        q.addBindValue(value);
+        q.exec();
+    }
+    return true;
+}
+
+bool EmbeddedBackend::open()
+{
+    if (m_open) return true;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    if (!openConnection()) return false;
+    // A damaged file would fail every start; it is moved aside and rebuilt.
+    if (!isIntact() || !createSchema()) {
+        if (!rebuildDamagedStore()) return false;
+    }
+    if (!seedIfNeeded()) return false;
+
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("SELECT key, value FROM installation")))
         while (q.next()) m_installation.insert(q.value(0).toString(), fromJsonText(q.value(1).toString()));

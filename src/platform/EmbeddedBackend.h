@@ -43,8 +43,15 @@ public:
     bool replaceRecords(const QString& className, const QList<Record>& records, QString* error);
 
     [[nodiscard]] int pendingInstallationKeys() const { return int(m_pending.size()); }
+    // Where a damaged store was moved at open; empty when it was whole.
+    [[nodiscard]] QString damagedCopy() const { return m_damagedCopy; }
 
 private:
+    bool openConnection();
+    void closeConnection();
+    bool isIntact();
+    bool rebuildDamagedStore();
+    QList<QPair<QString, QString>> readableInstallationRows();
     bool createSchema();
     bool seedIfNeeded();
     bool deleteClass(const QString& className);
@@ -56,6 +63,7 @@ private:
     QString m_seedDir;
     QString m_connection;
     QString m_error;
+    QString m_damagedCopy;
     bool m_open = false;
     QMap<QString, QVariant> m_installation; // stored values merged with pending ones
     QMap<QString, QVariant> m_pending;      // set but not yet stored

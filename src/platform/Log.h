@@ -7,3 +7,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
 Q_DECLARE_LOGGING_CATEGORY(lcBackend)
 Q_DECLARE_LOGGING_CATEGORY(lcHttp)
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
+// Damaged stores that were repaired: shown by default (one line each).
+Q_DECLARE_LOGGING_CATEGORY(lcStorage)

@@ -50,11 +50,11 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, Opene
         }
     }
     p->m_settings.applyEnvironment();
-    if (options.servicePrefix) p->m_settings.servicePrefix = *options.servicePrefix;
-    if (!p->m_settings.servicePrefix.isEmpty() && !QUrl(p->m_settings.servicePrefix).isValid()) {
-        *error = QStringLiteral("TIDEWREN_SERVICE_PREFIX: not a valid URL");
+    if (auto problem = Settings::servicePrefixProblem(p->m_settings.servicePrefix)) {
+        *error = QStringLiteral("TIDEWREN_SERVICE_PREFIX: %1").arg(*problem);
         return nullptr;
     }
+    if (options.servicePrefix) p->m_settings.servicePrefix = *options.servicePrefix;
 
     p->m_clock = std::make_unique<Clock>();
     if (!options.now.isEmpty()) {

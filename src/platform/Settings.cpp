@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include "Numbers.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,9 +78,9 @@ std::optional<QString> checkType(const char* type, const QJsonValue& v)
     if (t == QLatin1String("string")) {
         if (!v.isString()) return QStringLiteral("must be a string");
     } else if (t == QLatin1String("integer")) {
-        const double d = v.toDouble();
-        if (!v.isDouble() || d != double(qint64(d))) return QStringLiteral("must be a whole number");
-        if (d < 1 || d > 3600) return QStringLiteral("must be between 1 and 3600");
+        const auto n = v.isDouble() ? exactInteger(v.toDouble()) : std::nullopt;
+        if (!n) return QStringLiteral("must be a whole number");
+        if (*n < 1 || *n > 3600) return QStringLiteral("must be between 1 and 3600");
     } else if (t == QLatin1String("stringList")) {
         if (!v.isArray()) return QStringLiteral("must be a list of strings");
         for (const QJsonValue& e : v.toArray())
@@ -101,8 +103,13 @@ std::optional<QString> Settings::loadFile(const QString& file, Settings* out)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("%1: cannot be read: %2").arg(file, f.errorString());
+    return loadText(f.readAll(), file, out);
+}
+
+std::optional<QString> Settings::loadText(const QByteArray& text, const QString& file, Settings* out)
+{
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &err);
     if (err.error != QJsonParseError::NoError)
         return QStringLiteral("%1: not valid JSON at offset %2: %3").arg(file).arg(err.offset).arg(err.errorString());
     if (!doc.isObject()) return QStringLiteral("%1: the top level must be a JSON object").arg(file);
@@ -117,8 +124,8 @@ std::optional<QString> Settings::loadFile(const QString& file, Settings* out)
             return QStringLiteral("%1: key '%2': %3").arg(file, it.key(), *problem);
         field->second.set(s, it.value());
     }
-    if (!s.servicePrefix.isEmpty() && !isHttpUrl(s.servicePrefix))
-        return QStringLiteral("%1: key 'servicePrefix': must be an http or https URL").arg(file);
+    if (auto problem = servicePrefixProblem(s.servicePrefix))
+        return QStringLiteral("%1: key 'servicePrefix': %2").arg(file, *problem);
     for (const auto& [key, value] : {std::pair{"waveModelFirstUrl", s.waveModelFirstUrl},
                                      std::pair{"waveModelSecondUrl", s.waveModelSecondUrl},
                                      std::pair{"mapTileUrl", s.mapTileUrl}}) {
@@ -140,6 +147,12 @@ std::optional<QString> Settings::loadFile(const QString& file, Settings* out)
     s.sourceFile = file;
     *out = s;
     return std::nullopt;
+}
+
+std::optional<QString> Settings::servicePrefixProblem(const QString& prefix)
+{
+    if (prefix.isEmpty() || isHttpUrl(prefix)) return std::nullopt;
+    return QStringLiteral("must be an http or https URL");
 }
 
 void Settings::applyEnvironment()

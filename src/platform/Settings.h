@@ -59,6 +59,12 @@ struct Settings {
     // Reads FILE over the defaults. On failure returns the message to show
     // ("FILE: key 'K': problem") and leaves *out untouched.
     [[nodiscard]] static std::optional<QString> loadFile(const QString& file, Settings* out);
+    // The same for the file's bytes; `file` names it in the message.
+    [[nodiscard]] static std::optional<QString> loadText(const QByteArray& text, const QString& file, Settings* out);
+
+    // Why a service prefix cannot be used; nothing for an empty one or an
+    // http(s) URL with a host.
+    [[nodiscard]] static std::optional<QString> servicePrefixProblem(const QString& prefix);
 
     // Environment overrides (TIDEWREN_SERVICE_PREFIX) applied after the file.
     void applyEnvironment();

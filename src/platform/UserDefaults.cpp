@@ -1,7 +1,10 @@
 #include "UserDefaults.h"
 
+#include "JsonSalvage.h"
 #include "Log.h"
+#include "Numbers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +25,14 @@ int UserDefaults::integerValue(const QString& key) const
     switch (type(key)) {
     case Type::Integer:
         return value(key).toInt();
-    case Type::Float:
-        return int(value(key).toFloat());
+    case Type::Float: {
+        // A float past the integer range stops at its end.
+        const float f = value(key).toFloat();
+        if (std::isnan(f)) return 0;
+        if (f >= float(INT_MAX)) return INT_MAX;
+        if (f <= float(INT_MIN)) return INT_MIN;
+        return int(f);
+    }
     case Type::Bool:
         return value(key).toBool() ? 1 : 0;
     default:
@@ -68,12 +77,25 @@ bool UserDefaults::setVariant(const QString& key, const QVariant& v)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-        setInteger(key, v.toInt());
+    case QMetaType::ULongLong: {
+        // Only what an integer of the store can hold.
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok || n < INT_MIN || n > INT_MAX ||
+            (v.typeId() == QMetaType::ULongLong && v.toULongLong() > quint64(INT_MAX)))
+            return false;
+        setInteger(key, int(n));
         return true;
+    }
     case QMetaType::Float:
-    case QMetaType::Double:
         setFloat(key, v.toFloat());
         return true;
+    case QMetaType::Double: {
+        const auto f = floatFrom(v.toDouble());
+        if (!f) return false; // past what a single-precision number holds
+        setFloat(key, *f);
+        return true;
+    }
     case QMetaType::QString:
         setString(key, v.toString());
         return true;
@@ -154,10 +176,16 @@ QVariant fromJson(UserDefaults::Type t, const QJsonValue& j)
     switch (t) {
     case UserDefaults::Type::Bool:
         return j.isBool() ? QVariant(j.toBool()) : QVariant();
-    case UserDefaults::Type::Integer:
-        return j.isDouble() ? QVariant(j.toInt()) : QVariant();
-    case UserDefaults::Type::Float:
-        return j.isDouble() ? QVariant::fromValue(float(j.toDouble())) : QVariant();
+    case UserDefaults::Type::Integer: {
+        if (!j.isDouble()) return {};
+        const auto n = exactInteger(j.toDouble());
+        if (!n || *n < INT_MIN || *n > INT_MAX) return {};
+        return QVariant(int(*n));
+    }
+    case UserDefaults::Type::Float: {
+        const auto f = j.isDouble() ? floatFrom(j.toDouble()) : std::nullopt;
+        return f ? QVariant::fromValue(*f) : QVariant();
+    }
     case UserDefaults::Type::String:
         return j.isString() ? QVariant(j.toString()) : QVariant();
     case UserDefaults::Type::StringTable: {
@@ -187,23 +215,46 @@ FileUserDefaults::FileUserDefaults(QString path) : m_path(std::move(path))
     reload();
 }
 
-void FileUserDefaults::reload()
+QMap<QString, FileUserDefaults::Entry> FileUserDefaults::readEntries(const QByteArray& bytes, bool* damaged)
 {
-    m_entries.clear();
-    QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly)) return;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
-    if (!doc.isObject()) {
-        qCWarning(lcPlatform) << "user defaults file is not readable, starting empty";
-        return;
-    }
-    const QJsonObject obj = doc.object();
+    QMap<QString, Entry> entries;
+    *damaged = false;
+    if (bytes.trimmed().isEmpty()) return entries;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    // A damaged file gives up only what is damaged: every whole entry is kept.
+    *damaged = !doc.isObject();
+    const QJsonObject obj = *damaged ? salvageJsonObjectMembers(bytes) : doc.object();
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         const QJsonObject e = it.value().toObject();
         const Type t = typeFromName(e.value(QLatin1String("type")).toString());
         const QVariant v = fromJson(t, e.value(QLatin1String("value")));
-        if (t != Type::Absent && v.isValid()) m_entries.insert(it.key(), Entry{t, v});
+        if (t != Type::Absent && v.isValid()) entries.insert(it.key(), Entry{t, v});
+        else *damaged = true;
     }
+    return entries;
+}
+
+void FileUserDefaults::reload()
+{
+    m_entries.clear();
+    m_damagedCopy.clear();
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = f.readAll();
+    f.close();
+    bool damaged = false;
+    m_entries = readEntries(bytes, &damaged);
+    if (!damaged) return;
+
+    // The damaged file is kept aside, never overwritten, and the entries that
+    // could be read are written at once.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = m_path + QStringLiteral(".corrupt-") + stamp;
+    for (int n = 2; QFile::exists(aside); ++n) aside = m_path + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
+    if (QFile::rename(m_path, aside)) m_damagedCopy = aside;
+    qCWarning(lcStorage, "the settings file %s was damaged: kept %d readable entries, moved the file to %s",
+              qPrintable(m_path), int(m_entries.size()), qPrintable(m_damagedCopy.isEmpty() ? QStringLiteral("(not moved)") : m_damagedCopy));
+    if (!m_damagedCopy.isEmpty()) (void)synchronize();
 }
 
 QVariant FileUserDefaults::value(const QString& key) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -64,18 +65,25 @@ public:
     void reload();
     [[nodiscard]] int synchronizeCount() const { return m_syncCount; }
     [[nodiscard]] QString path() const { return m_path; }
+    // Where a damaged file was moved at the last reload; empty when it was whole.
+    [[nodiscard]] QString damagedCopy() const { return m_damagedCopy; }
+
+    struct Entry {
+        Type type = Type::Absent;
+        QVariant value;
+    };
+    // The entries of a file's bytes; *damaged when anything could not be
+    // read (the readable entries are still returned).
+    [[nodiscard]] static QMap<QString, Entry> readEntries(const QByteArray& bytes, bool* damaged);
 
 protected:
     void store(const QString& key, Type type, const QVariant& v) override;
 
 private:
-    struct Entry {
-        Type type = Type::Absent;
-        QVariant value;
-    };
     QString m_path;
     QMap<QString, Entry> m_entries;
     int m_syncCount = 0;
+    QString m_damagedCopy;
 };
 
 } // namespace tw

@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -15,5 +16,8 @@ int main(int argc, char* argv[])
         defaults.setStringTable(QStringLiteral("table"), table);
         defaults.setInteger(QStringLiteral("counter"), i);
         if (!defaults.synchronize()) return 1;
+        // One line per completed write, for the test that kills this.
+        std::fputs("written\n", stdout);
+        std::fflush(stdout);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/EmbeddedBackend.h"
 
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -248,6 +249,52 @@ private slots:
         EmbeddedBackend b(path, m_dir.filePath("noseed"));
         QVERIFY(b.open());
         QCOMPARE(b.currentUser().value("objectId").toString(), id);
+    }
+
+    // A damaged store is moved aside and rebuilt from the seed at open,
+    // keeping what can be read of the installation record.
+    void damagedStoreIsRebuilt_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("installationKept");
+        QTest::newRow("pages in the middle overwritten") << "middle" << true;
+        QTest::newRow("not a database at all") << "whole" << false;
+    }
+    void damagedStoreIsRebuilt()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, installationKept);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("backend.sqlite");
+        {
+            EmbeddedBackend b(path);
+            QVERIFY(b.open());
+            b.setInstallationValue("opensKZD1", 7);
+            b.saveInstallationEventually();
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 size = f.size();
+        QByteArray junk(damage == "whole" ? int(size) : 64 * 1024, '\x5a');
+        QVERIFY(f.seek(damage == "whole" ? 0 : size / 2));
+        QVERIFY(f.write(junk) == junk.size());
+        f.close();
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the backend store .* was damaged"));
+        EmbeddedBackend b(path);
+        QVERIFY2(b.open(), qPrintable(b.lastError()));
+        QVERIFY(QFile::exists(b.damagedCopy()));
+        BackendQuery q;
+        q.className = "TideStation";
+        q.near = BackendQuery::Near{"geoPoint", GeoPoint{41.5, -70.7}, 100};
+        q.limit = 3;
+        const Answer a = ask(b, q);
+        QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
+        QCOMPARE(a.records.size(), 3);
+        QCOMPARE(b.installationValue("opensKZD1").toInt(), installationKept ? 7 : 0);
+        // The next start finds a whole store and leaves it.
+        b.setInstallationValue("x", 1);
+        b.saveInstallationEventually();
     }
 
     void unopenableStoreReportsErrors()

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -71,19 +72,51 @@ private slots:
         QCOMPARE(FileUserDefaults(path).stringValue("zone"), QStringLiteral("ANZ650"));
     }
 
-    void unreadableFileStartsEmpty()
+    // A damaged file gives up only what is damaged: the readable entries are
+    // kept and written back, the file itself is moved aside, never lost.
+    void damagedFileKeepsWhatCanBeRead_data()
     {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("kept");
+        const QByteArray whole = R"({"opensKZD": {"type": "integer", "value": 12}, )"
+                                 R"("offshoreFavs2": {"type": "stringTable", "value": [["Gulf of Maine", "ANZ898", "ANZ800"]]}, )"
+                                 R"("zone": {"type": "string", "value": "ANZ650"}})";
+        QTest::newRow("cut inside the last entry") << whole.left(whole.size() - 20) << QStringList{"offshoreFavs2", "opensKZD"};
+        QTest::newRow("cut inside a list") << whole.left(whole.indexOf("Maine") + 3) << QStringList{"opensKZD"};
+        QTest::newRow("garbage after the entries") << whole.left(whole.size() - 1) + ", \x01\x02 junk"
+                                                   << QStringList{"offshoreFavs2", "opensKZD", "zone"};
+        QTest::newRow("an entry of the wrong shape")
+            << QByteArray(R"({"zone": {"type": "integer", "value": "x"}, "opensKZD": {"type": "integer", "value": 3}})")
+            << QStringList{"opensKZD"};
+        QTest::newRow("nothing readable") << QByteArray("\x01\xff\xfe not json") << QStringList{};
+    }
+    void damagedFileKeepsWhatCanBeRead()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, kept);
         QTemporaryDir dir;
         const QString path = dir.filePath("defaults.json");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"zone\": {\"type\": \"string\", \"val");
+        f.write(content);
         f.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the settings file .* was damaged"));
         FileUserDefaults d(path);
-        QVERIFY(d.keys().isEmpty());
-        d.setString("zone", "X");
+        QStringList keys = d.keys();
+        keys.sort();
+        QCOMPARE(keys, kept);
+        // The damaged bytes are kept aside, whole.
+        QVERIFY(!d.damagedCopy().isEmpty());
+        QFile aside(d.damagedCopy());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), content);
+        // The next write adds to what was kept instead of replacing it.
+        d.setInteger("newkey", 1);
         QVERIFY(d.synchronize());
-        QCOMPARE(FileUserDefaults(path).stringValue("zone"), QStringLiteral("X"));
+        FileUserDefaults again(path);
+        QVERIFY(again.damagedCopy().isEmpty());
+        QCOMPARE(again.keys().size(), kept.size() + 1);
+        if (kept.contains("opensKZD")) QVERIFY(again.integerValue("opensKZD") > 0);
     }
 
     // A writer killed at random moments never leaves a half-written file:
@@ -98,7 +131,10 @@ private slots:
             QProcess writer;
             writer.start(QStringLiteral(DEFAULTS_WRITER), {path});
             QVERIFY(writer.waitForStarted());
-            QTest::qWait(20 + int(rng.bounded(60)));
+            // The writer says when a write is complete; kill it some time
+            // after the first one, wherever it then is.
+            QVERIFY2(writer.waitForReadyRead(30000), "the writer never completed a write");
+            QTest::qWait(int(rng.bounded(60)));
             ::kill(pid_t(writer.processId()), SIGKILL);
             QVERIFY(writer.waitForFinished());
 
