@@ -75,7 +75,9 @@ PointForecastResult parsePointForecast(const QByteArray& body)
 {
     PointForecastResult r;
     if (auto doc = parseJson(body)) {
-        const QJsonObject root = doc->object(); // an array has none of the keys
+        // Valid JSON that is not an object ([1,2], "x", 5) is no forecast.
+        if (!doc->isObject()) return r;
+        const QJsonObject root = doc->object();
         if (root.value(QLatin1String("message")).toString() == QLatin1String(kPointServiceErrorMessage)) {
             r.outcome = PointForecastResult::Outcome::ServiceError;
             return r;
@@ -90,7 +92,7 @@ PointForecastResult parsePointForecast(const QByteArray& body)
     const QByteArray last = cut < 0 ? body : body.mid(cut + qsizetype(sizeof("</script>") - 1));
     if (!last.contains("data")) return r;
     const auto doc = parseJson(last);
-    if (!doc) return r;
+    if (!doc || !doc->isObject()) return r;
     r.outcome = PointForecastResult::Outcome::Fields;
     r.fields = takeFields(doc->object());
     return r;

@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(r.value()["isZone"].toBool(), true);
         QCOMPARE(r.value()["stationIdString"].toString(), QStringLiteral("Zone: PZZ545"));
         QCOMPARE(r.value()["updatedAtString"].toString(), QStringLiteral("256 AM PDT MON JUN 20 2016"));
-        QCOMPARE(r.value()["weatherText"].toArray().size(), 7);
+        QCOMPARE(r.value()["weatherText"].toArray().size(), 8);
         QCOMPARE(r.value()["request"].toString(),
                  QStringLiteral("https://forecast.weather.gov/MapClick.php?zoneid=PZZ545&TextType=1&FcstType=json"));
         QCOMPARE(runCli(dir.path(), {"defaults", "get", "zone"}).value()["value"].toString(), QStringLiteral("PZZ545"));

@@ -43,11 +43,20 @@ private slots:
         QTest::addColumn<QString>("updatedAt");
         QTest::addColumn<QStringList>("entries");
         const QByteArray m = "<a><b>Last Update: </b></a>";
-        QTest::newRow("two periods, last piece not an entry")
+        QTest::newRow("two periods, a last piece without text is not an entry")
             << m + "1015 AM EDT FRI MAY 17 2024</td><hr><b>Today</b> NW wind 10 kt.<br><br>"
-                   "<b>Tonight</b>...W wind 5 kt.<br><b>tail</b> not a period"
+                   "<b>Tonight</b>...W wind 5 kt.<br><b>tail</b> <br><hr></td>"
             << "1015 AM EDT FRI MAY 17 2024" << QStringList{"Today  NW wind 10 kt.", "Tonight ...W wind 5 kt."};
-        QTest::newRow("fewer than three pieces") << m + "X</td><b>Only</b> one" << "X" << QStringList{};
+        // The last period sits in the piece after the last "<b>": kept, and
+        // read only to the end of the forecast block.
+        QTest::newRow("last piece with a name and a text is the last period")
+            << m + "X</td><b>Thu</b>...a.<br><b>Fri</b>...b.<br><br> bar forecast<br><hr></td></tr>"
+            << "X" << QStringList{"Thu ...a.", "Fri ...b."};
+        QTest::newRow("last period without a line break stops at the block end")
+            << m + "X</td><b>Sat</b> c. </td></tr></table></body>" << "X" << QStringList{"Sat  c. "};
+        QTest::newRow("last piece of page markup only") << m + "X</td><b>A</b>a<br><b></td></tr>" << "X"
+                                                        << QStringList{"A a"};
+        QTest::newRow("one piece: the last, a period") << m + "X</td><b>Only</b> one" << "X" << QStringList{"Only  one"};
         QTest::newRow("no bold at all") << m + "X</td> nothing" << "X" << QStringList{};
         QTest::newRow("piece without its closing tag is skipped")
             << m + "X</td><b>Broken piece<b>Good</b>text<br><b>end" << "X" << QStringList{"Good text"};
@@ -146,7 +155,7 @@ private slots:
         QCOMPARE(s.stationIdString, QStringLiteral("Zone: ANZ650"));
         QCOMPARE(s.updatedAtString, QStringLiteral("256 AM PDT MON JUN 20 2016"));
         QVERIFY(s.weatherTimeArray.isEmpty());
-        QCOMPARE(s.weatherText.size(), 7);
+        QCOMPARE(s.weatherText.size(), 8); // with the last period, "Fri"
         QCOMPARE(s.weatherText.at(1), QStringLiteral("Today ...NW winds 10 to 20 kt. Wind waves 2 to 4 ft. NW swell 5 to 7 ft at 8 seconds."));
         QCOMPARE(s.iconLinks, icons);
         QCOMPARE(s.hazArray, QStringList{"Small Craft Advisory"});
