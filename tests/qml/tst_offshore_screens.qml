@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtTest
 import Tidewren
 import Tidewren.Core
+import "util.js" as Util
 
 TestCase {
     name: "OffshoreScreens"
@@ -13,20 +14,7 @@ TestCase {
         Shell {}
     }
 
-    function find(item, name) {
-        if (!item) return null
-        if (item.objectName === name) return item
-        const kids = item.children || []
-        for (let i = 0; i < kids.length; ++i) {
-            const hit = find(kids[i], name)
-            if (hit) return hit
-        }
-        if (item.contentItem && item.contentItem !== item) {
-            const hit = find(item.contentItem, name)
-            if (hit) return hit
-        }
-        return null
-    }
+    function find(item, name) { return Util.find(item, name) }
 
     function clearAlerts() {
         while (App.alerts.showing) App.alerts.respond(-1)
@@ -71,9 +59,12 @@ TestCase {
         tryCompare(stack, "busy", false)
         const forecast = stack.currentItem
         compare(forecast.objectName, "offshoreForecastView")
-        compare(find(forecast, "forecastTitle").text, "ANZ800")
-        // Nothing answers here: the reason in small grey text, no alert.
+        compare(find(forecast.header, "barTitle").text, "ANZ800")
+        // Nothing answers here: the reason in plain words, a way to retry, no alert.
         tryVerify(() => find(forecast, "forecastFailure").visible, 5000)
+        compare(find(forecast, "forecastFailure").text,
+                "No connection \u2014 showing nothing new. Check your connection and try again.")
+        verify(find(forecast, "retryButton").visible)
         compare(App.alerts.showing, false)
         forecast.back()
         tryCompare(stack, "depth", 2)
@@ -88,5 +79,64 @@ TestCase {
         tryCompare(stack, "busy", false)
         mouseClick(find(stack.currentItem, "closeFavs"))
         tryCompare(stack, "depth", 1)
+    }
+
+    function test_swipeLeftAndDelete() {
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.visible = true
+        clearAlerts()
+        Offshore.catalogue.selectRow(1, 0) // NW Gulf
+        Offshore.catalogue.selectRow(0, 2) // South of New England
+        const stack = find(shell.contentItem, "forecastScreen")
+        mouseClick(find(stack.currentItem, "offshoreButton"))
+        tryCompare(stack, "depth", 2)
+        tryCompare(stack, "busy", false)
+        const favsView = stack.currentItem
+        const before = Offshore.favs.cells.length
+        verify(before >= 2)
+        const cell = find(favsView, "favCell0")
+        const gone = cell.modelData
+        // Swipe the first row to the left, then tap its Delete action.
+        mouseDrag(cell, cell.width - 10, cell.height / 2, -cell.width * 0.6, 0)
+        tryCompare(cell.swipe, "position", -1)
+        const action = find(cell, "deleteAction")
+        verify(action && action.visible)
+        mouseClick(action)
+        tryCompare(Offshore.favs.cells, "length", before - 1)
+        // The stored list lost that entry and kept the others.
+        verify(Offshore.favs.cells.indexOf(gone) < 0)
+        mouseClick(find(stack.currentItem, "closeFavs"))
+        tryCompare(stack, "depth", 1)
+    }
+
+    function test_forecastTextFitsTheWidth() {
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.visible = true
+        clearAlerts()
+        const stack = find(shell.contentItem, "forecastScreen")
+        for (const width of [320, 390, 768]) {
+            shell.width = width
+            stack.push(Qt.resolvedUrl("qrc:/Tidewren/OffshoreVCView.qml"))
+            tryCompare(stack, "busy", false)
+            const view = stack.currentItem
+            const text = find(view, "forecastText")
+            // The longest NWS line: 69 columns.
+            text.text = "X".repeat(69) + "\n" + "short line"
+            const flick = text.parent.parent
+            verify(text.contentWidth <= flick.width - 16 + 0.5,
+                   width + ": a 69-column line is " + text.contentWidth + " wide in " + flick.width)
+            // Zooming in wraps rather than cutting at the edge.
+            mouseClick(find(view.header, "zoomIn"))
+            mouseClick(find(view.header, "zoomIn"))
+            verify(view.textSize > view.fitSize)
+            compare(text.wrapMode, TextEdit.Wrap)
+            verify(text.width <= flick.width - 16 + 0.5)
+            mouseClick(find(view.header, "zoomOut"))
+            mouseClick(find(view.header, "zoomOut"))
+            compare(view.textSize, view.fitSize)
+            stack.pop()
+            tryCompare(stack, "busy", false)
+        }
+        shell.width = 390
     }
 }

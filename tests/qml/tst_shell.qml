@@ -4,6 +4,7 @@ import QtTest
 import Tidewren
 import Tidewren.Core
 import Tidewren.TestHooks
+import "util.js" as Util
 
 TestCase {
     id: testCase
@@ -15,19 +16,10 @@ TestCase {
         Shell {}
     }
 
-    function find(item, name) {
-        if (!item) return null
-        if (item.objectName === name) return item
-        const kids = item.children || []
-        for (let i = 0; i < kids.length; ++i) {
-            const hit = find(kids[i], name)
-            if (hit) return hit
-        }
-        if (item.contentItem && item.contentItem !== item) {
-            const hit = find(item.contentItem, name)
-            if (hit) return hit
-        }
-        return null
+    function find(item, name) { return Util.find(item, name) }
+
+    function clearAlerts() {
+        while (App.alerts.showing) App.alerts.respond(-1)
     }
 
     function test_launchShowsTwoTabsInTheTheme() {
@@ -44,7 +36,6 @@ TestCase {
         compare(tabs.itemAt(1).text, "Great Lakes")
         verify(tabs.itemAt(0).font.bold)
         compare(tabs.itemAt(0).font.pointSize, 10)
-        compare(Qt.colorEqual(Theme.barColor, Qt.rgba(49 / 255, 167 / 255, 177 / 255, 1)), true)
 
         const screens = find(shell.contentItem, "screens")
         verify(screens)
@@ -54,16 +45,37 @@ TestCase {
         compare(screens.children[1].screenTitle, "Great Lakes Buoys")
     }
 
-    function test_alertsStackAndAnswer() {
+    function test_barTextIsReadable() {
         const shell = createTemporaryObject(shellComponent, null)
         shell.visible = true
+        // Every text on a bar reaches 4.5:1 against the bar (WCAG AA).
+        for (const c of [Theme.barTitleColor, Theme.barTintColor, Theme.barDisabledTintColor,
+                         Theme.tabSelectedColor, Theme.tabUnselectedColor])
+            verify(Util.contrast(c, Theme.barColor) >= 4.5, "contrast " + Util.contrast(c, Theme.barColor))
+        // The tab labels sit in the middle of the tab bar.
+        const tabs = shell.footer
+        for (let i = 0; i < tabs.count; ++i) {
+            const label = tabs.itemAt(i).contentItem
+            const middle = label.mapToItem(tabs, 0, label.height / 2).y
+            verify(Math.abs(middle - tabs.height / 2) <= 1, "tab " + i + " label centre at " + middle)
+        }
+    }
+
+    function test_alertsStackAnswerAndBlockTheWindow() {
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.visible = true
+        clearAlerts()
         TestHooks.showAlert("Tide Error", "first", ["OK"])
         TestHooks.showAlert("NWS ALERT", "second", ["OK", "Gale Warning"])
         compare(App.alerts.depth, 2)
-        const title = find(shell.contentItem, "alertTitle") || find(shell.overlay, "alertTitle")
-            || find(shell, "alertTitle")
+        const title = find(shell, "alertTitle")
         verify(title)
         compare(title.text, "NWS ALERT")
+        // Modal over the whole window: the tab bar takes no click.
+        const tabs = shell.footer
+        compare(tabs.currentIndex, 0)
+        mouseClick(tabs.itemAt(1))
+        compare(tabs.currentIndex, 0)
         const button = find(shell, "alertButton1")
         verify(button)
         mouseClick(button)
@@ -71,6 +83,24 @@ TestCase {
         compare(title.text, "Tide Error")
         mouseClick(find(shell, "alertButton0"))
         compare(App.alerts.showing, false)
+        mouseClick(tabs.itemAt(1))
+        compare(tabs.currentIndex, 1)
+    }
+
+    function test_outsideTextIsNeverRichText() {
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.visible = true
+        clearAlerts()
+        // Markup from a service or the backend shows as the characters it is.
+        TestHooks.showAlert("<img src=\"http://127.0.0.1:9/x.png\">Notice", "<b>bold</b>", ["<i>OK</i>"])
+        const title = find(shell, "alertTitle")
+        compare(title.text, "<img src=\"http://127.0.0.1:9/x.png\">Notice")
+        for (const item of Util.all(shell)) {
+            if (item.textFormat === undefined || item.text === undefined) continue
+            if (item.text.indexOf("<") < 0 && item.objectName === "") continue
+            compare(item.textFormat, Text.PlainText, "rich text allowed in " + item + " '" + item.text + "'")
+        }
+        clearAlerts()
     }
 
     SignalSpy {
@@ -78,9 +108,10 @@ TestCase {
         signalName: "tapped"
     }
 
-    function test_tapOnTheMapReportsItsCoordinate() {
+    function test_tapOnTheMapReachesTheController() {
         const shell = createTemporaryObject(shellComponent, null)
         shell.visible = true
+        clearAlerts()
         const map = find(shell.contentItem, "forecastMap")
         verify(map)
         tryVerify(() => map.width > 0 && map.height > 0)
@@ -93,12 +124,54 @@ TestCase {
         compare(tapSpy.signalArguments[0][1], 200)
         fuzzyCompare(tapSpy.signalArguments[0][2], expected.latitude, 1e-9)
         fuzzyCompare(tapSpy.signalArguments[0][3], expected.longitude, 1e-9)
+        // The controller took the tap: it asked for the point (nothing
+        // answers here), the lookup failed, and the screen says so.
+        tryCompare(ForecastTab, "title", "N/A", 10000)
+        tryCompare(App.alerts, "title", "NOAA Server Connection Issue", 5000)
+        // One alert, and the panel says in plain words what happened.
+        compare(App.alerts.depth, 1)
+        compare(find(shell.contentItem, "pointUpdated").text,
+                "No connection \u2014 showing nothing new. Check your connection and try again.")
+        clearAlerts()
         // A drag pans and is no tap.
         mouseDrag(map, 150, 300, 60, 40)
         compare(tapSpy.count, 1)
         verify(Math.abs(map.coordinateAt(100, 200).latitude - expected.latitude) > 1e-6)
-        // The tap went to the map controller: the tab is loading the point.
-        tryCompare(ForecastTab, "loading", false, 5000)
+
+        // The result panel over the map takes its own taps.
+        const panel = find(shell.contentItem, "titleBlock")
+        verify(panel.visible)
+        mouseClick(panel, panel.width / 2, panel.height / 2)
+        mouseClick(panel, 10, 5)
+        compare(tapSpy.count, 1)
+    }
+
+    function test_barsFitFromTheNarrowestWidth() {
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.visible = true
+        clearAlerts()
+        for (const width of [320, 390, 768]) {
+            shell.width = width
+            for (const bar of Util.all(shell).filter(i => i.objectName === "navigationBar" && i.visible)) {
+                waitForRendering(bar)
+                const title = find(bar, "barTitle")
+                const right = find(bar, "barRight")
+                const left = Util.all(bar).filter(i => i instanceof AbstractButton && i.visible
+                                                  && i.parent !== right)
+                // The title stays inside its own room (elided when needed)...
+                verify(title.contentWidth <= title.width + 0.5 || title.truncated,
+                       width + ": title '" + title.text + "' overflows")
+                const t = title.mapToItem(bar, 0, 0)
+                for (const b of left) {
+                    const p = b.mapToItem(bar, 0, 0)
+                    verify(p.x + b.width <= t.x + 0.5, width + ": left button overlaps the title")
+                }
+                // ...and the buttons on the right start after it.
+                const r = right.mapToItem(bar, 0, 0)
+                verify(t.x + title.width <= r.x + 0.5, width + ": title overlaps the right buttons")
+                verify(r.x + right.width <= bar.width + 0.5, width + ": right buttons cut at the edge")
+            }
+        }
     }
 
     function test_deviceFollowsTheWindow() {

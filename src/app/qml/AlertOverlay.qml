@@ -12,10 +12,17 @@ Item {
     visible: queue.showing
     z: 1000
 
+    // Modal: the whole window, bars and tab bar included, takes no input
+    // but the alert's buttons.
     Rectangle {
         anchors.fill: parent
         color: "#66000000"
-        MouseArea { anchors.fill: parent } // modal
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: (wheel) => wheel.accepted = true
+        }
     }
 
     Rectangle {
@@ -36,6 +43,7 @@ Item {
                 objectName: "alertTitle"
                 Layout.fillWidth: true
                 text: overlay.queue.title
+                textFormat: Text.PlainText
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
@@ -50,6 +58,7 @@ Item {
                     objectName: "alertMessage"
                     width: box.width - 24
                     text: overlay.queue.message
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                 }
@@ -57,12 +66,21 @@ Item {
             Repeater {
                 model: overlay.queue.buttons
                 Button {
+                    id: alertButton
                     required property int index
                     required property string modelData
                     objectName: "alertButton" + index
                     Layout.fillWidth: true
                     text: modelData
                     font.bold: index === overlay.queue.cancelIndex
+                    contentItem: Label {
+                        text: alertButton.text
+                        font: alertButton.font
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                    }
                     onClicked: overlay.queue.respond(index)
                 }
             }

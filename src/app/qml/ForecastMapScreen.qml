@@ -7,32 +7,17 @@ import Tidewren.Core
 Page {
     id: page
     signal openOffshore()
-    header: ToolBar {
-        implicitHeight: 44
-        background: Rectangle { color: Theme.barColor }
-        ToolButton {
-            background: Item {}
-            objectName: "offshoreButton"
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            contentItem: Label { text: "Offshore Forecasts"; color: Theme.barTintColor; font.pixelSize: 12 }
-            onClicked: page.openOffshore()
-        }
-        Label {
-            anchors.centerIn: parent
-            text: "Point Forecast"
-            color: Theme.barTitleColor
-            font.bold: true
-            font.pixelSize: 17
-        }
-        ToolButton {
-            background: Item {}
+    header: PageHeader {
+        title: "Point Forecast"
+        leftText: "Offshore Forecasts"
+        leftName: "offshoreButton"
+        leftPixelSize: 13
+        onLeftClicked: page.openOffshore()
+        BarButton {
             objectName: "locateButton"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
             text: "\u25CE"
-            font.pixelSize: 20
-            contentItem: Label { text: parent.text; font: parent.font; color: Theme.barTintColor }
+            pixelSize: 20
+            Accessible.name: "Show my position"
             onClicked: ForecastTab.whereAreYou()
         }
     }
@@ -63,6 +48,12 @@ Page {
         height: column.implicitHeight + 16
         color: "#E6FFFFFF"
         visible: ForecastTab.title.length > 0 || ForecastTab.loading
+        // The panel takes its own taps: none reaches the map under it.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onWheel: (wheel) => wheel.accepted = true
+        }
         Column {
             id: column
             anchors.centerIn: parent
@@ -72,13 +63,17 @@ Page {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
+                textFormat: Text.PlainText
                 font.bold: true
                 text: ForecastTab.loading ? "Loading Data" : ForecastTab.title
                 color: Theme.textColor
             }
             Label {
+                objectName: "pointUpdated"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                textFormat: Text.PlainText
                 text: ForecastTab.loading ? "" : ForecastTab.updated
                 color: Theme.secondaryTextColor
                 font.pixelSize: 12

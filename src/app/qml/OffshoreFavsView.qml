@@ -13,30 +13,16 @@ Page {
 
     Component.onCompleted: favs.viewDidLoad()
 
-    header: ToolBar {
-        implicitHeight: 44
-        background: Rectangle { color: Theme.barColor }
-        ToolButton {
-            background: Item {}
-            objectName: "closeFavs"
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            contentItem: Label { text: "Close"; color: Theme.barTintColor }
-            onClicked: page.favs.closebro()
-        }
-        Label {
-            anchors.centerIn: parent
-            text: "Offshore Forecasts"
-            color: Theme.barTitleColor
-            font.bold: true
-            font.pixelSize: 17
-        }
-        ToolButton {
-            background: Item {}
+    header: PageHeader {
+        title: "Offshore Forecasts"
+        leftText: "Close"
+        leftName: "closeFavs"
+        onLeftClicked: page.favs.closebro()
+        BarButton {
             objectName: "addOffshore"
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            contentItem: Label { text: "+"; color: Theme.barTintColor; font.pixelSize: 24 }
+            text: "+"
+            pixelSize: 24
+            Accessible.name: "Add a zone"
             onClicked: page.openCatalogue()
         }
     }
@@ -53,6 +39,7 @@ Page {
             padding: 8
             wrapMode: Text.WordWrap
             text: page.favs.header
+            textFormat: Text.PlainText
             color: Theme.secondaryTextColor
             font.bold: true
         }
@@ -66,20 +53,31 @@ Page {
             contentItem: Label {
                 id: label
                 text: cell.modelData
+                textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 verticalAlignment: Text.AlignVCenter
                 leftPadding: 8
                 rightPadding: 16
             }
             onClicked: page.favs.selectRow(index)
-            swipe.right: Rectangle {
+            // Swipe left, then tap Delete. The action takes its clicks through
+            // the delegate's attached signal: a MouseArea inside the swipe
+            // item never receives them.
+            swipe.right: Label {
+                id: deleteAction
                 objectName: "deleteAction"
                 width: 90
                 height: cell.height
                 anchors.right: parent.right
-                color: Qt.rgba(1.0, 0.4, 0.4, 1.0)
-                Label { anchors.centerIn: parent; text: "Delete"; color: "white" }
-                MouseArea { anchors.fill: parent; onClicked: page.favs.deleteRow(cell.index) }
+                text: "Delete"
+                textFormat: Text.PlainText
+                color: "white"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                background: Rectangle {
+                    color: deleteAction.SwipeDelegate.pressed ? Qt.darker(Theme.deleteColor, 1.1) : Theme.deleteColor
+                }
+                SwipeDelegate.onClicked: page.favs.deleteRow(cell.index)
             }
         }
     }

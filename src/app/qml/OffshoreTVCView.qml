@@ -9,24 +9,11 @@ Page {
     objectName: "offshoreCatalogueView"
     property var catalogue: Offshore.catalogue
 
-    header: ToolBar {
-        implicitHeight: 44
-        background: Rectangle { color: Theme.barColor }
-        ToolButton {
-            background: Item {}
-            objectName: "closeCatalogue"
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            contentItem: Label { text: "Close"; color: Theme.barTintColor }
-            onClicked: page.catalogue.closea()
-        }
-        Label {
-            anchors.centerIn: parent
-            text: "Add Offshore Zone"
-            color: Theme.barTitleColor
-            font.bold: true
-            font.pixelSize: 17
-        }
+    header: PageHeader {
+        title: "Add Offshore Zone"
+        leftText: "Close"
+        leftName: "closeCatalogue"
+        onLeftClicked: page.catalogue.closea()
     }
 
     ListView {
@@ -45,6 +32,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 x: 8
                 text: parent.section
+                textFormat: Text.PlainText
                 font.bold: true
             }
         }
@@ -58,6 +46,7 @@ Page {
             contentItem: Label {
                 id: label
                 text: cell.modelData.text
+                textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 verticalAlignment: Text.AlignVCenter
                 leftPadding: 8

@@ -9,57 +9,59 @@ Page {
     id: page
     objectName: "offshoreForecastView"
     property var forecast: Offshore.forecast
-    property real textSize: 12
+    // The product's lines are at most 69 columns: by default the font is
+    // sized so that they fit the width. Zooming in wraps the lines instead of
+    // cutting them at the edge.
+    readonly property int columns: 69
+    readonly property real fitSize: Math.max(4, Math.floor(100 * (flick.width - 16) / (columns * charWidth.advanceWidth("M"))))
+    property real zoom: 1
+    readonly property real textSize: Math.max(4, fitSize * zoom)
+    readonly property bool wraps: zoom > 1
     signal back()
 
-    header: ToolBar {
-        implicitHeight: 44
-        background: Rectangle { color: Theme.barColor }
-        ToolButton {
-            background: Item {}
-            anchors.left: parent.left
-            anchors.verticalCenter: parent.verticalCenter
-            contentItem: Label { text: "\u2039 Back"; color: Theme.barTintColor }
-            onClicked: page.back()
+    FontMetrics {
+        id: charWidth
+        font.family: "DejaVu Sans Mono"
+        font.pixelSize: 100
+    }
+
+    header: PageHeader {
+        title: page.forecast.title
+        leftText: "\u2039 Back"
+        leftName: "backButton"
+        onLeftClicked: page.back()
+        BarButton {
+            objectName: "zoomOut"
+            text: "A\u2212"
+            enabled: page.zoom > 1
+            Accessible.name: "Smaller text"
+            onClicked: page.zoom = Math.max(1, page.zoom - 0.25)
         }
-        Label {
-            objectName: "forecastTitle"
-            anchors.centerIn: parent
-            text: page.forecast.title
-            color: Theme.barTitleColor
-            font.bold: true
-            font.pixelSize: 17
-        }
-        Row {
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            ToolButton {
-                background: Item {}
-                contentItem: Label { text: "A\u2212"; color: Theme.barTintColor }
-                onClicked: page.textSize = Math.max(8, page.textSize - 1)
-            }
-            ToolButton {
-                background: Item {}
-                contentItem: Label { text: "A+"; color: Theme.barTintColor }
-                onClicked: page.textSize = Math.min(28, page.textSize + 1)
-            }
+        BarButton {
+            objectName: "zoomIn"
+            text: "A+"
+            enabled: page.zoom < 3
+            Accessible.name: "Larger text"
+            onClicked: page.zoom = Math.min(3, page.zoom + 0.25)
         }
     }
 
     Flickable {
         id: flick
         anchors.fill: parent
-        contentWidth: Math.max(width, text.contentWidth + 16)
+        contentWidth: page.wraps ? width : Math.max(width, text.contentWidth + 16)
         contentHeight: text.contentHeight + 16
+        flickableDirection: page.wraps ? Flickable.VerticalFlick : Flickable.AutoFlickIfNeeded
         clip: true
         TextEdit {
             id: text
             objectName: "forecastText"
             x: 8
             y: 8
+            width: page.wraps ? flick.width - 16 : implicitWidth
             readOnly: true
             selectByMouse: true
-            wrapMode: TextEdit.NoWrap
+            wrapMode: page.wraps ? TextEdit.Wrap : TextEdit.NoWrap
             textFormat: TextEdit.PlainText
             font.family: "DejaVu Sans Mono"
             font.pixelSize: page.textSize
@@ -67,9 +69,9 @@ Page {
         }
         PinchHandler {
             target: null
-            property real start: 12
-            onActiveChanged: if (active) start = page.textSize
-            onActiveScaleChanged: page.textSize = Math.max(8, Math.min(28, start * activeScale))
+            property real start: 1
+            onActiveChanged: if (active) start = page.zoom
+            onActiveScaleChanged: page.zoom = Math.max(1, Math.min(3, start * activeScale))
         }
     }
 
@@ -77,15 +79,26 @@ Page {
         anchors.centerIn: parent
         running: page.forecast.loading
     }
-    Label {
-        objectName: "forecastFailure"
+    Column {
         anchors.centerIn: parent
         width: parent.width - 40
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
+        spacing: 12
         visible: page.forecast.failure.length > 0
-        text: page.forecast.failure
-        color: Theme.secondaryTextColor
-        font.pixelSize: 11
+        Label {
+            objectName: "forecastFailure"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+            text: page.forecast.failure
+            color: Theme.secondaryTextColor
+            font.pixelSize: 13
+        }
+        Button {
+            objectName: "retryButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Try again"
+            onClicked: page.forecast.viewDidLoad()
+        }
     }
 }

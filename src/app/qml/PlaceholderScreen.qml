@@ -8,17 +8,8 @@ Page {
     property string screenTitle
     property string note
 
-    header: ToolBar {
-        objectName: "navigationBar"
-        implicitHeight: 44
-        background: Rectangle { color: Theme.barColor }
-        Label {
-            anchors.centerIn: parent
-            text: page.screenTitle
-            color: Theme.barTitleColor
-            font.bold: true
-            font.pixelSize: 17
-        }
+    header: PageHeader {
+        title: page.screenTitle
     }
     background: Rectangle { color: Theme.background }
 
@@ -28,6 +19,7 @@ Page {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         text: page.note
+        textFormat: Text.PlainText
         color: Theme.secondaryTextColor
     }
 }

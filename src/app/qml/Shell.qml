@@ -42,24 +42,42 @@ ApplicationWindow {
         Repeater {
             model: ["Forecast", "Great Lakes"]
             TabButton {
+                id: tab
                 required property string modelData
                 required property int index
                 objectName: "tab" + index
+                implicitHeight: 49
                 text: modelData
                 font: Theme.tabFont
                 contentItem: Label {
-                    text: parent.text
-                    font: parent.font
+                    text: tab.text
+                    font: tab.font
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    color: tabs.currentIndex === index ? Theme.tabSelectedColor : Theme.tabUnselectedColor
+                    color: tabs.currentIndex === tab.index ? Theme.tabSelectedColor : Theme.tabUnselectedColor
                 }
-                background: Rectangle { color: Theme.barColor }
+                background: Rectangle {
+                    color: Theme.barColor
+                    // The selected tab is marked by more than its colour.
+                    Rectangle {
+                        anchors.top: parent.top
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: parent.width * 0.6
+                        height: 3
+                        radius: 1.5
+                        color: Theme.tabSelectedColor
+                        visible: tabs.currentIndex === tab.index
+                    }
+                }
             }
         }
     }
 
+    // Over the window's overlay layer: an alert covers the bars and the tab
+    // bar too.
     AlertOverlay {
+        parent: Overlay.overlay
         queue: App.alerts
     }
 }
