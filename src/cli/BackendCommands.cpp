@@ -22,21 +22,16 @@ void backendCommand(CliContext& ctx, const QStringList& args)
     QString geoField = QStringLiteral("geoPoint");
     for (qsizetype i = 2; i < args.size(); ++i) {
         const QString& a = args[i];
-        auto number = [&](qsizetype at, bool* ok) { return args.value(at).toDouble(ok); };
         if (a == QLatin1String("--equal") && i + 2 < args.size()) {
             bool ok = false;
             q.equalTo.append({args[i + 1], parseJsonArgument(args[i + 2], &ok)});
             i += 2;
         } else if (a == QLatin1String("--near") && i + 3 < args.size()) {
-            bool okLat = false, okLon = false, okMiles = false;
-            BackendQuery::Near near;
-            near.point = GeoPoint{number(i + 1, &okLat), number(i + 2, &okLon)};
-            near.withinMiles = number(i + 3, &okMiles);
-            if (!okLat || !okLon || !okMiles) {
-                ctx.usage(QStringLiteral("backend query: --near takes three numbers"));
-                return;
-            }
-            q.near = near;
+            const auto lat = ctx.number(QStringLiteral("latitude"), args[i + 1], -90, 90);
+            const auto lon = lat ? ctx.number(QStringLiteral("longitude"), args[i + 2], -180, 180) : std::nullopt;
+            const auto miles = lon ? ctx.number(QStringLiteral("radius"), args[i + 3], 0, 12500) : std::nullopt;
+            if (!miles) return;
+            q.near = BackendQuery::Near{QString(), GeoPoint{*lat, *lon}, *miles};
             i += 3;
         } else if (a == QLatin1String("--field") && i + 1 < args.size()) {
             geoField = args[++i];
@@ -44,12 +39,13 @@ void backendCommand(CliContext& ctx, const QStringList& args)
             bool ok = false;
             q.limit = args[++i].toInt(&ok);
             if (!ok || q.limit < 1 || q.limit > BackendQuery::maximumLimit) {
-                ctx.usage(QStringLiteral("backend query: --limit takes a whole number from 1 to %1")
+                ctx.usage(QStringLiteral("limit '%1' is not a whole number from 1 to %2")
+                              .arg(args[i])
                               .arg(BackendQuery::maximumLimit));
                 return;
             }
         } else {
-            ctx.usage(usage);
+            ctx.usage(QStringLiteral("backend query: unexpected or incomplete argument '%1'; %2").arg(a, usage));
             return;
         }
     }

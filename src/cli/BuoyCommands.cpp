@@ -23,7 +23,7 @@ QJsonValue optionalFloat(const std::optional<float>& v)
 void buoyCommand(CliContext& ctx, const QStringList& args)
 {
     if (args.size() != 1 || args[0].isEmpty()) {
-        ctx.usage(QStringLiteral("usage: buoy NUMBER"));
+        ctx.usage(QStringLiteral("buoy takes one station NUMBER"));
         return;
     }
     auto* b = new BuoyNew(ctx.platform, &ctx.platform);
@@ -58,8 +58,11 @@ void buoyCommand(CliContext& ctx, const QStringList& args)
                                {"swellMax", optionalFloat(b->swellMax)},
                                {"windMax", optionalFloat(b->windMax)},
                                {"request", QString::fromUtf8(b->lastObservationRequest().toEncoded())},
-                               {"bytesReceived", b->lastObservationBytes()}},
-                   ok ? 0 : 1);
+                               {"bytesReceived", b->lastObservationBytes()},
+                               {"failure", failureName(b->lastObservationFailure)}},
+                   ok ? 0 : 1,
+                   QStringLiteral("no observation of station '%1' (%2)")
+                       .arg(b->number, failureName(b->lastObservationFailure)));
     });
 }
 
@@ -88,8 +91,12 @@ private:
                                  {"month", m_buoy->month},
                                  {"UTCRuNDay", m_buoy->UTCRuNDay},
                                  {"data", data},
-                                 {"requests", requests}},
-                     ok ? 0 : 1);
+                                 {"requests", requests},
+                                 {"failure", failureName(m_buoy->lastFailure)}},
+                     ok ? 0 : 1,
+                     QLatin1String(signal) == QLatin1String("noForecastAvailable")
+                         ? QStringLiteral("only a stale wave-model forecast")
+                         : QStringLiteral("no wave-model bulletin could be read (%1)").arg(failureName(m_buoy->lastFailure)));
     }
     CliContext& m_ctx;
     Buoy* m_buoy;
@@ -98,7 +105,7 @@ private:
 void waveModelCommand(CliContext& ctx, const QStringList& args)
 {
     if (args.size() != 1 || args[0].isEmpty()) {
-        ctx.usage(QStringLiteral("usage: wavemodel NUMBER"));
+        ctx.usage(QStringLiteral("wavemodel takes one station NUMBER"));
         return;
     }
     auto* buoy = new Buoy(ctx.platform, &ctx.platform);
@@ -112,7 +119,7 @@ void waveModelCommand(CliContext& ctx, const QStringList& args)
 void lightstationsCommand(CliContext& ctx, const QStringList& args)
 {
     if (!args.isEmpty()) {
-        ctx.usage(QStringLiteral("usage: lightstations"));
+        ctx.usage(QStringLiteral("lightstations takes no arguments"));
         return;
     }
     auto* b = new BuoyNew(ctx.platform, &ctx.platform);
@@ -124,8 +131,10 @@ void lightstationsCommand(CliContext& ctx, const QStringList& args)
                                                                                   : QJsonValue(QJsonValue::Null)},
                                {"lightHouseTitleArray", QJsonArray::fromStringList(b->lightHouseTitleArray)},
                                {"lightHouseDataArray", data},
-                               {"request", QString::fromUtf8(b->lastLightstationRequest().toEncoded())}},
-                   ok ? 0 : 1);
+                               {"request", QString::fromUtf8(b->lastLightstationRequest().toEncoded())},
+                               {"failure", failureName(b->lastLightstationFailure)}},
+                   ok && b->lastLightstationFailure == FetchFailure::None ? 0 : 1,
+                   QStringLiteral("no lightstation reports (%1)").arg(failureName(b->lastLightstationFailure)));
     });
 }
 

@@ -16,7 +16,24 @@ QByteArray CliContext::toJsonText(const QJsonValue& v)
     return text.mid(1, text.size() - 2);
 }
 
-void CliContext::finish(const QJsonValue& out, int status)
+QByteArray oneLine(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\\n")).replace(QLatin1Char('\n'), QLatin1String("\\n"))
+        .replace(QLatin1Char('\r'), QLatin1String("\\n"));
+    return t.toUtf8();
+}
+
+namespace {
+void printError(const QString& message)
+{
+    const QByteArray line = "error: " + oneLine(message) + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
+} // namespace
+
+void CliContext::finish(const QJsonValue& out, int status, const QString& reason)
 {
     if (m_finished) return;
     m_finished = true;
@@ -24,6 +41,7 @@ void CliContext::finish(const QJsonValue& out, int status)
     const QByteArray text = toJsonText(out) + '\n';
     std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
     std::fflush(stdout);
+    if (status != 0) printError(reason.isEmpty() ? QStringLiteral("the operation reported failure") : reason);
     QCoreApplication::exit(status);
 }
 
@@ -32,7 +50,7 @@ void CliContext::usage(const QString& message)
     if (m_finished) return;
     m_finished = true;
     m_status = 2;
-    std::fprintf(stderr, "tidewren-cli: %s\n", qPrintable(message));
+    printError(message);
     QCoreApplication::exit(2);
 }
 
@@ -41,8 +59,23 @@ void CliContext::fail(const QString& message)
     if (m_finished) return;
     m_finished = true;
     m_status = 1;
-    std::fprintf(stderr, "tidewren-cli: %s\n", qPrintable(message));
+    printError(message);
     QCoreApplication::exit(1);
+}
+
+std::optional<double> CliContext::number(const QString& name, const QString& text, double min, double max)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v)) {
+        usage(QStringLiteral("%1 '%2' is not a number").arg(name, text));
+        return std::nullopt;
+    }
+    if (v < min || v > max) {
+        usage(QStringLiteral("%1 '%2' is outside %3..%4").arg(name, text).arg(min).arg(max));
+        return std::nullopt;
+    }
+    return v;
 }
 
 QVariant parseJsonArgument(const QString& text, bool* ok)
@@ -61,7 +94,13 @@ QVariant parseJsonArgument(const QString& text, bool* ok)
         const bool floating = t.contains(QLatin1Char('.')) || t.contains(QLatin1Char('e')) ||
                               t.contains(QLatin1Char('E'));
         const double d = v.toDouble();
-        if (!floating && d >= INT_MIN && d <= INT_MAX && d == double(int(d))) return int(d);
+        // A whole number written without '.' or exponent is an integer, even
+        // one too large for the store (which then refuses it).
+        if (!floating && d >= -9.2e18 && d <= 9.2e18 && d == std::floor(d)) {
+            const qlonglong n = qlonglong(d);
+            if (n >= INT_MIN && n <= INT_MAX) return int(n);
+            return n;
+        }
         return d;
     }
     return v.toVariant();

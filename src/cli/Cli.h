@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace tw {
 
@@ -18,12 +19,18 @@ public:
     Platform& platform;
 
     // Prints `out` as one JSON text on stdout and ends with `status`
-    // (0 the operation reported success, 1 it reported failure).
-    void finish(const QJsonValue& out, int status);
-    // A usage or argument error: message on stderr, status 2.
+    // (0 the operation reported success, 1 it reported failure). A failure
+    // also prints "error: REASON" on stderr.
+    void finish(const QJsonValue& out, int status, const QString& reason = {});
+    // A usage or argument error: "error: MESSAGE" on stderr, status 2.
     void usage(const QString& message);
-    // A failure without a result object: message on stderr, status 1.
+    // A failure without a result object: "error: MESSAGE" on stderr, status 1.
     void fail(const QString& message);
+
+    // A number argument within [min, max]; on a bad one, ends with a usage
+    // error naming the argument and why ("latitude '999' is outside
+    // -90..90", "latitude 'abc' is not a number").
+    std::optional<double> number(const QString& name, const QString& text, double min, double max);
 
     [[nodiscard]] bool finished() const { return m_finished; }
     [[nodiscard]] int status() const { return m_status; }
@@ -51,6 +58,9 @@ void addTideCommands(std::map<QString, CommandInfo>& commands);
 void addBuoyCommands(std::map<QString, CommandInfo>& commands);
 void addMapCommands(std::map<QString, CommandInfo>& commands);
 void addOffshoreCommands(std::map<QString, CommandInfo>& commands);
+
+// One line of stderr: line breaks in `text` written as \n.
+QByteArray oneLine(const QString& text);
 
 class AWCStation;
 // The station record as the forecast commands print it.

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <climits>
 
 namespace tw {
 
@@ -49,9 +50,24 @@ void defaultsCommand(CliContext& ctx, const QStringList& args)
     } else if (sub == QLatin1String("set") && args.size() == 3) {
         bool ok = false;
         const QVariant v = parseJsonArgument(args[2], &ok);
-        if (!ok || !d.setVariant(args[1], v)) {
-            ctx.usage(QStringLiteral("defaults set: the value must be a boolean, a number, a string or a list of "
-                                     "lists of strings"));
+        if (ok && !d.setVariant(args[1], v)) {
+            ok = false;
+            // Say why a number is refused: it does not fit its type.
+            if (v.typeId() == QMetaType::Double) {
+                ctx.usage(QStringLiteral("value '%1' does not fit a single-precision number").arg(args[2]));
+                return;
+            }
+            if (v.typeId() == QMetaType::LongLong) {
+                ctx.usage(QStringLiteral("value '%1' is outside the integer range %2..%3")
+                              .arg(args[2])
+                              .arg(INT_MIN)
+                              .arg(INT_MAX));
+                return;
+            }
+        }
+        if (!ok) {
+            ctx.usage(QStringLiteral("value '%1' is not a boolean, a number, a string or a list of lists of strings")
+                          .arg(args[2]));
             return;
         }
         if (!d.synchronize()) {
@@ -66,8 +82,7 @@ void defaultsCommand(CliContext& ctx, const QStringList& args)
         const bool ok = d.synchronize();
         ctx.finish(describe(d, args[1]), ok ? 0 : 1);
     } else {
-        ctx.usage(QStringLiteral("usage: defaults get KEY | defaults set KEY JSON-VALUE | defaults remove KEY | "
-                                 "defaults list"));
+        ctx.usage(QStringLiteral("defaults takes get KEY | set KEY JSON-VALUE | remove KEY | list"));
     }
 }
 
@@ -102,7 +117,7 @@ void installationCommand(CliContext& ctx, const QStringList& args)
                        0);
         });
     } else {
-        ctx.usage(QStringLiteral("usage: installation get KEY | installation set KEY JSON-VALUE"));
+        ctx.usage(QStringLiteral("installation takes get KEY | set KEY JSON-VALUE"));
     }
 }
 

@@ -14,28 +14,32 @@ QJsonObject stationJson(const AWCStation& s, bool success)
 {
     QJsonObject o = stationRecordJson(s);
     o.insert(QStringLiteral("success"), success);
+    o.insert(QStringLiteral("failure"), failureName(s.lastFailure));
     return o;
 }
 
 void forecastCommand(CliContext& ctx, const QStringList& args)
 {
-    bool okLat = false, okLon = false;
-    const float lat = args.value(0).toFloat(&okLat);
-    const float lon = args.value(1).toFloat(&okLon);
-    if (args.size() != 2 || !okLat || !okLon || lat < -90 || lat > 90 || lon < -180 || lon > 180) {
-        ctx.usage(QStringLiteral("usage: forecast LAT LON (degrees; west is negative)"));
+    if (args.size() != 2) {
+        ctx.usage(QStringLiteral("forecast takes LAT LON (degrees; west is negative)"));
         return;
     }
+    const auto lat = ctx.number(QStringLiteral("latitude"), args[0], -90, 90);
+    const auto lon = lat ? ctx.number(QStringLiteral("longitude"), args[1], -180, 180) : std::nullopt;
+    if (!lat || !lon) return;
     auto* station = new AWCStation(ctx.platform, &ctx.platform);
-    station->latitude = lat;
-    station->longitude = lon;
-    station->collectWeather([&ctx, station](bool ok) { ctx.finish(stationJson(*station, ok), ok ? 0 : 1); });
+    station->latitude = float(*lat);
+    station->longitude = float(*lon);
+    station->collectWeather([&ctx, station](bool ok) {
+        ctx.finish(stationJson(*station, ok), ok ? 0 : 1,
+                   QStringLiteral("no point forecast (%1)").arg(failureName(station->lastFailure)));
+    });
 }
 
 void zoneCommand(CliContext& ctx, const QStringList& args)
 {
     if (args.size() > 1) {
-        ctx.usage(QStringLiteral("usage: zone [CODE]"));
+        ctx.usage(QStringLiteral("zone takes at most one zone code"));
         return;
     }
     if (args.size() == 1) {
@@ -43,7 +47,10 @@ void zoneCommand(CliContext& ctx, const QStringList& args)
         (void)ctx.platform.defaults().synchronize();
     }
     auto* station = new AWCStation(ctx.platform, &ctx.platform);
-    station->collectZoneWeather([&ctx, station](bool ok) { ctx.finish(stationJson(*station, ok), ok ? 0 : 1); });
+    station->collectZoneWeather([&ctx, station](bool ok) {
+        ctx.finish(stationJson(*station, ok), ok ? 0 : 1,
+                   QStringLiteral("no zone forecast for '%1' (%2)").arg(station->zone, failureName(station->lastFailure)));
+    });
 }
 
 } // namespace

@@ -11,7 +11,7 @@ namespace {
 void launchCommand(CliContext& ctx, const QStringList& args)
 {
     if (!args.isEmpty()) {
-        ctx.usage(QStringLiteral("usage: launch"));
+        ctx.usage(QStringLiteral("launch takes no arguments"));
         return;
     }
     auto* delegate = new AppDelegate(ctx.platform, &ctx.platform);

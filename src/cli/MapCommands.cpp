@@ -70,25 +70,42 @@ QJsonArray urlsJson(const QList<QUrl>& urls)
     return out;
 }
 
-bool parsePoint(const QStringList& args, float* lat, float* lon)
+bool parsePoint(CliContext& ctx, const QStringList& args, float* lat, float* lon)
 {
-    bool okLat = false, okLon = false;
-    *lat = args.value(0).toFloat(&okLat);
-    *lon = args.value(1).toFloat(&okLon);
-    return okLat && okLon && *lat >= -90 && *lat <= 90 && *lon >= -180 && *lon <= 180;
+    const auto la = ctx.number(QStringLiteral("latitude"), args.value(0), -90, 90);
+    const auto lo = la ? ctx.number(QStringLiteral("longitude"), args.value(1), -180, 180) : std::nullopt;
+    if (!la || !lo) return false;
+    *lat = float(*la);
+    *lon = float(*lo);
+    return true;
+}
+
+// How a road through the map ended: the error alerts end it as a failure,
+// a forecast, a zone forecast or an offshore hand-over as a success.
+QString roadFailure(const AlertQueue& alerts, const QJsonArray& calls, bool tidesCount)
+{
+    QStringList errors{QStringLiteral("Error - No Forecast Found"), QStringLiteral("NOAA Server Connection Issue")};
+    if (tidesCount) errors << QString::fromLatin1(kTideErrorTitle);
+    for (const Alert& a : alerts.shown())
+        if (errors.contains(a.title)) return QStringLiteral("the road ended in the alert '%1'").arg(a.title);
+    const QString last = calls.isEmpty() ? QString() : calls.last()["name"].toString();
+    if (last == QLatin1String("didFinishLoadingFromTapFail")) return QStringLiteral("the road ended without a forecast");
+    return {};
 }
 
 void zoneLookupCommand(CliContext& ctx, const QStringList& args)
 {
     float lat = 0, lon = 0;
     const bool second = args.size() == 3 && args[2] == QLatin1String("--second-stage");
-    if ((args.size() != 2 && !second) || !parsePoint(args, &lat, &lon)) {
-        ctx.usage(QStringLiteral("usage: zone-lookup LAT LON [--second-stage]"));
+    if (args.size() != 2 && !second) {
+        ctx.usage(QStringLiteral("zone-lookup takes LAT LON [--second-stage]"));
         return;
     }
+    if (!parsePoint(ctx, args, &lat, &lon)) return;
     auto* map = new MapViewController(ctx.platform, &ctx.platform);
     auto* delegate = new RecordingMapDelegate(ctx.platform, [&ctx, map] {
         auto* d = dynamic_cast<RecordingMapDelegate*>(map->delegate);
+        const QString failure = roadFailure(ctx.platform.alerts(), d->calls, false);
         ctx.finish(QJsonObject{{"calls", d->calls},
                                {"alerts", alertsJson(ctx.platform.alerts())},
                                {"zone", ctx.platform.defaults().contains(kZoneKey)
@@ -96,7 +113,7 @@ void zoneLookupCommand(CliContext& ctx, const QStringList& args)
                                             : QJsonValue(QJsonValue::Null)},
                                {"offshoreFavs2", favouritesJson(ctx.platform.defaults())},
                                {"requests", urlsJson(map->requests())}},
-                   0);
+                   failure.isEmpty() ? 0 : 1, failure);
     });
     delegate->setParent(map);
     map->delegate = delegate;
@@ -109,10 +126,11 @@ void zoneLookupCommand(CliContext& ctx, const QStringList& args)
 void tapCommand(CliContext& ctx, const QStringList& args)
 {
     float lat = 0, lon = 0;
-    if (args.size() != 2 || !parsePoint(args, &lat, &lon)) {
-        ctx.usage(QStringLiteral("usage: tap LAT LON"));
+    if (args.size() != 2) {
+        ctx.usage(QStringLiteral("tap takes LAT LON"));
         return;
     }
+    if (!parsePoint(ctx, args, &lat, &lon)) return;
     EmbeddedBackend& backend = ctx.platform.embeddedBackend();
     if (!backend.open()) {
         ctx.fail(QStringLiteral("backend: %1").arg(backend.lastError()));
@@ -130,6 +148,7 @@ void tapCommand(CliContext& ctx, const QStringList& args)
                                     {"longitude", a.coordinate.longitude},
                                     {"image", map->viewForAnnotation(a).image}});
         BuoyNew* buoy = d->buoy();
+        const QString failure = roadFailure(ctx.platform.alerts(), d->calls, true);
         ctx.finish(QJsonObject{{"calls", d->calls},
                                {"alerts", alertsJson(ctx.platform.alerts())},
                                {"pins", pins},
@@ -139,7 +158,7 @@ void tapCommand(CliContext& ctx, const QStringList& args)
                                {"zone", ctx.platform.defaults().stringValue(kZoneKey)},
                                {"offshoreFavs2", favouritesJson(ctx.platform.defaults())},
                                {"requests", urlsJson(map->requests())}},
-                   0);
+                   failure.isEmpty() ? 0 : 1, failure);
     });
     delegate->setParent(map);
     map->delegate = delegate;

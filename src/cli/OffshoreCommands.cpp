@@ -19,7 +19,7 @@ struct FixedZone : OffshoreVCDelegate {
 void offshoreCommand(CliContext& ctx, const QStringList& args)
 {
     if (args.size() != 1 || args[0].isEmpty()) {
-        ctx.usage(QStringLiteral("usage: offshore CODE"));
+        ctx.usage(QStringLiteral("offshore takes one zone CODE"));
         return;
     }
     auto* zone = new FixedZone;
@@ -30,8 +30,9 @@ void offshoreCommand(CliContext& ctx, const QStringList& args)
         ctx.finish(QJsonObject{{"success", ok},
                                {"title", vc->title()},
                                {"request", QString::fromUtf8(vc->request().toEncoded())},
-                               {"text", vc->text()}},
-                   ok ? 0 : 1);
+                               {"text", vc->text()},
+                               {"failure", vc->failure()}},
+                   ok ? 0 : 1, QStringLiteral("no offshore forecast for '%1': %2").arg(vc->title(), vc->failure()));
         delete zone;
     });
     vc->viewDidLoad();

@@ -23,14 +23,16 @@ bool isDateText(const QString& s)
 void tidesCommand(CliContext& ctx, const QStringList& args)
 {
     if (args.size() != 1 && args.size() != 3) {
-        ctx.usage(QStringLiteral("usage: tides STATION [BEGIN END] (dates yyyyMMdd)"));
+        ctx.usage(QStringLiteral("tides takes STATION [BEGIN END] (dates yyyyMMdd)"));
         return;
     }
     TideDateWindow window = tideDateWindow(ctx.platform.clock().now(), ctx.platform.clock().offsetFromUtc());
     if (args.size() == 3) {
-        if (!isDateText(args[1]) || !isDateText(args[2])) {
-            ctx.usage(QStringLiteral("tides: BEGIN and END are dates written yyyyMMdd"));
-            return;
+        for (const QString& date : {args[1], args[2]}) {
+            if (!isDateText(date)) {
+                ctx.usage(QStringLiteral("date '%1' is not written yyyyMMdd").arg(date));
+                return;
+            }
         }
         window = {args[1], args[2]};
     }
@@ -38,29 +40,33 @@ void tidesCommand(CliContext& ctx, const QStringList& args)
     buoy->collectTideData(args[0], window.begin, window.end, [&ctx, buoy](bool ok) {
         QJsonArray requests;
         for (const QUrl& u : buoy->lastTideRequests()) requests.append(QString::fromUtf8(u.toEncoded()));
+        // The feed always reports true; a failed fetch shows as "Tide Error".
+        const bool failed = buoy->lastTideFailure != FetchFailure::None;
         ctx.finish(QJsonObject{{"success", ok},
+                               {"failure", failureName(buoy->lastTideFailure)},
                                {"tideDictionary", buoy->tideDictionary ? QJsonValue(*buoy->tideDictionary)
                                                                        : QJsonValue(QJsonValue::Null)},
                                {"requests", requests}},
-                   ok ? 0 : 1);
+                   ok && !failed ? 0 : 1,
+                   QStringLiteral("no tide predictions (%1)").arg(failureName(buoy->lastTideFailure)));
     });
 }
 
 void nearestTideCommand(CliContext& ctx, const QStringList& args)
 {
-    bool okLat = false, okLon = false;
-    const double lat = args.value(0).toDouble(&okLat);
-    const double lon = args.value(1).toDouble(&okLon);
-    if (args.size() != 2 || !okLat || !okLon || lat < -90 || lat > 90 || lon < -180 || lon > 180) {
-        ctx.usage(QStringLiteral("usage: nearest-tide LAT LON"));
+    if (args.size() != 2) {
+        ctx.usage(QStringLiteral("nearest-tide takes LAT LON"));
         return;
     }
+    const auto lat = ctx.number(QStringLiteral("latitude"), args[0], -90, 90);
+    const auto lon = lat ? ctx.number(QStringLiteral("longitude"), args[1], -180, 180) : std::nullopt;
+    if (!lat || !lon) return;
     EmbeddedBackend& backend = ctx.platform.embeddedBackend();
     if (!backend.open()) {
         ctx.fail(QStringLiteral("backend: %1").arg(backend.lastError()));
         return;
     }
-    findNearestTideStation(backend, GeoPoint{lat, lon}, nullptr,
+    findNearestTideStation(backend, GeoPoint{*lat, *lon}, nullptr,
                            [&ctx](std::optional<NearestTideStation> station, const QString& error) {
                                if (!error.isEmpty()) {
                                    ctx.fail(QStringLiteral("nearest-tide: %1").arg(error));

@@ -9,10 +9,12 @@
 
 namespace {
 
-void printUsage(const std::map<QString, tw::CommandInfo>& commands)
+void printUsage(const std::map<QString, tw::CommandInfo>& commands, FILE* to)
 {
-    std::fprintf(stderr, "usage: tidewren-cli [--settings FILE] [--data-dir DIR] [--now ISO] COMMAND ...\n");
-    for (const auto& [name, info] : commands) std::fprintf(stderr, "  %s\n", qPrintable(info.synopsis));
+    std::fprintf(to, "usage: tidewren-cli [--settings FILE] [--data-dir DIR] [--now ISO] COMMAND ...\n");
+    std::fprintf(to, "commands:\n");
+    for (const auto& [name, info] : commands) std::fprintf(to, "  %s\n", qPrintable(info.synopsis));
+    std::fprintf(to, "Prints one JSON value on stdout; exit 0 success, 1 failure, 2 usage or settings error.\n");
 }
 
 } // namespace
@@ -36,23 +38,34 @@ int main(int argc, char* argv[])
     args.removeFirst();
     tw::PlatformOptions options;
     if (auto problem = tw::PlatformOptions::parse(&args, &options)) {
-        std::fprintf(stderr, "tidewren-cli: %s\n", qPrintable(*problem));
+        std::fprintf(stderr, "error: %s\n", qPrintable(*problem));
         return 2;
     }
-    if (args.isEmpty() || !commands.count(args.first())) {
-        printUsage(commands);
+    if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h") ||
+                            args.first() == QLatin1String("help"))) {
+        printUsage(commands, stdout);
+        return 0;
+    }
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "error: no command given (tidewren-cli --help lists them)\n");
+        return 2;
+    }
+    if (!commands.count(args.first())) {
+        std::fprintf(stderr, "error: unknown command '%s' (tidewren-cli --help lists them)\n",
+                     tw::oneLine(args.first()).constData());
         return 2;
     }
     auto* openers = new tw::RecordingOpeners;
     QString error;
     auto platform = tw::Platform::create(options, openers, &error);
     if (!platform) {
-        std::fprintf(stderr, "tidewren-cli: %s\n", qPrintable(error));
+        std::fprintf(stderr, "error: %s\n", qPrintable(error));
         return 2;
     }
-    // Alerts and links have no screen here: they are reported on stderr.
+    // Alerts and links have no screen here: they are reported on stderr, one
+    // line each.
     QObject::connect(&platform->alerts(), &tw::AlertQueue::alertShown, [](const QString& title, const QString&) {
-        std::fprintf(stderr, "alert: %s\n", qPrintable(title));
+        std::fprintf(stderr, "alert: %s\n", tw::oneLine(title).constData());
     });
     QObject::connect(openers, &tw::RecordingOpeners::didOpen, [](const QUrl& url) {
         std::fprintf(stderr, "open: %s\n", url.toEncoded().constData());

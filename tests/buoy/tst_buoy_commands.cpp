@@ -2,7 +2,9 @@
 #include "CliRunner.h"
 #include "FixtureServer.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -11,12 +13,13 @@ class TestBuoyCommands : public QObject {
     Q_OBJECT
     FixtureServer m_server;
     QProcessEnvironment m_env;
+    QJsonArray m_routes;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        QVERIFY(m_server.setRoutes(QJsonArray{
+        m_routes = QJsonArray{
             QJsonObject{{"host", "www.ndbc.noaa.gov"}, {"path", "/data/realtime2/44017.txt"}, {"file", "ndbc/44017.txt"}},
             QJsonObject{{"host", "www.ndbc.noaa.gov"}, {"path", "/data/realtime2/41002.txt"}, {"file", "ndbc/41002.txt"}},
             QJsonObject{{"host", "nomads.ncep.noaa.gov"},
@@ -24,7 +27,8 @@ private slots:
                         {"file", "wavemodel/gfswave.44097.bull"}},
             QJsonObject{{"host", "weather.gc.ca"}, {"path", "/marine/weatherConditions-lightstation_e.html"},
                         {"query", "mapID=02&siteID=16200"}, {"file", "lightstation/three_bulletins.html"}},
-        }));
+        };
+        QVERIFY(m_server.setRoutes(m_routes));
         m_env.insert("TIDEWREN_SERVICE_PREFIX", m_server.prefix());
     }
 
@@ -84,7 +88,7 @@ private slots:
         QCOMPARE(o["requests"].toArray().size(), 1);
     }
 
-    void waveModelStaleWithoutSecond()
+    void waveModelWithNeitherSource()
     {
         QTemporaryDir dir;
         QProcessEnvironment env = m_env;
@@ -95,6 +99,33 @@ private slots:
         QCOMPARE(r.value()["signal"].toString(), QStringLiteral("completion"));
         QVERIFY(r.value()["source"].isNull());
         QCOMPARE(r.value()["requests"].toArray().size(), 2);
+    }
+
+    void waveModelStaleWithoutSecond()
+    {
+        // The first source answers with a bulletin three days old, the second
+        // with nothing: the stale forecast is kept and the delegate is told.
+        QTemporaryDir dir;
+        const QString settings = dir.filePath("settings.json");
+        QFile f(settings);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(QJsonObject{{"waveModelFirstUrl", "https://wave.test/{station}.bull"},
+                                          {"waveModelSecondUrl", "https://wave.test/second/{station}.bull"}})
+                    .toJson());
+        f.close();
+        QVERIFY(m_server.setRoutes(QJsonArray{
+            QJsonObject{{"host", "wave.test"}, {"path", "/44097.bull"}, {"file", "wavemodel/gfswave.44097.bull"}}}));
+        QProcessEnvironment env = m_env;
+        env.insert("TIDEWREN_NOW", "2022-09-15T12:00:00Z");
+        env.insert("TIDEWREN_SETTINGS", settings);
+        const CliResult r = runCli(dir.path(), {"wavemodel", "44097"}, env);
+        QVERIFY(m_server.setRoutes(m_routes));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.value()["signal"].toString(), QStringLiteral("noForecastAvailable"));
+        QCOMPARE(r.value()["source"].toString(), QStringLiteral("first"));
+        QCOMPARE(r.value()["data"].toArray().size(), 190);
+        QCOMPARE(r.value()["requests"].toArray().size(), 2);
+        QVERIFY2(r.err.contains("error: only a stale wave-model forecast"), r.err.constData());
     }
 
     void lightstations()

@@ -2,6 +2,7 @@
 #include "buoy/BuoyNew.h"
 
 #include <QtTest>
+#include <ctime>
 
 using tw::BuoyNew;
 
@@ -53,10 +54,10 @@ private slots:
 
     void utcDateIgnoresTheDeviceZone()
     {
-        const QByteArray old = qgetenv("TZ");
-        qputenv("TZ", "Pacific/Auckland");
+        // main() runs this whole test in Auckland (13 hours from UTC on New
+        // Year's Eve), so a date built in local time would be 13 hours off.
+        QCOMPARE(QDateTime::currentDateTime().offsetFromUtc() != 0, true);
         const QDateTime t = BuoyNew::makeUTCDate("31", "23", "12", "2023", "50");
-        qputenv("TZ", old);
         QCOMPARE(t.toSecsSinceEpoch(), QDateTime::fromString("2023-12-31T23:50:00Z", Qt::ISODate).toSecsSinceEpoch());
     }
 
@@ -72,5 +73,13 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBuoyNew)
+int main(int argc, char* argv[])
+{
+    // Set before Qt reads the zone: a device far from UTC.
+    qputenv("TZ", "Pacific/Auckland");
+    tzset();
+    QCoreApplication app(argc, argv);
+    TestBuoyNew t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "tst_buoynew.moc"

@@ -37,13 +37,83 @@ private slots:
         QCOMPARE(list.value()["k"]["type"].toString(), type);
     }
 
+    void defaultsRefuseValuesTheStoreCannotHold_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("an object") << R"({"a": 1})" << "is not a boolean, a number";
+        QTest::newRow("a table of numbers") << "[[1,2]]" << "is not a boolean, a number";
+        QTest::newRow("past a float") << "1e39" << "value '1e39' does not fit a single-precision number";
+        QTest::newRow("past an integer") << "3000000000" << "value '3000000000' is outside the integer range";
+    }
     void defaultsRefuseValuesTheStoreCannotHold()
     {
+        QFETCH(QString, json);
+        QFETCH(QString, why);
         QTemporaryDir dir;
-        const CliResult r = runCli(dir.path(), {"defaults", "set", "k", R"({"a": 1})"});
+        const CliResult r = runCli(dir.path(), {"defaults", "set", "k", json});
         QCOMPARE(r.exitCode, 2);
-        QCOMPARE(runCli(dir.path(), {"defaults", "set", "k", "[[1,2]]"}).exitCode, 2);
+        QVERIFY2(r.err.startsWith("error: ") && r.err.contains(why.toUtf8()), r.err.constData());
         QCOMPARE(runCli(dir.path(), {"defaults", "get", "k"}).value()["type"].toString(), QStringLiteral("absent"));
+    }
+
+    void badArgumentsSayWhichAndWhy_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("latitude out of range") << QStringList{"forecast", "999", "0"}
+                                               << "error: latitude '999' is outside -90..90";
+        QTest::newRow("not a number") << QStringList{"tap", "abc", "0"} << "error: latitude 'abc' is not a number";
+        QTest::newRow("longitude out of range") << QStringList{"nearest-tide", "41", "-200"}
+                                                << "error: longitude '-200' is outside -180..180";
+        QTest::newRow("not a date") << QStringList{"tides", "9410840", "2024-05-17", "20240524"}
+                                    << "error: date '2024-05-17' is not written yyyyMMdd";
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << "error: unknown command 'frobnicate'";
+        QTest::newRow("no command") << QStringList{} << "error: no command given";
+    }
+    void badArgumentsSayWhichAndWhy()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const CliResult r = runCli(dir.path(), args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.startsWith(message.toUtf8()) && r.err.count('\n') == 1, r.err.constData());
+    }
+
+    void helpGoesToStdout()
+    {
+        QTemporaryDir dir;
+        for (const QString& flag : {"--help", "-h"}) {
+            const CliResult r = runCli(dir.path(), {flag});
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY(r.out.startsWith("usage: tidewren-cli"));
+            QVERIFY(r.out.contains("tap LAT LON"));
+            QVERIFY(r.err.isEmpty());
+        }
+    }
+
+    void servicePrefixFromTheEnvironmentIsChecked_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("no scheme") << "127.0.0.1:8765" << 2;
+        QTest::newRow("a file") << "file:///etc" << 2;
+        QTest::newRow("not a URL") << "http://" << 2;
+        QTest::newRow("http") << "http://127.0.0.1:8765" << 0;
+    }
+    void servicePrefixFromTheEnvironmentIsChecked()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(int, exitCode);
+        QTemporaryDir dir;
+        QProcessEnvironment env;
+        env.insert("TIDEWREN_SERVICE_PREFIX", prefix);
+        const CliResult r = runCli(dir.path(), {"defaults", "list"}, env);
+        QCOMPARE(r.exitCode, exitCode);
+        if (exitCode == 2)
+            QVERIFY2(r.err.contains("TIDEWREN_SERVICE_PREFIX: must be an http or https URL"), r.err.constData());
     }
 
     void launchUsesTheInstallationFallbackOnce()

@@ -13,6 +13,15 @@ struct CliResult {
     QByteArray err;
     [[nodiscard]] QJsonDocument json() const { return QJsonDocument::fromJson("[" + out + "]"); }
     [[nodiscard]] QJsonValue value() const { return json().array().at(0); }
+    // Only the tool's own lines on stderr: no Qt warning reaches the user.
+    [[nodiscard]] bool stderrIsOwn() const
+    {
+        for (const QByteArray& line : err.split('\n'))
+            if (!line.isEmpty() && !line.startsWith("alert: ") && !line.startsWith("open: ") &&
+                !line.startsWith("error: "))
+                return false;
+        return true;
+    }
 };
 
 inline CliResult runCli(const QString& dataDir, const QStringList& args,

@@ -56,7 +56,9 @@ private slots:
     {
         QTemporaryDir dir;
         const CliResult r = lookup(dir.path(), {layer(5, "empty.json"), layer(6, "empty.json"), layer(8, "empty.json")});
-        QCOMPARE(r.exitCode, 0);
+        // Ends in "Error - No Forecast Found": a failure, said on stderr.
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("error: the road ended in the alert 'Error - No Forecast Found'"), r.err.constData());
         const QString first = r.value()["requests"][0].toString();
         QCOMPARE(first, QStringLiteral("https://gis.weather.gov/arcgis/rest/services/NWS/nws_reference_map/MapServer/5/"
                                        "query?geometryType=esriGeometryPoint&geometry=-7870287.500000,5086373.500000"
@@ -95,6 +97,7 @@ private slots:
     {
         QTemporaryDir dir;
         const CliResult r = lookup(dir.path(), {layer(5, "empty.json"), layer(6, "layer6_GMZ013.json")});
+        QCOMPARE(r.exitCode, 0); // the offshore hand-over
         QCOMPARE(callNames(r.value()["calls"]), (QStringList{"showOffshoreZoneForecast", "didFinishLoadingFromZoneAutoPop"}));
         QCOMPARE(r.value()["offshoreFavs2"].toArray(),
                  (QJsonArray{QJsonArray{"N Central Gulf including Flower Garden Banks Marine Sanctuary", "gmz001", "gmz013"}}));
@@ -104,6 +107,7 @@ private slots:
     {
         QTemporaryDir dir;
         const CliResult r = lookup(dir.path(), {layer(5, "empty.json"), layer(6, "layer6_null_url.json")});
+        QCOMPARE(r.exitCode, 1);
         QCOMPARE(callNames(r.value()["calls"]), QStringList{"didFinishLoadingFromTapFail"});
         QCOMPARE(alertTitles(r.value()["alerts"]), QStringList{"Error - No Forecast Found"});
         QCOMPARE(r.value()["offshoreFavs2"].toArray().size(), 0);
@@ -113,11 +117,15 @@ private slots:
     {
         QTemporaryDir dir;
         const CliResult r = lookup(dir.path(), {layer(5, "empty.json"), layer(6, "empty.json"), layer(8, "layer8_PZZ545.json")});
+        QCOMPARE(r.exitCode, 0); // the zone forecast
         QCOMPARE(callNames(r.value()["calls"]), QStringList{"collectZoneData"});
         QCOMPARE(r.value()["zone"].toString(), QStringLiteral("PZZ545"));
         QCOMPARE(alertTitles(r.value()["alerts"]),
                  QStringList{"'Point' Forecast\nUnavailable\n\nDisplaying 'Zone' Forecast Instead"});
         QCOMPARE(r.value()["alerts"][0]["buttons"].toArray(), (QJsonArray{"Don't show this message again", "OK"}));
+        // One stderr line per alert, its line breaks written as \n.
+        QVERIFY2(r.err.contains("alert: 'Point' Forecast\\nUnavailable\\n\\nDisplaying 'Zone' Forecast Instead\n"),
+                 r.err.constData());
 
         // Told not to show it again, the zone loads without the notice.
         QCOMPARE(runCli(dir.path(), {"defaults", "set", "dontshowpointzone", "true"}).exitCode, 0);
@@ -139,6 +147,7 @@ private slots:
     {
         QTemporaryDir dir;
         const CliResult r = lookup(dir.path(), {layer(8, "layer8_no_zoneid.json")}, {"--second-stage"});
+        QCOMPARE(r.exitCode, 1);
         QCOMPARE(callNames(r.value()["calls"]), QStringList{"didFinishLoadingFromTapFail"});
         QCOMPARE(alertTitles(r.value()["alerts"]), QStringList{"Error - No Forecast Found"});
         QVERIFY(r.value()["zone"].isNull());
@@ -151,6 +160,7 @@ private slots:
         down["status"] = 503;
         down["noBody"] = true;
         const CliResult r = lookup(dir.path(), {down});
+        QCOMPARE(r.exitCode, 1);
         QCOMPARE(callNames(r.value()["calls"]), QStringList{"didFinishLoadingFromTapFail"});
         QCOMPARE(alertTitles(r.value()["alerts"]), QStringList{"NOAA Server Connection Issue"});
         QCOMPARE(r.value()["alerts"][0]["buttons"].toArray(), (QJsonArray{"OK", "Check NOAA Issue Status Page"}));
@@ -191,6 +201,7 @@ private slots:
         m_server.setRoutes({QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"},
                                         {"file", "mapclick/point_ANZ650.json"}}});
         const CliResult r = runCli(dir.path(), {"tap", "35", "-50"}, m_env);
+        QCOMPARE(r.exitCode, 0);
         QCOMPARE(callNames(r.value()["calls"]), (QStringList{"mapDidStartLoading", "didFinishLoadingFromTap"}));
         QCOMPARE(r.value()["pins"].toArray().size(), 1);
         QCOMPARE(r.value()["tideDictionary"].toObject(), QJsonObject());
@@ -203,9 +214,27 @@ private slots:
                                         {"body", R"({"message":"There was an error with your request"})"}},
                             layer(5, "layer5_AMZ372.json")});
         const CliResult r = runCli(dir.path(), {"tap", "33.5", "-77.5"}, m_env);
+        QCOMPARE(r.exitCode, 0);
         QCOMPARE(callNames(r.value()["calls"]), (QStringList{"mapDidStartLoading", "showOffshoreZoneForecastRedirect",
                                                              "didFinishLoadingFromZoneAutoPop"}));
         QCOMPARE(r.value()["offshoreFavs2"].toArray().size(), 1);
+    }
+
+    void tapWhoseTidesFailEndsInFailure()
+    {
+        QTemporaryDir dir;
+        m_server.setRoutes({
+            QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"file", "mapclick/point_ANZ650.json"}},
+            QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"path", "/api/datagetter"}, {"status", 503},
+                        {"noBody", true}},
+        });
+        const CliResult r = runCli(dir.path(), {"tap", "41.5", "-70.7"}, m_env);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(alertTitles(r.value()["alerts"]), QStringList{"Tide Error"});
+        QVERIFY2(r.err.contains("error: the road ended in the alert 'Tide Error'"), r.err.constData());
+        QVERIFY2(r.stderrIsOwn(), r.err.constData());
+        // The forecast itself was shown.
+        QCOMPARE(r.value()["station"]["stationIdString"].toString(), QStringLiteral("17NM E Chincoteague VA"));
     }
 
     void usage()

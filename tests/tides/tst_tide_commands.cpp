@@ -83,8 +83,12 @@ private slots:
     {
         QTemporaryDir dir;
         const CliResult r = runCli(dir.path(), {"tides", "1111111", "20210101", "20210108"}, m_env);
-        QCOMPARE(r.exitCode, 0);
+        // The feed reports true as it always does; the command fails, and says why.
+        QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.value()["success"].toBool(), true);
+        QCOMPARE(r.value()["failure"].toString(), QStringLiteral("timedOut"));
+        QVERIFY2(r.err.contains("error: no tide predictions (timedOut)"), r.err.constData());
+        QVERIFY2(r.stderrIsOwn(), r.err.constData());
         QVERIFY(r.value()["tideDictionary"].isNull());
         QVERIFY2(r.err.contains("alert: Tide Error"), r.err.constData());
     }

@@ -34,8 +34,7 @@ Outcome run(TestPlatform& p, Buoy& b, const tw::HttpResponse& first, const tw::H
         ++o.completions;
         o.success = ok;
     });
-    QTest::qWait(50);
-    QTest::qWaitFor([&] { return o.completions + o.noForecast > 0; }, 3000);
+    if (!QTest::qWaitFor([&] { return o.completions + o.noForecast > 0; }, 3000)) qWarning("the fetch never ended");
     QTest::qWait(20);
     b.delegate = nullptr;
     return o;
@@ -116,7 +115,8 @@ private slots:
         QTest::newRow("header without colon") << QByteArray("a\nb\nCycle 20240517\n\n\n\n\n | 17  0 |") << -1;
         QTest::newRow("rows cut short") << QByteArray("a\nb\nCycle : 20240517  0 UTC\n\n\n\n\n | 17  0 |\n | 17") << 1;
         QTest::newRow("bars without day and hour") << QByteArray("a\nb\nC : 20240517  0 UTC\n\n\n\n\n | x y |\n |  |\n|") << -1;
-        QTest::newRow("not ASCII") << QByteArray("a\nb\nC : 20240517  0 UTC\n\n\n\n\n | 17 \xff0 |") << -1;
+        // A byte 0xFF then '0': written apart, as "\xff0" would be one escape out of range.
+        QTest::newRow("not ASCII") << QByteArray("a\nb\nC : 20240517  0 UTC\n\n\n\n\n | 17 \xff" "0 |") << -1;
     }
     void oddBulletins()
     {
