@@ -31,6 +31,17 @@ int main(int argc, char* argv[])
     QString screenshot;
     const qsizetype shotAt = args.indexOf(QStringLiteral("--screenshot"));
     if (shotAt > 0 && shotAt + 1 < args.size()) screenshot = args.at(shotAt + 1);
+    // --size WxH: the window's first size in points (390x844 unless given).
+    QSize size;
+    const qsizetype sizeAt = args.indexOf(QStringLiteral("--size"));
+    if (sizeAt > 0 && sizeAt + 1 < args.size()) {
+        const QStringList wh = args.at(sizeAt + 1).split(QLatin1Char('x'));
+        size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
+        if (size.width() < 320 || size.height() < 480) {
+            std::fprintf(stderr, "tidewren: --size '%s' must be at least 320x480\n", qPrintable(args.at(sizeAt + 1)));
+            return 2;
+        }
+    }
     QString error;
     auto platform = tw::Platform::create(options, new tw::DesktopOpeners, &error);
     if (!platform) {
@@ -51,6 +62,8 @@ int main(int argc, char* argv[])
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Tidewren/Main.qml")));
+    if (size.isValid() && !engine.rootObjects().isEmpty())
+        if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first())) window->resize(size);
     delegate.didFinishLaunching();
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(2000, &app, [&engine, screenshot] {
