@@ -5,6 +5,11 @@
 #include "map/MapItem.h"
 #include "map/TileLayer.h"
 #include "platform/Platform.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+const QString kGraticuleKey = QStringLiteral("mapGraticule");
+}
 
 namespace tw {
 
@@ -38,6 +43,19 @@ void ForecastTab::loadOnce()
     if (m_loaded || !m_ready || !m_attached) return;
     m_loaded = true;
     m_map.viewDidLoad();
+    if (m_startRegion) m_map.mapView()->setRegion(*m_startRegion, false);
+}
+
+bool ForecastTab::graticule() const
+{
+    return m_platform.defaults().boolValue(kGraticuleKey);
+}
+
+void ForecastTab::setGraticule(bool on)
+{
+    m_platform.defaults().setBool(kGraticuleKey, on);
+    (void)m_platform.defaults().synchronize();
+    emit changed();
 }
 
 void ForecastTab::tap(double x, double y)

@@ -17,6 +17,9 @@ class ForecastTab : public QObject, public MapViewControllerDelegate {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString updated READ updated NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // Lines of latitude and longitude over the map: the user default
+    // "mapGraticule", off unless set.
+    Q_PROPERTY(bool graticule READ graticule WRITE setGraticule NOTIFY changed)
 public:
     explicit ForecastTab(Platform& platform, QObject* parent = nullptr);
 
@@ -27,10 +30,14 @@ public:
     // the backend).
     void setReady();
     Q_INVOKABLE void whereAreYou() { m_map.whereAreYou(); }
+    // A region shown first instead of the saved point's (--region).
+    void setStartRegion(const MapModel::Region& r) { m_startRegion = r; }
 
     [[nodiscard]] QString title() const { return m_title; }
     [[nodiscard]] QString updated() const { return m_updated; }
     [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool graticule() const;
+    void setGraticule(bool on);
     [[nodiscard]] MapViewController& controller() { return m_map; }
 
     void mapDidStartLoading() override { set(m_title, true); }
@@ -58,6 +65,7 @@ private:
     bool m_loading = false;
     void loadOnce();
     bool m_loaded = false;
+    std::optional<MapModel::Region> m_startRegion;
     bool m_ready = false;
     bool m_attached = false;
 };

@@ -3,17 +3,26 @@
 #include "OffshoreFlow.h"
 #include "QmlRegistration.h"
 #include "platform/DesktopOpeners.h"
+#include "map/MapModel.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QFile>
+#include <QSGRendererInterface>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
+    // The scene is drawn by the CPU: the map and charts paint with QPainter
+    // anyway, and without a GL stack the program needs half the memory
+    // (about 76 MB resident at start instead of 158 MB under Mesa).
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // Charts need a QApplication, not a QGuiApplication.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tidewren"));
@@ -42,6 +51,21 @@ int main(int argc, char* argv[])
             return 2;
         }
     }
+    // --region LAT LON SPAN_METRES: the forecast map's first region.
+    std::optional<tw::MapModel::Region> startRegion;
+    const qsizetype regionAt = args.indexOf(QStringLiteral("--region"));
+    if (regionAt > 0) {
+        bool okLat = false, okLon = false, okSpan = false;
+        const double lat = args.value(regionAt + 1).toDouble(&okLat);
+        const double lon = args.value(regionAt + 2).toDouble(&okLon);
+        const double span = args.value(regionAt + 3).toDouble(&okSpan);
+        if (!okLat || !okLon || !okSpan || lat < -85 || lat > 85 || lon < -180 || lon > 180 || span < 200 ||
+            span > 40000000) {
+            std::fprintf(stderr, "tidewren: --region takes LAT (-85..85) LON (-180..180) SPAN_METRES (200..40000000)\n");
+            return 2;
+        }
+        startRegion = tw::MapModel::Region{tw::GeoPoint{lat, lon}, span, span};
+    }
     QString error;
     auto platform = tw::Platform::create(options, new tw::DesktopOpeners, &error);
     if (!platform) {
@@ -52,6 +76,7 @@ int main(int argc, char* argv[])
     tw::AppDelegate delegate(*platform);
     // The forecast tab waits for the start-up sequence: it reads the backend.
     tw::ForecastTab forecast(*platform);
+    if (startRegion) forecast.setStartRegion(*startRegion);
     tw::OffshoreFlow offshore(*platform);
     tw::registerQmlTypes(delegate, forecast, offshore);
     QObject::connect(&delegate, &tw::AppDelegate::launchedChanged, &forecast, [&] { forecast.setReady(); });
@@ -65,6 +90,39 @@ int main(int argc, char* argv[])
     if (size.isValid() && !engine.rootObjects().isEmpty())
         if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first())) window->resize(size);
     delegate.didFinishLaunching();
+    // --pan-tour: pans the forecast map across the whole US at five zooms,
+    // prints the resident size and quits (a memory check).
+    if (args.contains(QStringLiteral("--pan-tour"))) {
+        QTimer::singleShot(1500, &app, [&forecast, &engine] {
+            auto* window = engine.rootObjects().isEmpty() ? nullptr
+                                                          : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+            tw::MapModel* model = forecast.controller().mapView();
+            const double spans[] = {4828032, 800000, 160934.4, 30000, 6000};
+            int frames = 0;
+            for (double span : spans) {
+                model->setRegion({tw::GeoPoint{37.0, -96.0}, span, span}, false);
+                const double s = model->metersPerPoint();
+                const QSizeF view = model->viewSize();
+                const int nx = std::min(60, int(std::ceil(6.0e6 / (view.width() * s))));
+                const int ny = std::min(12, int(std::ceil(3.0e6 / (view.height() * s))));
+                for (int y = 0; y < ny; ++y)
+                    for (int x = 0; x < nx; ++x) {
+                        const double lat = 24.0 + 25.0 * (ny > 1 ? double(y) / (ny - 1) : 0.5);
+                        const double lon = -125.0 + 58.0 * (nx > 1 ? double(x) / (nx - 1) : 0.5);
+                        model->setRegion({tw::GeoPoint{lat, lon}, span, span}, false);
+                        if (window) window->grabWindow(); // draws the frame
+                        ++frames;
+                    }
+            }
+            QFile status(QStringLiteral("/proc/self/status"));
+            QByteArray rss = "unknown";
+            if (status.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : status.readAll().split('\n'))
+                    if (line.startsWith("VmRSS:")) rss = line.mid(6).trimmed();
+            std::printf("pan tour: %d frames across the US at 5 zooms; resident size %s\n", frames, rss.constData());
+            QCoreApplication::exit(0);
+        });
+    }
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(2000, &app, [&engine, screenshot] {
             auto* window = engine.rootObjects().isEmpty() ? nullptr

@@ -1,44 +1,69 @@
 #pragma once
 
+#include <QByteArray>
+#include <QCache>
 #include <QHash>
+#include <QList>
 #include <QPainterPath>
 #include <QRectF>
-#include <QString>
 #include <memory>
-#include <vector>
 
 namespace tw {
 
-// The offline land polygons of the map, in bands of detail, each cut into
-// square tiles. Paths are in Web Mercator metres (y north), projected once
-// when a band is first used.
+// The offline land of the map (GSHHG shorelines), in bands of detail. Band 0
+// covers the whole world; the finer bands cover US waters only, where they
+// take over from the coarser ones. Each band is cut into square tiles whose
+// rings are decoded only when a view needs them and kept in a bounded cache.
+// Paths are in Web Mercator metres (y north); land is the even-odd inside of
+// a tile's rings (lakes are holes, islands in lakes land again).
 class BaseMap {
 public:
     struct Band {
-        double west = 0, east = 0, south = 0, north = 0; // degrees covered
-        double tile = 0;                                 // tile size, degrees
-        QHash<quint64, QPainterPath> tiles;              // key: column << 32 | row
-        qsizetype points = 0;
+        double tile = 0;          // tile size, degrees
+        QList<QRectF> regions;    // covered boxes: x west, y south, width, height (degrees)
+        QHash<quint64, QPair<qsizetype, qsizetype>> tiles; // key: column << 32 | row -> (offset, length)
+        QByteArray data;          // the band file
     };
 
-    static constexpr int kBands = 3;
+    static constexpr int kBands = 4;
 
-    // The band at `index` (0 coarsest), loaded on first use; null when the
+    // The band at `index` (0 coarsest), loaded on first use; null when its
     // file cannot be read.
     [[nodiscard]] const Band* band(int index) const;
 
-    // The band to draw for a view of `metersPerPoint` centred at a point.
-    [[nodiscard]] static int bandFor(double metersPerPoint, double centerLatitude, double centerLongitude);
+    // The band to draw at `metersPerPoint` (Web Mercator metres per point).
+    [[nodiscard]] static int bandFor(double metersPerPoint);
 
-    // Reads one band file (the format written by tools/basemap). Total: a
-    // short or malformed file gives nothing.
+    // The land of one tile of a band in Mercator metres; null for open water
+    // (no tile) or a band that is not there. Decoded once, then cached.
+    [[nodiscard]] const QPainterPath* tilePath(int band, int column, int row) const;
+
+    // True when the band has data for the point (degrees).
+    [[nodiscard]] bool covers(int band, double latitude, double longitude) const;
+
+    // True when the point is land in the band (even-odd over the tile's
+    // rings); for tests and tools.
+    [[nodiscard]] bool isLand(int band, double latitude, double longitude) const;
+
+    // Reads one band file (the format tools/basemap writes). Total: a short
+    // or malformed file gives nothing.
     [[nodiscard]] static std::unique_ptr<Band> parse(const QByteArray& bytes);
+    // Decodes one tile's rings into a path in Mercator metres; an empty path
+    // for malformed bytes.
+    [[nodiscard]] static QPainterPath decodeTile(const QByteArray& data, qsizetype offset, qsizetype length,
+                                                 qsizetype* points = nullptr);
+
+    // Points held by the decoded-tile cache, and its cap.
+    [[nodiscard]] qsizetype cachedPoints() const { return m_cache.totalCost(); }
+    static constexpr qsizetype kCachePoints = 1500000;
 
     static const BaseMap& shared();
 
 private:
+    BaseMap();
     mutable std::unique_ptr<Band> m_bands[kBands];
     mutable bool m_tried[kBands] = {};
+    mutable QCache<quint64, QPainterPath> m_cache;
 };
 
 } // namespace tw

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <cmath>
 
 namespace tw {
@@ -17,6 +18,7 @@ const QColor kCoast(190, 180, 160);
 constexpr double kTapSlop = 8;   // points a tap may move
 constexpr qint64 kTapMs = 600;   // longer presses are not taps
 constexpr double kPin = 22;      // pin size, points
+constexpr qint64 kSettleMs = 150; // a zoom gesture rests after this long
 
 QColor fromArgb(quint32 v)
 {
@@ -45,6 +47,7 @@ void MapItem::setModelObject(QObject* object)
         connect(m_model, &MapModel::userLocationChanged, this, [this] { update(); });
         connect(m_model, &MapModel::overlaysChanged, this, [this] {
             rebuildOverlays();
+            m_cache.valid = false;
             update();
         });
         if (width() > 0 && height() > 0) m_model->setViewSize(size());
@@ -86,50 +89,46 @@ void MapItem::paint(QPainter* painter)
     const MapModel::Region region = m_model->region();
     const double s = m_model->metersPerPoint();
     const QPointF c = Mercator::project(region.center);
-    // Mercator metres to item points (y up to y down).
-    const QTransform toView(1 / s, 0, 0, -1 / s, width() / 2 - c.x() / s, height() / 2 + c.y() / s);
     const QRectF viewMerc(c.x() - width() / 2 * s, c.y() - height() / 2 * s, width() * s, height() * s);
+    m_lastBand = BaseMap::bandFor(s);
 
-    // Base map: only the tiles in view, land without anti-aliasing so that
-    // neighbouring tiles meet without seams.
-    m_lastBand = BaseMap::bandFor(s, region.center.latitude, region.center.longitude);
-    if (const BaseMap::Band* band = BaseMap::shared().band(m_lastBand)) {
-        const GeoPoint sw = Mercator::unproject(viewMerc.bottomLeft() - QPointF(0, viewMerc.height()));
-        const GeoPoint ne = Mercator::unproject(viewMerc.topRight() + QPointF(0, viewMerc.height()));
-        const double west = c.x() - width() / 2 * s < -Mercator::kHalfWorld ? -180 : sw.longitude;
-        const double east = c.x() + width() / 2 * s > Mercator::kHalfWorld ? 180 : ne.longitude;
-        const int c0 = int(std::floor((std::min(west, east) - band->west) / band->tile));
-        const int c1 = int(std::floor((std::max(west, east) - band->west) / band->tile));
-        const int r0 = int(std::floor((std::min(sw.latitude, ne.latitude) - band->south) / band->tile));
-        const int r1 = int(std::floor((std::max(sw.latitude, ne.latitude) - band->south) / band->tile));
-        painter->save();
-        painter->setTransform(toView);
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(kLand);
-        for (int col = std::max(c0, 0); col <= c1 && col < 100000; ++col)
-            for (int row = std::max(r0, 0); row <= r1 && row < 100000; ++row) {
-                auto it = band->tiles.constFind(quint64(quint32(col)) << 32 | quint32(row));
-                if (it != band->tiles.cend()) painter->drawPath(*it);
-            }
-        painter->restore();
+    // The base map and overlays come from the cache while the zoom stays;
+    // during a pinch the cached image is scaled until the fingers rest.
+    // (a pan keeps the scale up to rounding)
+    const bool sameZoom = m_cache.valid && std::abs(m_cache.scale - s) <= 1e-9 * s && m_cache.band == m_lastBand;
+    const bool gesturing = m_gestureClock.isValid() && m_gestureClock.elapsed() < kSettleMs;
+    if (!(sameZoom && m_cache.area.contains(viewMerc)) && !(m_cache.valid && gesturing)) {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        // Half a view of margin on every side.
+        const QRectF area = viewMerc.adjusted(-viewMerc.width() / 2, -viewMerc.height() / 2, viewMerc.width() / 2,
+                                              viewMerc.height() / 2);
+        const QSize pixels(int(std::ceil(area.width() / s * dpr)), int(std::ceil(area.height() / s * dpr)));
+        if (m_cache.image.size() != pixels) m_cache.image = QImage(pixels, QImage::Format_RGB32);
+        m_cache.image.setDevicePixelRatio(dpr);
+        m_cache.image.fill(kWater);
+        QPainter p(&m_cache.image);
+        p.setTransform(QTransform(1 / s, 0, 0, -1 / s, -area.left() / s, area.bottom() / s));
+        paintBase(&p, area, s, m_lastBand);
+        p.end();
+        m_cache.area = area;
+        m_cache.scale = s;
+        m_cache.band = m_lastBand;
+        m_cache.valid = true;
+        ++m_baseRenders;
+    }
+    {
+        // The view's part of the cached image (scaled while pinching).
+        const double k = std::abs(m_cache.scale - s) <= 1e-9 * s ? 1.0 : m_cache.scale / s;
+        const QRectF target((m_cache.area.left() - viewMerc.left()) / s, (viewMerc.bottom() - m_cache.area.bottom()) / s,
+                            m_cache.area.width() / s, m_cache.area.height() / s);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, k != 1.0);
+        painter->drawImage(target, m_cache.image);
+        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
 
     if (m_tiles) paintTiles(painter, c, s);
 
-    // Overlays, anti-aliased, with cosmetic outlines.
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    for (const ProjectedPolygon& p : m_overlayCache) {
-        if (!p.bounds.intersects(viewMerc)) continue;
-        QPen pen(fromArgb(p.style.stroke), p.style.lineWidth);
-        pen.setCosmetic(true);
-        painter->save();
-        painter->setTransform(toView);
-        painter->setPen(pen);
-        painter->setBrush(fromArgb(p.style.fill));
-        painter->drawPath(p.path);
-        painter->restore();
-    }
+    if (m_graticule) paintGraticule(painter, viewMerc, s);
 
     // Pins, in the order added: the newest on top.
     const auto& pins = m_model->annotations();
@@ -163,6 +162,7 @@ void MapItem::paint(QPainter* painter)
         painter->setBrush(QColor(0, 122, 255));
         painter->drawEllipse(at, 8, 8);
     }
+    if (m_scaleBar) paintScaleBar(painter, s, region.center.latitude);
     emit painted();
 }
 
@@ -216,6 +216,8 @@ void MapItem::handleTap(const QPointF& at)
         update();
     }
     const GeoPoint g = m_model->coordinateForPoint(at);
+    m_lastTapText = positionText(g.latitude, g.longitude);
+    emit lastTapChanged();
     emit tapped(at.x(), at.y(), g.latitude, g.longitude);
 }
 
@@ -288,6 +290,7 @@ void MapItem::paintPinImage(QPainter* p, const QString& image, const QRectF& r)
 
 void MapItem::zoomBy(double factor, double x, double y)
 {
+    noteGesture();
     if (m_model) m_model->zoom(factor, QPointF(x, y));
 }
 
@@ -333,6 +336,230 @@ void MapItem::wheelEvent(QWheelEvent* e)
     const double steps = e->angleDelta().y() / 120.0;
     if (steps != 0) zoomBy(std::pow(1.25, steps), e->position().x(), e->position().y());
     e->accept();
+}
+
+void MapItem::paintBase(QPainter* painter, const QRectF& area, double s, int band) const
+{
+    Q_UNUSED(s)
+    // Past the map's top and bottom (85 degrees) there is no map.
+    const QColor beyond(214, 219, 224);
+    if (area.bottom() > Mercator::kHalfWorld)
+        painter->fillRect(QRectF(area.left(), Mercator::kHalfWorld, area.width(), area.bottom() - Mercator::kHalfWorld),
+                          beyond);
+    if (area.top() < -Mercator::kHalfWorld)
+        painter->fillRect(QRectF(area.left(), area.top(), area.width(), -Mercator::kHalfWorld - area.top()), beyond);
+    // Every turn of the world the area shows: across the date line the
+    // map goes on.
+    const double world = 2 * Mercator::kHalfWorld;
+    const int k0 = int(std::floor((area.left() + Mercator::kHalfWorld) / world));
+    const int k1 = int(std::floor((area.right() + Mercator::kHalfWorld) / world));
+    for (int k = std::max(k0, -2); k <= std::min(k1, 2); ++k) {
+        const double offset = k * world;
+        const QRectF local = area.translated(-offset, 0).intersected(
+            QRectF(-Mercator::kHalfWorld, -Mercator::kHalfWorld, world, world));
+        if (local.isEmpty()) continue;
+        painter->save();
+        painter->translate(offset, 0);
+        paintBand(painter, local, band);
+        paintOverlays(painter, local);
+        painter->restore();
+    }
+}
+
+void MapItem::paintBand(QPainter* painter, const QRectF& area, int band) const
+{
+    const BaseMap& map = BaseMap::shared();
+    const BaseMap::Band* b = map.band(band);
+    if (band > 0) {
+        // Where the finer band has no data, the coarser one shows.
+        QPainterPath covered;
+        if (b)
+            for (const QRectF& r : b->regions) {
+                const QPointF sw = Mercator::project(GeoPoint{r.top(), r.left()});
+                const QPointF ne = Mercator::project(GeoPoint{r.bottom(), r.right()});
+                const QRectF m = QRectF(QPointF(sw.x(), sw.y()), QPointF(ne.x(), ne.y())).normalized();
+                if (m.intersects(area)) covered.addRect(m);
+            }
+        QPainterPath rest;
+        rest.addRect(area);
+        if (!covered.isEmpty()) rest = rest.subtracted(covered);
+        if (!rest.isEmpty()) {
+            painter->save();
+            painter->setClipPath(rest, Qt::IntersectClip);
+            paintBand(painter, area, band - 1);
+            painter->restore();
+        }
+    }
+    if (!b) return;
+    const double toDeg = 180.0 / M_PI / Mercator::kEarthRadius;
+    const double west = area.left() * toDeg, east = area.right() * toDeg;
+    const double south = Mercator::unproject(QPointF(0, area.top())).latitude;
+    const double north = Mercator::unproject(QPointF(0, area.bottom())).latitude;
+    const int columns = int(std::lround(360.0 / b->tile)), rows = int(std::lround(180.0 / b->tile));
+    const int c0 = std::max(0, int(std::floor((west + 180.0) / b->tile)));
+    const int c1 = std::min(columns - 1, int(std::floor((east + 180.0) / b->tile)));
+    const int r0 = std::max(0, int(std::floor((south + 90.0) / b->tile)));
+    const int r1 = std::min(rows - 1, int(std::floor((north + 90.0) / b->tile)));
+    // One path for all the tiles in view: filled once, anti-aliased, the
+    // tiles meet without seams.
+    QPainterPath land;
+    land.setFillRule(Qt::OddEvenFill);
+    for (int col = c0; col <= c1; ++col)
+        for (int row = r0; row <= r1; ++row)
+            if (const QPainterPath* tile = map.tilePath(band, col, row)) land.addPath(*tile);
+    if (land.isEmpty()) return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(kLand);
+    painter->drawPath(land);
+    painter->restore();
+}
+
+void MapItem::paintOverlays(QPainter* painter, const QRectF& area) const
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    for (const ProjectedPolygon& p : m_overlayCache) {
+        if (!p.bounds.intersects(area)) continue;
+        QPen pen(fromArgb(p.style.stroke), p.style.lineWidth);
+        pen.setCosmetic(true);
+        painter->setPen(pen);
+        painter->setBrush(fromArgb(p.style.fill));
+        painter->drawPath(p.path);
+    }
+    painter->restore();
+}
+
+QString MapItem::positionText(double latitude, double longitude)
+{
+    auto part = [](double v, int degreeDigits, QChar positive, QChar negative) {
+        // Whole thousandths of a minute, so 59.9996' rounds up to the next degree.
+        const qint64 thousandths = std::llround(std::abs(v) * 60000.0);
+        const qint64 degrees = thousandths / 60000;
+        const double minutes = double(thousandths % 60000) / 1000.0;
+        return QStringLiteral("%1\u00b0%2\u2032%3")
+            .arg(degrees, degreeDigits, 10, QLatin1Char('0'))
+            .arg(minutes, 6, 'f', 3, QLatin1Char('0'))
+            .arg(v < 0 ? negative : positive);
+    };
+    double lon = std::fmod(longitude + 540.0, 360.0) - 180.0;
+    return part(std::clamp(latitude, -90.0, 90.0), 2, QLatin1Char('N'), QLatin1Char('S')) + QLatin1Char(' ') +
+           part(lon, 3, QLatin1Char('E'), QLatin1Char('W'));
+}
+
+MapItem::ScaleBar MapItem::scaleBarFor(double metersPerPoint, double latitude, double targetPoints)
+{
+    // Ground metres per point at the latitude of the view's centre.
+    const double ground = metersPerPoint * std::cos(std::clamp(latitude, -85.0, 85.0) * M_PI / 180.0);
+    const double targetNm = targetPoints * ground / 1852.0;
+    if (!(targetNm > 0) || !std::isfinite(targetNm)) return {};
+    // The largest 1, 2 or 5 times a power of ten not above the target.
+    const double p = std::pow(10.0, std::floor(std::log10(targetNm)));
+    double nm = p;
+    for (double f : {2.0, 5.0, 10.0})
+        if (f * p <= targetNm) nm = f * p;
+    const double points = nm * 1852.0 / ground;
+    const QString text = nm >= 1 ? QStringLiteral("%1 nm").arg(nm, 0, 'g', 6)
+                                 : QStringLiteral("%1 nm").arg(nm, 0, 'f', int(std::ceil(-std::log10(nm))));
+    return {points, text};
+}
+
+void MapItem::paintScaleBar(QPainter* painter, double s, double latitude) const
+{
+    const ScaleBar bar = scaleBarFor(s, latitude, std::min(120.0, width() / 3));
+    if (!(bar.points > 0)) return;
+    const double kmPerPoint = s * std::cos(latitude * M_PI / 180.0) / 1000.0;
+    const double kmLength = bar.points * kmPerPoint;
+    const QString km = QStringLiteral("%1 km").arg(kmLength, 0, 'f', kmLength >= 10 ? 0 : kmLength >= 1 ? 1 : 2);
+    const QPointF at(10, 30);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    QFont f = painter->font();
+    f.setPixelSize(11);
+    painter->setFont(f);
+    const QString label = bar.text + QStringLiteral("  ") + km;
+    const QRectF box(at.x() - 4, at.y() - 18, std::max(bar.points, QFontMetricsF(f).horizontalAdvance(label)) + 8, 24);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(255, 255, 255, 190));
+    painter->drawRoundedRect(box, 4, 4);
+    painter->setPen(QPen(QColor(30, 30, 30), 2, Qt::SolidLine, Qt::FlatCap));
+    painter->drawLine(at, at + QPointF(bar.points, 0));
+    painter->drawLine(at + QPointF(0, -4), at + QPointF(0, 2));
+    painter->drawLine(at + QPointF(bar.points, -4), at + QPointF(bar.points, 2));
+    painter->setPen(QColor(30, 30, 30));
+    painter->drawText(QPointF(at.x(), at.y() - 6), label);
+    painter->restore();
+}
+
+double MapItem::graticuleStep(double metersPerPoint)
+{
+    // About one line every 150 points.
+    const double degrees = 150.0 * metersPerPoint / 111319.49;
+    for (double step : {1.0 / 60, 2.0 / 60, 5.0 / 60, 10.0 / 60, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0})
+        if (step >= degrees) return step;
+    return 45.0;
+}
+
+void MapItem::paintGraticule(QPainter* painter, const QRectF& viewMerc, double s) const
+{
+    const double step = graticuleStep(s);
+    const double toDeg = 180.0 / M_PI / Mercator::kEarthRadius;
+    const double west = viewMerc.left() * toDeg, east = viewMerc.right() * toDeg;
+    const double south = Mercator::unproject(QPointF(0, viewMerc.top())).latitude;
+    const double north = Mercator::unproject(QPointF(0, viewMerc.bottom())).latitude;
+    const auto toView = [&](double x, double y) {
+        return QPointF((x - viewMerc.left()) / s, (viewMerc.bottom() - y) / s);
+    };
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(QPen(QColor(40, 70, 110, 110), 1));
+    QFont f = painter->font();
+    f.setPixelSize(10);
+    painter->setFont(f);
+    for (double lon = std::ceil(west / step) * step; lon <= east && lon - west < 3 * 360; lon += step) {
+        const double x = lon / toDeg;
+        painter->drawLine(toView(x, viewMerc.top()), toView(x, viewMerc.bottom()));
+        double wrapped = std::fmod(lon + 540.0, 360.0) - 180.0;
+        painter->drawText(toView(x, viewMerc.bottom()) + QPointF(3, 12),
+                          QStringLiteral("%1\u00b0%2").arg(std::abs(wrapped), 0, 'g', 5)
+                              .arg(wrapped < 0 ? QLatin1Char('W') : QLatin1Char('E')));
+    }
+    for (double lat = std::ceil(south / step) * step; lat <= north; lat += step) {
+        const double y = Mercator::project(GeoPoint{lat, 0}).y();
+        painter->drawLine(toView(viewMerc.left(), y), toView(viewMerc.right(), y));
+        painter->drawText(toView(viewMerc.left(), y) + QPointF(3, -3),
+                          QStringLiteral("%1\u00b0%2").arg(std::abs(lat), 0, 'g', 5)
+                              .arg(lat < 0 ? QLatin1Char('S') : QLatin1Char('N')));
+    }
+    painter->restore();
+}
+
+void MapItem::setGraticule(bool on)
+{
+    if (on == m_graticule) return;
+    m_graticule = on;
+    emit graticuleChanged();
+    update();
+}
+
+void MapItem::setScaleBar(bool on)
+{
+    if (on == m_scaleBar) return;
+    m_scaleBar = on;
+    emit scaleBarChanged();
+    update();
+}
+
+void MapItem::noteGesture()
+{
+    m_gestureClock.start();
+    if (!m_settle) {
+        m_settle = new QTimer(this);
+        m_settle->setSingleShot(true);
+        connect(m_settle, &QTimer::timeout, this, [this] { update(); });
+    }
+    m_settle->start(int(kSettleMs) + 20);
 }
 
 } // namespace tw

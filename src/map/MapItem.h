@@ -3,10 +3,13 @@
 #include "MapModel.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPainterPath>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <functional>
+
+class QTimer;
 
 namespace tw {
 
@@ -17,6 +20,13 @@ class MapItem : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QObject* model READ modelObject WRITE setModelObject NOTIFY modelChanged)
     Q_PROPERTY(int baseMapBand READ baseMapBand NOTIFY painted)
+    // Lines of latitude and longitude over the map; off by default.
+    Q_PROPERTY(bool graticule READ graticule WRITE setGraticule NOTIFY graticuleChanged)
+    // A scale bar in nautical miles and kilometres at the top left.
+    Q_PROPERTY(bool scaleBar READ scaleBar WRITE setScaleBar NOTIFY scaleBarChanged)
+    // The position of the last tap on the map, as a mariner reads it; empty
+    // before the first tap.
+    Q_PROPERTY(QString lastTapText READ lastTapText NOTIFY lastTapChanged)
 public:
     using ViewProvider = std::function<CustomAnnotationView(const CustomAnnotation&)>;
 
@@ -39,6 +49,27 @@ public:
     Q_INVOKABLE QVariantMap coordinateAt(double x, double y) const;
 
     [[nodiscard]] int baseMapBand() const { return m_lastBand; }
+    [[nodiscard]] bool graticule() const { return m_graticule; }
+    void setGraticule(bool on);
+    [[nodiscard]] bool scaleBar() const { return m_scaleBar; }
+    [[nodiscard]] QString lastTapText() const { return m_lastTapText; }
+    // Degrees and decimal minutes: 41\u00b030.000\u2032N 070\u00b042.000\u2032W.
+    [[nodiscard]] static QString positionText(double latitude, double longitude);
+    void setScaleBar(bool on);
+
+    // How many times the base map was drawn afresh (not taken from the
+    // cache); for tests and the benchmark.
+    [[nodiscard]] int baseRenders() const { return m_baseRenders; }
+
+    // The scale bar's length for a view of `metersPerPoint` at `latitude`: a
+    // round number of nautical miles about `targetPoints` long, and its text.
+    struct ScaleBar {
+        double points = 0;
+        QString text;
+    };
+    [[nodiscard]] static ScaleBar scaleBarFor(double metersPerPoint, double latitude, double targetPoints = 100);
+    // The graticule spacing in degrees for a view of `metersPerPoint`.
+    [[nodiscard]] static double graticuleStep(double metersPerPoint);
 
     // A single tap at a point of the item: on the callout accessory of the
     // selected pin, on a pin that shows a callout (selects it), or on the
@@ -51,6 +82,9 @@ public:
 
 signals:
     void modelChanged();
+    void graticuleChanged();
+    void lastTapChanged();
+    void scaleBarChanged();
     void tapped(double x, double y, double latitude, double longitude);
     void annotationSelected(int index);
     void calloutAccessoryTapped(int index);
@@ -71,6 +105,32 @@ private:
     int m_selected = -1;
 
     void paintTiles(QPainter* painter, const QPointF& center, double metersPerPoint);
+    // The base map and the overlays for `area` (Mercator metres) at `s`
+    // metres per point, into a painter whose transform maps Mercator metres
+    // to its device.
+    void paintBase(QPainter* painter, const QRectF& area, double s, int band) const;
+    void paintBand(QPainter* painter, const QRectF& area, int band) const;
+    void paintOverlays(QPainter* painter, const QRectF& area) const;
+    void paintScaleBar(QPainter* painter, double s, double latitude) const;
+    void paintGraticule(QPainter* painter, const QRectF& viewMerc, double s) const;
+    void noteGesture();
+
+    // The base map drawn for a larger area than the view: panning only
+    // shows another part of it; a new zoom draws it again.
+    struct BaseCache {
+        QImage image;
+        QRectF area;     // Mercator metres covered
+        double scale = 0;
+        int band = -1;
+        bool valid = false;
+    };
+    BaseCache m_cache;
+    int m_baseRenders = 0;
+    bool m_graticule = false;
+    bool m_scaleBar = true;
+    QString m_lastTapText;
+    QElapsedTimer m_gestureClock; // since the last zoom gesture step
+    QTimer* m_settle = nullptr;
     QPointer<MapModel> m_model;
     QPointer<class TileLayer> m_tiles;
     ViewProvider m_viewProvider;

@@ -74,6 +74,89 @@ private slots:
         QCOMPARE(image.pixelColor(128, 128), QColor(200, 30, 30));
     }
 
+    // Panning shows another part of the drawn base map; only a new zoom
+    // draws it again. Land and water land on the right pixels across the
+    // date line too.
+    void theBaseMapIsDrawnOncePerZoom()
+    {
+        tw::MapModel model;
+        tw::MapItem item;
+        item.setSize(QSizeF(390, 844));
+        item.setModelObject(&model);
+        item.setScaleBar(false);
+        QImage image(390, 844, QImage::Format_ARGB32_Premultiplied);
+        auto draw = [&] {
+            QPainter painter(&image);
+            item.paint(&painter);
+        };
+        model.setRegion({tw::GeoPoint{41.3, -71.5}, 160934.4, 160934.4}, false);
+        draw();
+        QCOMPARE(item.baseRenders(), 1);
+        for (int i = 0; i < 20; ++i) {
+            model.pan(QPointF(3, 1));
+            draw();
+        }
+        QCOMPARE(item.baseRenders(), 1);
+        model.pan(QPointF(300, 0)); // past the margin
+        draw();
+        QCOMPARE(item.baseRenders(), 2);
+        model.zoom(1.5, QPointF(195, 422));
+        draw();
+        QCOMPARE(item.baseRenders(), 3);
+
+        // Chukotka on both sides of 180: land colour left and right of the middle.
+        model.setRegion({tw::GeoPoint{67.5, 180.0}, 300000, 300000}, false);
+        draw();
+        const QColor land(242, 239, 233), water(170, 211, 223);
+        QCOMPARE(image.pixelColor(150, 422), land);
+        QCOMPARE(image.pixelColor(240, 422), land);
+        // Lake Superior is water, the shore north of it land.
+        model.setRegion({tw::GeoPoint{47.7, -87.5}, 30000, 30000}, false);
+        draw();
+        QCOMPARE(image.pixelColor(195, 422), water);
+    }
+
+    void scaleBarAndPosition_data()
+    {
+        QTest::addColumn<double>("metersPerPoint");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("harbour") << 20.0 << 42.0 << "0.5 nm";
+        QTest::newRow("a hundred miles") << 550.0 << 41.3 << "20 nm";
+        QTest::newRow("the country") << 16500.0 << 41.3 << "500 nm";
+        QTest::newRow("at the equator") << 1852.0 << 0.0 << "100 nm";
+    }
+    void scaleBarAndPosition()
+    {
+        QFETCH(double, metersPerPoint);
+        QFETCH(double, latitude);
+        QFETCH(QString, text);
+        const auto bar = tw::MapItem::scaleBarFor(metersPerPoint, latitude, 100);
+        QCOMPARE(bar.text, text);
+        // The bar is as long as its distance on the ground, and not longer than asked.
+        const double ground = metersPerPoint * std::cos(latitude * M_PI / 180.0);
+        QVERIFY(bar.points <= 100.0 + 1e-9 && bar.points > 40);
+        QCOMPARE(qRound(bar.points * ground / 1852.0 * 1000), qRound(text.section(' ', 0, 0).toDouble() * 1000));
+    }
+
+    void positionsInDegreesAndMinutes_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Woods Hole") << 41.5 << -70.7 << QStringLiteral("41\u00b030.000\u2032N 070\u00b042.000\u2032W");
+        QTest::newRow("south and east") << -14.28 << 170.5 << QStringLiteral("14\u00b016.800\u2032S 170\u00b030.000\u2032E");
+        QTest::newRow("a minute that rounds up") << 10.99999999 << -0.00001 << QStringLiteral("11\u00b000.000\u2032N 000\u00b000.001\u2032W");
+        QTest::newRow("past the date line") << 52.0 << 182.0 << QStringLiteral("52\u00b000.000\u2032N 178\u00b000.000\u2032W");
+    }
+    void positionsInDegreesAndMinutes()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(QString, text);
+        QCOMPARE(tw::MapItem::positionText(lat, lon), text);
+    }
+
     void calloutsWhereAsked()
     {
         tw::MapModel model;

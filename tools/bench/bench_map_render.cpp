@@ -1,7 +1,9 @@
 // Frame time of the map item, offscreen: the base map, 100 polygons and 50
 // pins, at five zoom levels from the whole country to a harbour, panning a
 // little every frame. Beside it, in the same run, the straightforward way:
-// every base-map tile and every polygon projected and drawn each frame.
+// every frame draws the base-map tiles in view (decoded once, as the item
+// keeps them) and projects and draws every polygon, with no image cached.
+// Then the resident size after panning across the whole US at every zoom.
 #include "map/BaseMap.h"
 #include "map/MapItem.h"
 #include "map/MapModel.h"
@@ -34,13 +36,19 @@ void paintNaively(QPainter* p, const tw::MapModel& m, const QSizeF& size)
     const double s = m.metersPerPoint();
     const QPointF c = tw::Mercator::project(m.region().center);
     const QTransform toView(1 / s, 0, 0, -1 / s, size.width() / 2 - c.x() / s, size.height() / 2 + c.y() / s);
-    const auto* band = tw::BaseMap::shared().band(
-        tw::BaseMap::bandFor(s, m.region().center.latitude, m.region().center.longitude));
+    const int index = tw::BaseMap::bandFor(s);
+    const auto* band = tw::BaseMap::shared().band(index);
+    const QRectF view(c.x() - size.width() / 2 * s, c.y() - size.height() / 2 * s, size.width() * s, size.height() * s);
+    const tw::GeoPoint sw = tw::Mercator::unproject(QPointF(view.left(), view.top()));
+    const tw::GeoPoint ne = tw::Mercator::unproject(QPointF(view.right(), view.bottom()));
     p->save();
     p->setTransform(toView);
+    p->setRenderHint(QPainter::Antialiasing, true);
     p->setPen(Qt::NoPen);
     p->setBrush(QColor(242, 239, 233));
-    for (const QPainterPath& tile : band->tiles) p->drawPath(tile);
+    for (int col = int(std::floor((sw.longitude + 180) / band->tile)); col <= int(std::floor((ne.longitude + 180) / band->tile)); ++col)
+        for (int row = int(std::floor((sw.latitude + 90) / band->tile)); row <= int(std::floor((ne.latitude + 90) / band->tile)); ++row)
+            if (const QPainterPath* tile = tw::BaseMap::shared().tilePath(index, col, row)) p->drawPath(*tile);
     p->restore();
     p->setRenderHint(QPainter::Antialiasing, true);
     for (const tw::MapPolygon& poly : m.overlays()) {
@@ -53,6 +61,15 @@ void paintNaively(QPainter* p, const tw::MapModel& m, const QSizeF& size)
     for (const tw::CustomAnnotation& a : m.annotations())
         tw::MapItem::paintPinImage(p, QStringLiteral("yellowButton"),
                                    QRectF(m.pointForCoordinate(a.coordinate) - QPointF(11, 11), QSizeF(22, 22)));
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
 }
 
 } // namespace
@@ -108,6 +125,7 @@ int main(int argc, char* argv[])
                 int(size.width()), int(size.height()), static_cast<long long>(model.overlays().size()),
                 static_cast<long long>(model.annotations().size()), frames, static_cast<long long>(loadMs));
     std::vector<double> all, allNaive;
+    double worst = 0, slowest = 0;
     for (double span : spans) {
         std::vector<double> times, naive;
         for (int mode = 0; mode < 2; ++mode) {
@@ -125,13 +143,35 @@ int main(int argc, char* argv[])
         }
         all.insert(all.end(), times.begin(), times.end());
         allNaive.insert(allNaive.end(), naive.begin(), naive.end());
-        std::printf("  span %8.0f m (band %d): median %.2f ms, p95 %.2f ms; straightforward median %.2f ms\n", span,
-                    tw::BaseMap::bandFor(model.metersPerPoint(), 41.3, -71.5), percentile(times, 0.5),
-                    percentile(times, 0.95), percentile(naive, 0.5));
+        std::printf("  span %8.0f m (band %d): median %.2f ms, p95 %.2f ms; straightforward median %.2f ms, p95 %.2f ms\n",
+                    span, tw::BaseMap::bandFor(model.metersPerPoint()), percentile(times, 0.5),
+                    percentile(times, 0.95), percentile(naive, 0.5), percentile(naive, 0.95));
+        worst = std::max(worst, percentile(times, 0.5) / std::max(1e-9, percentile(naive, 0.5)));
+        slowest = std::max(slowest, percentile(times, 0.5));
     }
     std::printf("  all zooms: median %.2f ms, p95 %.2f ms (target: median under 8 ms); straightforward median %.2f ms "
                 "(%.1fx)\n",
                 percentile(all, 0.5), percentile(all, 0.95), percentile(allNaive, 0.5),
                 percentile(allNaive, 0.5) / percentile(all, 0.5));
-    return percentile(all, 0.5) < 8.0 ? 0 : 1;
+    std::printf("  worst median against the straightforward way: %.2fx; slowest median %.2f ms (targets: 1x, 8 ms)\n",
+                worst, slowest);
+
+    // Across the whole US at every zoom, as a user panning for a while.
+    for (double span : spans) {
+        model.setRegion({tw::GeoPoint{37.0, -96.0}, span, span}, false);
+        const double s = model.metersPerPoint();
+        const int stepsX = std::min(60, int(std::ceil(6.0e6 / (size.width() * s))));
+        const int stepsY = std::min(12, int(std::ceil(3.0e6 / (size.height() * s))));
+        for (int y = 0; y < stepsY; ++y)
+            for (int x = 0; x < stepsX; ++x) {
+                const double lat = 24.0 + 25.0 * (stepsY > 1 ? double(y) / (stepsY - 1) : 0.5);
+                const double lon = -125.0 + 58.0 * (stepsX > 1 ? double(x) / (stepsX - 1) : 0.5);
+                model.setRegion({tw::GeoPoint{lat, lon}, span, span}, false);
+                QPainter painter(&image);
+                item.paint(&painter);
+            }
+    }
+    std::printf("resident size after panning across the US at every zoom: %.1f MB (base-map cache: %lld points)\n",
+                residentMegabytes(), static_cast<long long>(tw::BaseMap::shared().cachedPoints()));
+    return slowest <= 8.0 && worst <= 1.0 ? 0 : 1;
 }

@@ -26,6 +26,7 @@ Page {
         id: map
         objectName: "forecastMap"
         anchors.fill: parent
+        graticule: ForecastTab.graticule
         Component.onCompleted: ForecastTab.attach(map)
         onTapped: (x, y) => ForecastTab.tap(x, y)
 
@@ -37,6 +38,26 @@ Page {
                 map.zoomBy(activeScale / last, centroid.position.x, centroid.position.y)
                 last = activeScale
             }
+        }
+    }
+
+    // Where the last tap was, as a mariner writes a position.
+    Rectangle {
+        objectName: "tapPosition"
+        x: 6
+        y: 42
+        visible: map.lastTapText.length > 0
+        width: tapText.implicitWidth + 12
+        height: tapText.implicitHeight + 6
+        radius: 4
+        color: "#C8FFFFFF"
+        Label {
+            id: tapText
+            anchors.centerIn: parent
+            text: map.lastTapText
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            color: Theme.textColor
         }
     }
 

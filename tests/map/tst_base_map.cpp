@@ -1,0 +1,129 @@
+// The base map's data: the world at the widest band, US waters at the
+// finest, lakes as water and islands in lakes as land (checked against
+// points whose land or water GMT's own GSHHG test gives), and bytes that
+// cannot be read.
+#include "map/BaseMap.h"
+
+#include <QGuiApplication>
+#include <QtTest>
+
+using tw::BaseMap;
+
+class TestBaseMap : public QObject {
+    Q_OBJECT
+private slots:
+    void everyBandLoads()
+    {
+        for (int b = 0; b < BaseMap::kBands; ++b) QVERIFY2(BaseMap::shared().band(b), qPrintable(QString::number(b)));
+        // The widest band covers the whole world.
+        for (double lon : {-180.0, -50.0, 0.0, 179.9})
+            for (double lat : {-89.0, 0.0, 89.0}) QVERIFY(BaseMap::shared().covers(0, lat, lon));
+    }
+
+    void landAndWater_data()
+    {
+        QTest::addColumn<int>("band");
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<bool>("land");
+        // The widest band: no cut at the equator, at 50 W or at 180.
+        QTest::newRow("Amazon north of the equator") << 0 << 0.5 << -60.0 << true;
+        QTest::newRow("Amazon south of the equator") << 0 << -0.5 << -60.0 << true;
+        QTest::newRow("Congo north") << 0 << 0.5 << 20.0 << true;
+        QTest::newRow("Congo south") << 0 << -0.5 << 20.0 << true;
+        QTest::newRow("Borneo north") << 0 << 0.5 << 114.0 << true;
+        QTest::newRow("Borneo south") << 0 << -0.5 << 114.0 << true;
+        QTest::newRow("Brazil west of 50 W") << 0 << -10.0 << -50.5 << true;
+        QTest::newRow("Brazil east of 50 W") << 0 << -10.0 << -49.5 << true;
+        QTest::newRow("Greenland west of 50 W") << 0 << 72.0 << -50.5 << true;
+        QTest::newRow("Greenland east of 50 W") << 0 << 72.0 << -49.5 << true;
+        QTest::newRow("Chukotka west of 180") << 0 << 67.5 << 179.5 << true;
+        QTest::newRow("Chukotka east of 180") << 0 << 67.5 << -179.5 << true;
+        QTest::newRow("Europe") << 0 << 48.0 << 2.0 << true;
+        QTest::newRow("Antarctica") << 0 << -80.0 << 0.0 << true;
+        QTest::newRow("Atlantic at the equator") << 0 << 0.0 << -30.0 << false;
+        QTest::newRow("Pacific at the equator") << 0 << 0.0 << -170.0 << false;
+        QTest::newRow("North Atlantic") << 0 << 30.0 << -40.0 << false;
+        // Lakes are water, islands in lakes land, in every band.
+        for (int b = 0; b < BaseMap::kBands; ++b) {
+            const QByteArray n = " (band " + QByteArray::number(b) + ")";
+            QTest::newRow("Lake Superior" + n) << b << 47.7 << -87.5 << false;
+            QTest::newRow("Lake Michigan" + n) << b << 43.5 << -87.0 << false;
+            QTest::newRow("Lake Huron" + n) << b << 44.8 << -82.5 << false;
+            QTest::newRow("Lake Erie" + n) << b << 42.2 << -81.2 << false;
+            QTest::newRow("Lake Ontario" + n) << b << 43.6 << -77.8 << false;
+            QTest::newRow("Isle Royale, in Lake Superior" + n) << b << 48.1 << -88.6 << true;
+            QTest::newRow("Manitoulin Island, in Lake Huron" + n) << b << 45.9 << -82.5 << true;
+        }
+        for (int b = 1; b < BaseMap::kBands; ++b)
+            QTest::newRow("Lake Okeechobee (band " + QByteArray::number(b) + ")") << b << 26.95 << -80.83 << false;
+        // Harbour scale.
+        QTest::newRow("Boston Common") << 3 << 42.355 << -71.066 << true;
+        QTest::newRow("Boston Harbor") << 3 << 42.345 << -70.99 << false;
+        QTest::newRow("Honolulu") << 3 << 21.31 << -157.86 << true;
+        QTest::newRow("off Honolulu") << 3 << 21.28 << -157.87 << false;
+        QTest::newRow("San Juan") << 3 << 18.45 << -66.1 << true;
+        QTest::newRow("San Juan Bay") << 3 << 18.48 << -66.12 << false;
+        QTest::newRow("Guam") << 3 << 13.45 << 144.75 << true;
+        QTest::newRow("off Guam") << 3 << 13.45 << 144.6 << false;
+        QTest::newRow("Tutuila, American Samoa") << 3 << -14.32 << -170.75 << true;
+        QTest::newRow("Pago Pago harbour") << 3 << -14.28 << -170.70 << false;
+        QTest::newRow("Key West") << 3 << 24.555 << -81.78 << true;
+        QTest::newRow("Anchorage") << 3 << 61.2 << -150.0 << true;
+        QTest::newRow("Kiska, past the date line") << 3 << 52.03 << 177.55 << true;
+    }
+    void landAndWater()
+    {
+        QFETCH(int, band);
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(bool, land);
+        QVERIFY(BaseMap::shared().covers(band, lat, lon));
+        QCOMPARE(BaseMap::shared().isLand(band, lat, lon), land);
+    }
+
+    void finestBandCoversUsWatersOnly_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("Boston") << 42.33 << -70.98 << true;
+        QTest::newRow("Duluth") << 46.75 << -92.1 << true;
+        QTest::newRow("Seattle") << 47.6 << -122.4 << true;
+        QTest::newRow("Key West") << 24.55 << -81.8 << true;
+        QTest::newRow("Honolulu") << 21.3 << -157.85 << true;
+        QTest::newRow("Kodiak") << 57.8 << -152.4 << true;
+        QTest::newRow("Attu, western Aleutians") << 52.9 << 173.1 << true;
+        QTest::newRow("San Juan") << 18.47 << -66.1 << true;
+        QTest::newRow("Guam") << 13.45 << 144.75 << true;
+        QTest::newRow("Pago Pago") << -14.28 << -170.7 << true;
+        QTest::newRow("Europe") << 48.0 << 2.0 << false;
+        QTest::newRow("Rio de Janeiro") << -22.9 << -43.2 << false;
+    }
+    void finestBandCoversUsWatersOnly()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(bool, covered);
+        QCOMPARE(BaseMap::shared().covers(BaseMap::kBands - 1, lat, lon), covered);
+    }
+
+    void unreadableBytesGiveNothing()
+    {
+        QFile f(":/basemap/band1.bin");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray whole = f.readAll();
+        QVERIFY(BaseMap::parse(whole));
+        for (qsizetype cut : {qsizetype(0), qsizetype(3), qsizetype(10), whole.size() / 2, whole.size() - 1})
+            QVERIFY(!BaseMap::parse(whole.left(cut)));
+        QVERIFY(!BaseMap::parse(QByteArray("TWB2") + whole.mid(4)));
+        // A tile's bytes cut or filled with junk decode to nothing, never past the end.
+        const QByteArray junk(64, '\xff');
+        QVERIFY(BaseMap::decodeTile(junk, 0, junk.size()).isEmpty());
+        QVERIFY(BaseMap::decodeTile(junk, 60, 100).isEmpty());
+        QVERIFY(BaseMap::decodeTile(QByteArray("\x01\x05\x02", 3), 0, 3).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBaseMap)
+#include "tst_base_map.moc"
