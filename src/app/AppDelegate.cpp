@@ -5,7 +5,7 @@
 #include "platform/Device.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/Log.h"
-#include "platform/Numbers.h"
+#include "util/Numbers.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"

@@ -1,28 +1,53 @@
 #include "QmlRegistration.h"
 
-#include "AppDelegate.h"
-#include "ForecastTab.h"
-#include "OffshoreFlow.h"
+#include "AppRoot.h"
 #include "map/MapItem.h"
+#include "map/TileLayer.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
+#include "platform/Platform.h"
 
 #include <QQmlEngine>
 
 namespace tw {
 
-void registerQmlTypes(AppDelegate& app, ForecastTab& forecast, OffshoreFlow& offshore)
+namespace {
+
+// The layers a map item may draw over the base map: the optional raster
+// tiles of the deployment's settings (null when the setting is empty).
+class MapLayers : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* tiles READ tiles CONSTANT)
+public:
+    MapLayers(Platform& platform, QObject* parent) : QObject(parent)
+    {
+        if (!platform.settings().mapTileUrl.isEmpty())
+            m_tiles = new TileLayer(platform, platform.settings().mapTileUrl, this);
+    }
+    [[nodiscard]] QObject* tiles() const { return m_tiles; }
+
+private:
+    TileLayer* m_tiles = nullptr;
+};
+
+} // namespace
+
+void registerQmlTypes(AppRoot& root)
 {
     const char* uri = "Tidewren.Core";
-    qmlRegisterSingletonInstance(uri, 1, 0, "App", &app);
-    qmlRegisterSingletonInstance(uri, 1, 0, "ForecastTab", &forecast);
     qmlRegisterType<MapItem>(uri, 1, 0, "MapItem");
-    qmlRegisterSingletonInstance(uri, 1, 0, "Offshore", &offshore);
+    qmlRegisterSingletonInstance(uri, 1, 0, "MapLayers", new MapLayers(root.platform(), &root));
+    qmlRegisterUncreatableType<AlertQueue>(uri, 1, 0, "AlertQueue", QStringLiteral("owned by the platform"));
+    qmlRegisterUncreatableType<Device>(uri, 1, 0, "Device", QStringLiteral("owned by the platform"));
+    // One line per screen.
+    qmlRegisterSingletonInstance(uri, 1, 0, "App", &root.app());
+    qmlRegisterSingletonInstance(uri, 1, 0, "ForecastTab", &root.forecast());
+    qmlRegisterSingletonInstance(uri, 1, 0, "Offshore", &root.offshore());
     qmlRegisterUncreatableType<OffshoreFavs>(uri, 1, 0, "OffshoreFavs", QStringLiteral("owned by the flow"));
     qmlRegisterUncreatableType<OffshoreTVC>(uri, 1, 0, "OffshoreTVC", QStringLiteral("owned by the flow"));
     qmlRegisterUncreatableType<OffshoreVC>(uri, 1, 0, "OffshoreVC", QStringLiteral("owned by the flow"));
-    qmlRegisterUncreatableType<AlertQueue>(uri, 1, 0, "AlertQueue", QStringLiteral("owned by the platform"));
-    qmlRegisterUncreatableType<Device>(uri, 1, 0, "Device", QStringLiteral("owned by the platform"));
 }
 
 } // namespace tw
+
+#include "QmlRegistration.moc"

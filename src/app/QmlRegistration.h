@@ -1,9 +1,7 @@
 #pragma once
 
 namespace tw {
-class AppDelegate;
-class ForecastTab;
-class OffshoreFlow;
-// Every C++ type the views see, registered here and nowhere else.
-void registerQmlTypes(AppDelegate& app, ForecastTab& forecast, OffshoreFlow& offshore);
+class AppRoot;
+// Every C++ type and object the views see, registered here and nowhere else.
+void registerQmlTypes(AppRoot& root);
 } // namespace tw

@@ -1,7 +1,7 @@
 #include "SettingsLookup.h"
 
 #include "platform/Backend.h"
-#include "platform/Numbers.h"
+#include "util/Numbers.h"
 #include "platform/UserDefaults.h"
 
 namespace tw {

@@ -1,6 +1,4 @@
-#include "AppDelegate.h"
-#include "ForecastTab.h"
-#include "OffshoreFlow.h"
+#include "AppRoot.h"
 #include "QmlRegistration.h"
 #include "platform/DesktopOpeners.h"
 #include "map/MapModel.h"
@@ -73,13 +71,10 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    tw::AppDelegate delegate(*platform);
-    // The forecast tab waits for the start-up sequence: it reads the backend.
-    tw::ForecastTab forecast(*platform);
+    tw::AppRoot root(*platform);
+    tw::ForecastTab& forecast = root.forecast();
     if (startRegion) forecast.setStartRegion(*startRegion);
-    tw::OffshoreFlow offshore(*platform);
-    tw::registerQmlTypes(delegate, forecast, offshore);
-    QObject::connect(&delegate, &tw::AppDelegate::launchedChanged, &forecast, [&] { forecast.setReady(); });
+    tw::registerQmlTypes(root);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -89,7 +84,7 @@ int main(int argc, char* argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Tidewren/Main.qml")));
     if (size.isValid() && !engine.rootObjects().isEmpty())
         if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first())) window->resize(size);
-    delegate.didFinishLaunching();
+    root.start();
     // --pan-tour: pans the forecast map across the whole US at five zooms,
     // prints the resident size and quits (a memory check).
     if (args.contains(QStringLiteral("--pan-tour"))) {

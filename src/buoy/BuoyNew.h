@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuoyConversions.h"
 #include "platform/FetchFailure.h"
 
 #include <QDateTime>
@@ -94,17 +95,14 @@ public:
 
     // Metres to feet with the factor 3.28, in single precision, as "%0.2f";
     // text that does not start with a number reads as 0.
-    [[nodiscard]] static QString convertMetersToFeet(const QString& meters);
-    // The leading number of a text as a C-locale reader takes it (blanks, a
-    // sign, digits, a point, an exponent); 0 when the text starts otherwise.
-    [[nodiscard]] static double numberFromText(const QString& text);
-    // The UTC instant of a calendar date and time; parts out of range roll
-    // over as a calendar does (month 13 is January of the next year).
-    [[nodiscard]] static QDateTime utcInstant(int year, qint64 month, qint64 day, qint64 hour, qint64 minute);
+    [[nodiscard]] static QString convertMetersToFeet(const QString& meters) { return buoyconv::metersToFeet(meters); }
     // The UTC instant of five texts read as integers (out-of-range parts roll
     // over as a calendar does, e.g. month 13 is January of the next year).
     [[nodiscard]] static QDateTime makeUTCDate(const QString& day, const QString& hour, const QString& month,
-                                               const QString& year, const QString& minute);
+                                               const QString& year, const QString& minute)
+    {
+        return buoyconv::utcDate(day, hour, month, year, minute);
+    }
 
     // The service URLs of the last tide fetch, before any prefix rewrite.
     [[nodiscard]] QList<QUrl> lastTideRequests() const { return m_tideRequests; }

@@ -1,6 +1,7 @@
 #include "StandardMetParser.h"
 
-#include "BuoyNew.h"
+#include "BuoyConversions.h"
+#include "util/Text.h"
 
 #include <algorithm>
 
@@ -33,7 +34,7 @@ QString shown(const QString& value, const QString& form = QStringLiteral("%1"))
 
 float numberOf(const QString& s)
 {
-    return float(BuoyNew::numberFromText(s));
+    return float(leadingNumber(s));
 }
 
 } // namespace
@@ -73,16 +74,16 @@ std::optional<StandardMetObservation> parseStandardMet(const QByteArray& text)
     o.day = newest.at(1);
     o.hour = newest.at(2);
     o.minute = newest.at(3);
-    o.dateFromWater = BuoyNew::makeUTCDate(o.day, o.hour, o.month, o.year, o.minute);
+    o.dateFromWater = buoyconv::utcDate(o.day, o.hour, o.month, o.year, o.minute);
 
     float highest = 0;
     for (const StandardMetReport& r : reports) {
         WaveHistoryEntry e;
         // Each entry carries the year of its own line.
-        e.date = BuoyNew::makeUTCDate(r.at(1), r.at(2), r.at(0), r.year(), r.at(3));
+        e.date = buoyconv::utcDate(r.at(1), r.at(2), r.at(0), r.year(), r.at(3));
         const QString height = r.at(7);
         if (!isMissing(height)) {
-            e.sigWvHt = numberOf(BuoyNew::convertMetersToFeet(height));
+            e.sigWvHt = numberOf(buoyconv::metersToFeet(height));
             e.sigWvDir = numberOf(r.at(10));
             e.sigWvPer = numberOf(r.at(8));
         }

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "tides/TidePredictions.h"
+#include "tides/TideRequests.h"
 #include "tides/TideStationLookup.h"
 
 #include <QJsonArray>

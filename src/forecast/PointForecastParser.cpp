@@ -1,5 +1,7 @@
 #include "PointForecastParser.h"
 
+#include "util/Text.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,13 +10,6 @@
 #include <QTimeZone>
 
 namespace tw {
-
-bool isSevenBitAscii(const QByteArray& bytes)
-{
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
 
 namespace {
 

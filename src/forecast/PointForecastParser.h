@@ -43,7 +43,4 @@ inline constexpr char kPointServiceErrorMessage[] = "There was an error with you
 // Nothing when the text does not follow that layout.
 [[nodiscard]] std::optional<QString> makeUTCDate(const QString& creationDate, int displayOffsetSeconds);
 
-// True when every byte is below 0x80.
-[[nodiscard]] bool isSevenBitAscii(const QByteArray& bytes);
-
 } // namespace tw

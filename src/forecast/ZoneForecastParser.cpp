@@ -1,6 +1,6 @@
 #include "ZoneForecastParser.h"
 
-#include "PointForecastParser.h"
+#include "util/Text.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "FeatureAnswer.h"
 
-#include "platform/Numbers.h"
+#include "util/Numbers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,7 @@
 #include "MapItem.h"
 
 #include "BaseMap.h"
+#include "PinViewProvider.h"
 #include "TileLayer.h"
 
 #include <QFontMetricsF>
@@ -19,6 +20,14 @@ constexpr double kTapSlop = 8;   // points a tap may move
 constexpr qint64 kTapMs = 600;   // longer presses are not taps
 constexpr double kPin = 22;      // pin size, points
 constexpr qint64 kSettleMs = 150; // a zoom gesture rests after this long
+
+// A pin drawn by its type alone: red for a tide station, yellow otherwise.
+CustomAnnotationView viewByType(const CustomAnnotation& a)
+{
+    CustomAnnotationView v;
+    v.image = a.type == QLatin1String("Tide") ? QStringLiteral("redButton") : QStringLiteral("yellowButton");
+    return v;
+}
 
 QColor fromArgb(quint32 v)
 {
@@ -168,10 +177,7 @@ void MapItem::paint(QPainter* painter)
 
 CustomAnnotationView MapItem::viewFor(const CustomAnnotation& a) const
 {
-    if (m_viewProvider) return m_viewProvider(a);
-    CustomAnnotationView v;
-    v.image = a.type == QLatin1String("Tide") ? QStringLiteral("redButton") : QStringLiteral("yellowButton");
-    return v;
+    return m_viewProvider ? m_viewProvider(a) : viewByType(a);
 }
 
 QRectF MapItem::calloutRect(const QPointF& pin, const QString& title) const
@@ -219,6 +225,32 @@ void MapItem::handleTap(const QPointF& at)
     m_lastTapText = positionText(g.latitude, g.longitude);
     emit lastTapChanged();
     emit tapped(at.x(), at.y(), g.latitude, g.longitude);
+}
+
+QObject* MapItem::tileLayerObject() const
+{
+    return m_tiles;
+}
+
+void MapItem::setTileLayerObject(QObject* layer)
+{
+    setTileLayer(qobject_cast<TileLayer*>(layer));
+}
+
+void MapItem::setPinViews(QObject* provider)
+{
+    m_pinViews = provider;
+    auto* views = dynamic_cast<PinViewProvider*>(provider);
+    if (!views) {
+        m_viewProvider = {};
+    } else {
+        QPointer<QObject> guard(provider);
+        m_viewProvider = [guard, views](const CustomAnnotation& a) {
+            return guard ? views->viewForAnnotation(a) : viewByType(a);
+        };
+    }
+    emit modelChanged();
+    update();
 }
 
 void MapItem::setTileLayer(TileLayer* layer)

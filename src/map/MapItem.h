@@ -19,6 +19,10 @@ namespace tw {
 class MapItem : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QObject* model READ modelObject WRITE setModelObject NOTIFY modelChanged)
+    // Who says how pins are drawn (a PinViewProvider); by type when none.
+    Q_PROPERTY(QObject* pinViews READ pinViews WRITE setPinViews NOTIFY modelChanged)
+    // Raster tiles over the base map (a TileLayer); none by default.
+    Q_PROPERTY(QObject* tileLayer READ tileLayerObject WRITE setTileLayerObject NOTIFY modelChanged)
     Q_PROPERTY(int baseMapBand READ baseMapBand NOTIFY painted)
     // Lines of latitude and longitude over the map; off by default.
     Q_PROPERTY(bool graticule READ graticule WRITE setGraticule NOTIFY graticuleChanged)
@@ -37,6 +41,10 @@ public:
     [[nodiscard]] MapModel* model() const { return m_model; }
     // Raster tiles drawn over the base map; none by default.
     void setTileLayer(class TileLayer* layer);
+    [[nodiscard]] QObject* tileLayerObject() const;
+    void setTileLayerObject(QObject* layer);
+    [[nodiscard]] QObject* pinViews() const { return m_pinViews; }
+    void setPinViews(QObject* provider);
     // How each pin is drawn; by default by its type.
     void setViewProvider(ViewProvider p) { m_viewProvider = std::move(p); }
 
@@ -134,6 +142,7 @@ private:
     QPointer<MapModel> m_model;
     QPointer<class TileLayer> m_tiles;
     ViewProvider m_viewProvider;
+    QPointer<QObject> m_pinViews;
     struct ProjectedPolygon {
         QPainterPath path; // Mercator metres
         PolygonStyle style;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MapModel.h"
+#include "PinViewProvider.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,7 +37,7 @@ public:
 // The forecast map: forecast-office areas, the forecast point and its tide
 // station as pins, a tap turned into a forecast, and the marine-zone lookup
 // when a point has no point forecast.
-class MapViewController : public QObject {
+class MapViewController : public QObject, public PinViewProvider {
     Q_OBJECT
 public:
     using PositionSourceFactory = std::function<QGeoPositionInfoSource*(QObject* parent)>;
@@ -73,7 +74,7 @@ public:
     void didFail();
 
     // How a pin is drawn.
-    [[nodiscard]] CustomAnnotationView viewForAnnotation(const CustomAnnotation& a);
+    [[nodiscard]] CustomAnnotationView viewForAnnotation(const CustomAnnotation& a) override;
     [[nodiscard]] static PolygonStyle forecastOfficeStyle();
 
     // Tests replace where positions come from, and how long a locate waits.

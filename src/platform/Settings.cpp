@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "Numbers.h"
+#include "util/Numbers.h"
 
 #include <QFile>
 #include <QJsonArray>

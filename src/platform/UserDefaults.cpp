@@ -2,7 +2,7 @@
 
 #include "JsonSalvage.h"
 #include "Log.h"
-#include "Numbers.h"
+#include "util/Numbers.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -5,17 +5,9 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
-#include <QUrl>
 #include <optional>
 
 namespace tw {
-
-struct Settings;
-
-// The predictions request and the latest water-level request of a station,
-// in that order. The station and the dates are percent-encoded.
-[[nodiscard]] QList<QUrl> tidePredictionUrls(const Settings& settings, const QString& station,
-                                             const QString& beginDate, const QString& endDate);
 
 // The predictions document as received: its entries when the body is a JSON
 // object, an empty dictionary otherwise (not JSON, or JSON of another kind).

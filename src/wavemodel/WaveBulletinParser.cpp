@@ -1,7 +1,7 @@
 #include "WaveBulletinParser.h"
 
-#include "buoy/BuoyNew.h"
-#include "forecast/PointForecastParser.h"
+#include "util/Text.h"
+#include "util/Time.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@ bool allDigits(const QString& s)
 
 qint64 integerOf(const QString& s)
 {
-    const double d = BuoyNew::numberFromText(s);
+    const double d = leadingNumber(s);
     return d > -1e12 && d < 1e12 ? qint64(d) : 0;
 }
 
@@ -65,7 +65,7 @@ QDateTime waveLineInstant(const QString& day, const QString& hour, const QString
             m -= 1;
         }
     }
-    return BuoyNew::utcInstant(int(std::clamp<qint64>(y, -9999, 99999)), m, d, h, 0);
+    return utcInstant(int(std::clamp<qint64>(y, -9999, 99999)), m, d, h, 0);
 }
 
 QList<WaveForecastEntry> datedWaveEntries(const WaveBulletin& b)
@@ -83,7 +83,7 @@ QList<WaveForecastEntry> datedWaveEntries(const WaveBulletin& b)
             const qint64 nextMonth = integerOf(b.month) + 1; // 13 rolls into January
             for (qsizetype j = i; j < entries.size(); ++j) {
                 const QDateTime d = entries[j].date;
-                entries[j].date = BuoyNew::utcInstant(y, nextMonth, d.date().day(), d.time().hour(), 0);
+                entries[j].date = utcInstant(y, nextMonth, d.date().day(), d.time().hour(), 0);
             }
             break;
         }

@@ -1,9 +1,7 @@
 // Quick Tests of the views, on a QApplication (charts need one) with the
 // application's types registered as the application registers them.
 #include "TestPlatform.h"
-#include "app/AppDelegate.h"
-#include "app/ForecastTab.h"
-#include "app/OffshoreFlow.h"
+#include "app/AppRoot.h"
 #include "app/QmlRegistration.h"
 #include "platform/AlertPresenter.h"
 
@@ -34,25 +32,19 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
-        if (m_app) return;
+        if (m_root) return;
         // Nothing leaves the machine: services point at a closed local port.
         m_platform = std::make_unique<TestPlatform>(QStringLiteral("http://127.0.0.1:9"));
-        m_app = std::make_unique<tw::AppDelegate>(**m_platform);
-        m_forecast = std::make_unique<tw::ForecastTab>(**m_platform);
-        m_offshore = std::make_unique<tw::OffshoreFlow>(**m_platform);
+        m_root = std::make_unique<tw::AppRoot>(**m_platform);
         m_hooks = std::make_unique<TestHooks>((*m_platform)->alerts());
-        tw::registerQmlTypes(*m_app, *m_forecast, *m_offshore);
+        tw::registerQmlTypes(*m_root);
         qmlRegisterSingletonInstance("Tidewren.TestHooks", 1, 0, "TestHooks", m_hooks.get());
-        QObject::connect(m_app.get(), &tw::AppDelegate::launchedChanged, m_forecast.get(),
-                         [this] { m_forecast->setReady(); });
-        m_app->didFinishLaunching();
+        m_root->start();
     }
 
 private:
     std::unique_ptr<TestPlatform> m_platform;
-    std::unique_ptr<tw::AppDelegate> m_app;
-    std::unique_ptr<tw::ForecastTab> m_forecast;
-    std::unique_ptr<tw::OffshoreFlow> m_offshore;
+    std::unique_ptr<tw::AppRoot> m_root;
     std::unique_ptr<TestHooks> m_hooks;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/EmbeddedBackend.h"
 #include "tides/TidePredictions.h"
+#include "tides/TideRequests.h"
 #include "tides/TideStationLookup.h"
 
 #include <QJsonArray>

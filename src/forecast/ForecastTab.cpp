@@ -2,8 +2,6 @@
 
 #include "buoy/BuoyNew.h"
 #include "forecast/AWCStation.h"
-#include "map/MapItem.h"
-#include "map/TileLayer.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
 
@@ -19,15 +17,8 @@ ForecastTab::ForecastTab(Platform& platform, QObject* parent)
     m_map.delegate = this;
 }
 
-void ForecastTab::attach(MapItem* item)
+void ForecastTab::attach()
 {
-    if (!item) return;
-    item->setModelObject(m_map.mapView());
-    item->setViewProvider([this](const CustomAnnotation& a) { return m_map.viewForAnnotation(a); });
-    if (!m_platform.settings().mapTileUrl.isEmpty()) {
-        if (!m_tiles) m_tiles = new TileLayer(m_platform, m_platform.settings().mapTileUrl, this);
-        item->setTileLayer(m_tiles);
-    }
     m_attached = true;
     loadOnce();
 }

@@ -42,7 +42,9 @@ Page {
             required property int index
             objectName: "zoneCell" + index
             width: list.width
-            height: Offshore.rowHeight(modelData.text, label.font, list.width)
+            leftPadding: 0
+            rightPadding: 0
+            height: Offshore.rowHeight(label.contentHeight)
             contentItem: Label {
                 id: label
                 text: cell.modelData.text

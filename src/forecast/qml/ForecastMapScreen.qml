@@ -26,8 +26,11 @@ Page {
         id: map
         objectName: "forecastMap"
         anchors.fill: parent
+        model: ForecastTab.mapModel
+        pinViews: ForecastTab.pinViews
+        tileLayer: MapLayers.tiles
         graticule: ForecastTab.graticule
-        Component.onCompleted: ForecastTab.attach(map)
+        Component.onCompleted: ForecastTab.attach()
         onTapped: (x, y) => ForecastTab.tap(x, y)
 
         PinchHandler {

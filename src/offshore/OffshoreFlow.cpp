@@ -2,7 +2,7 @@
 
 #include "offshore/OffshoreRowHeight.h"
 
-#include <QFontMetricsF>
+#include <algorithm>
 
 namespace tw {
 
@@ -18,11 +18,9 @@ OffshoreFlow::OffshoreFlow(Platform& platform, QObject* parent)
     });
 }
 
-int OffshoreFlow::rowHeight(const QString& text, const QFont& font, double viewWidth) const
+int OffshoreFlow::rowHeight(double labelHeight) const
 {
-    const QFontMetricsF metrics(font);
-    const QRectF box(0, 0, std::max(1.0, viewWidth - kOffshoreLabelInset), 4000);
-    return offshoreRowHeight(metrics.boundingRect(box, Qt::TextWordWrap, text).height());
+    return offshoreRowHeight(std::min(labelHeight, 4000.0));
 }
 
 } // namespace tw

@@ -49,7 +49,10 @@ Page {
             required property string modelData
             objectName: "favCell" + index
             width: list.width
-            height: Offshore.rowHeight(modelData, label.font, list.width)
+            // The label is laid out for the list's width less 24 points.
+            leftPadding: 0
+            rightPadding: 0
+            height: Offshore.rowHeight(label.contentHeight)
             contentItem: Label {
                 id: label
                 text: cell.modelData

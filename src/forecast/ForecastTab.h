@@ -7,7 +7,6 @@
 namespace tw {
 
 class Platform;
-class MapItem;
 class BuoyNew;
 
 // The forecast tab until its full screen lands: the map, and the title of
@@ -20,11 +19,16 @@ class ForecastTab : public QObject, public MapViewControllerDelegate {
     // Lines of latitude and longitude over the map: the user default
     // "mapGraticule", off unless set.
     Q_PROPERTY(bool graticule READ graticule WRITE setGraticule NOTIFY changed)
+    // What the map item draws, and how it draws the pins.
+    Q_PROPERTY(QObject* mapModel READ mapModel CONSTANT)
+    Q_PROPERTY(QObject* pinViews READ pinViews CONSTANT)
 public:
     explicit ForecastTab(Platform& platform, QObject* parent = nullptr);
 
-    // Gives a map item its model and pin artwork, and loads the map once.
-    Q_INVOKABLE void attach(tw::MapItem* item);
+    // The map's view is there: the map loads once (with start-up done).
+    Q_INVOKABLE void attach();
+    [[nodiscard]] QObject* mapModel() { return m_map.mapView(); }
+    [[nodiscard]] QObject* pinViews() { return &m_map; }
     Q_INVOKABLE void tap(double x, double y);
     // The map loads once it is attached and start-up has finished (it reads
     // the backend).
@@ -58,7 +62,6 @@ private:
 
     Platform& m_platform;
     MapViewController m_map;
-    class TileLayer* m_tiles = nullptr;
     BuoyNew* m_buoy;
     QString m_title;
     QString m_updated;

@@ -4,7 +4,6 @@
 #include "offshore/OffshoreTVC.h"
 #include "offshore/OffshoreVC.h"
 
-#include <QFont>
 #include <QObject>
 
 namespace tw {
@@ -25,9 +24,9 @@ public:
     [[nodiscard]] OffshoreTVC* catalogue() { return &m_catalogue; }
     [[nodiscard]] OffshoreVC* forecast() { return &m_forecast; }
 
-    // The height of a list row whose label shows `text` in `font`, for a
-    // view `viewWidth` points wide.
-    Q_INVOKABLE int rowHeight(const QString& text, const QFont& font, double viewWidth) const;
+    // The height of a list row whose label, laid out for the view's width
+    // less 24 points, is `labelHeight` points high.
+    Q_INVOKABLE int rowHeight(double labelHeight) const;
 
     void offshoreFavsDidClose() override { emit closeRequested(); }
 

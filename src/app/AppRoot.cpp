@@ -1,0 +1,18 @@
+#include "AppRoot.h"
+
+namespace tw {
+
+AppRoot::AppRoot(Platform& platform, QObject* parent)
+    : QObject(parent), m_platform(platform), m_app(platform, this), m_forecast(platform, this),
+      m_offshore(platform, this)
+{
+    // The forecast map reads the backend: it loads once start-up is done.
+    connect(&m_app, &AppDelegate::launchedChanged, &m_forecast, [this] { m_forecast.setReady(); });
+}
+
+void AppRoot::start()
+{
+    m_app.didFinishLaunching();
+}
+
+} // namespace tw

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "AppDelegate.h"
+#include "forecast/ForecastTab.h"
+#include "offshore/OffshoreFlow.h"
+
+#include <QObject>
+
+namespace tw {
+
+class Platform;
+
+// The whole application above the platform: the start-up sequence and every
+// screen's controller, wired to each other. The window, the Quick Tests and
+// the command-line tool's screens all build it the same way. A new screen is
+// a member here and one line in registerQmlTypes().
+class AppRoot : public QObject {
+    Q_OBJECT
+public:
+    explicit AppRoot(Platform& platform, QObject* parent = nullptr);
+
+    [[nodiscard]] Platform& platform() const { return m_platform; }
+    [[nodiscard]] AppDelegate& app() { return m_app; }
+    [[nodiscard]] ForecastTab& forecast() { return m_forecast; }
+    [[nodiscard]] OffshoreFlow& offshore() { return m_offshore; }
+
+    // The platform's "launching has finished": runs start-up, after which the
+    // screens that read the backend load.
+    void start();
+
+private:
+    Platform& m_platform;
+    AppDelegate m_app;
+    ForecastTab m_forecast;
+    OffshoreFlow m_offshore;
+};
+
+} // namespace tw
