@@ -1,10 +1,57 @@
 #include "BuoyNew.h"
 
 #include "platform/Platform.h"
+#include "util/Json.h"
+
+#include <QJsonArray>
 
 namespace tw {
 
 BuoyNew::BuoyNew(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
+
+QJsonObject BuoyNew::toJson() const
+{
+    QJsonArray history;
+    for (const QVariant& v : waveHeightHistoryArray) {
+        const QVariantMap e = v.toMap();
+        history.append(QJsonObject{{"date", instantJson(e.value("date").toDateTime())},
+                                   {"sigWvHt", floatJson(e.value("sigWvHt").toFloat())},
+                                   {"sigWvDir", floatJson(e.value("sigWvDir").toFloat())},
+                                   {"sigWvPer", floatJson(e.value("sigWvPer").toFloat())}});
+    }
+    QJsonArray lightData;
+    for (const QStringList& lines : lightHouseDataArray) lightData.append(QJsonArray::fromStringList(lines));
+    auto text = [](const QString& s) { return s.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(s); };
+    return QJsonObject{
+        {"number", text(number)},
+        {"name", text(name)},
+        {"dataType", text(dataType)},
+        {"tideStation", text(tideStation)},
+        {"windDirection", text(windDirection)},
+        {"windSpeedString", text(windSpeedString)},
+        {"windgust", text(windgust)},
+        {"sigWvHtNow", text(sigWvHtNow)},
+        {"sigWvPer", text(sigWvPer)},
+        {"sigWvDir", text(sigWvDir)},
+        {"pressure", text(pressure)},
+        {"airTemp", text(airTemp)},
+        {"waterTemp", text(waterTemp)},
+        {"year", text(year)},
+        {"month", text(month)},
+        {"day", text(day)},
+        {"hour", text(hour)},
+        {"minute", text(minute)},
+        {"dateFromWater", instantJson(dateFromWater)},
+        {"waveHeightHistoryArray", history},
+        {"swellMax", floatJson(swellMax)},
+        {"windMax", floatJson(windMax)},
+        {"tideDictionary", tideDictionary ? QJsonValue(*tideDictionary) : QJsonValue(QJsonValue::Null)},
+        {"lightHouseNumberArray",
+         lightHouseNumberArray ? QJsonValue(*lightHouseNumberArray) : QJsonValue(QJsonValue::Null)},
+        {"lightHouseTitleArray", QJsonArray::fromStringList(lightHouseTitleArray)},
+        {"lightHouseDataArray", lightData},
+    };
+}
 
 void BuoyNew::cancel()
 {

@@ -15,6 +15,8 @@
 namespace tw {
 
 class Platform;
+struct StandardMetObservation;
+struct LightstationReports;
 
 // One observation station as shown: identity, the newest observation texts,
 // the wave-height history, the tide predictions of a linked tide station and
@@ -91,7 +93,6 @@ public:
     // Reads the lightstation reports page. The completion always gets true;
     // an empty, undecodable or unexpected page leaves the three fields.
     void collectLightHouseInfo(Completion done);
-    [[nodiscard]] QUrl lastLightstationRequest() const { return m_lightstationRequest; }
 
     // Metres to feet with the factor 3.28, in single precision, as "%0.2f";
     // text that does not start with a number reads as 0.
@@ -104,11 +105,12 @@ public:
         return buoyconv::utcDate(day, hour, month, year, minute);
     }
 
-    // The service URLs of the last tide fetch, before any prefix rewrite.
-    [[nodiscard]] QList<QUrl> lastTideRequests() const { return m_tideRequests; }
-    // The file of the last observation fetch, and the body bytes it took.
-    [[nodiscard]] QUrl lastObservationRequest() const { return m_observationRequest; }
-    [[nodiscard]] qint64 lastObservationBytes() const { return m_observationBytes; }
+    // Takes what a feed read (a fetch does, after parsing).
+    void applyObservation(const StandardMetObservation& o);
+    void applyLightstations(const LightstationReports& reports);
+
+    // The record as JSON: every field by its name, instants in ISO 8601 UTC.
+    [[nodiscard]] QJsonObject toJson() const;
 
 signals:
     void changed();
@@ -116,14 +118,10 @@ signals:
 private:
     Platform& m_platform;
     QPointer<QObject> m_tideFetch;
-    QList<QUrl> m_tideRequests;
     void fetchObservationRange(const QUrl& url, QObject* fetch, QByteArray text, qint64 step, Completion done);
     void finishObservation(const QByteArray& text, Completion done);
     QPointer<QObject> m_observationFetch;
     QPointer<QObject> m_lightstationFetch;
-    QUrl m_lightstationRequest;
-    QUrl m_observationRequest;
-    qint64 m_observationBytes = 0;
 };
 
 inline constexpr char kTideErrorTitle[] = "Tide Error";

@@ -26,8 +26,6 @@ void BuoyNew::collectWaterTemp(const QString& station, Completion done)
     QObject* fetch = replaceFetchContext(m_observationFetch, this);
     const QUrl url = serviceUrl(m_platform.settings().ndbcHost,
                                 QStringLiteral("/data/realtime2/%1.txt").arg(pathSegment(station)));
-    m_observationRequest = url;
-    m_observationBytes = 0;
     lastObservationFailure = FetchFailure::None;
     fetchObservationRange(url, fetch, {}, kFirstRange, std::move(done));
 }
@@ -39,7 +37,6 @@ void BuoyNew::fetchObservationRange(const QUrl& url, QObject* fetch, QByteArray 
     // cannot make this read more.
     HttpRequest request{url, QPair<qint64, qint64>{first, first + step - 1}, limits::kStandardMet};
     m_platform.http().get(request, fetch, [=, this](const HttpResponse& r) mutable {
-        m_observationBytes += r.body.size();
         // A range past the end of a file we hold the start of is the end.
         if (r.failure == FetchFailure::HttpStatus && r.status == 416 && !text.isEmpty())
             return finishObservation(text, done);
@@ -72,7 +69,13 @@ void BuoyNew::finishObservation(const QByteArray& text, Completion done)
         return;
     }
     lastObservationFailure = FetchFailure::None;
-    const StandardMetObservation& o = *parsed;
+    applyObservation(*parsed);
+    emit changed();
+    if (done) done(true);
+}
+
+void BuoyNew::applyObservation(const StandardMetObservation& o)
+{
     year = o.year;
     month = o.month;
     day = o.day;
@@ -96,8 +99,6 @@ void BuoyNew::finishObservation(const QByteArray& text, Completion done)
     sigWvHtNow = o.sigWvHtNow;
     sigWvPer = o.sigWvPer;
     sigWvDir = o.sigWvDir;
-    emit changed();
-    if (done) done(true);
 }
 
 } // namespace tw

@@ -1,5 +1,8 @@
 #include "Cli.h"
 
+#include "platform/HttpClient.h"
+#include "platform/Platform.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -110,12 +113,24 @@ QVariant parseJsonArgument(const QString& text, bool* ok)
 
 namespace tw {
 
-QJsonValue floatJson(float v)
+QJsonArray requestsJson(const Platform& platform)
 {
-    if (!std::isfinite(v)) return QJsonValue(QJsonValue::Null);
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    return QString::fromLatin1(buf, int(res.ptr - buf)).toDouble();
+    QJsonArray out;
+    for (const HttpLogEntry& e : platform.http().log()) out.append(QString::fromUtf8(e.url.toEncoded()));
+    return out;
+}
+
+QString firstRequest(const Platform& platform)
+{
+    const auto& log = platform.http().log();
+    return log.isEmpty() ? QString() : QString::fromUtf8(log.first().url.toEncoded());
+}
+
+qint64 bytesReceived(const Platform& platform)
+{
+    qint64 total = 0;
+    for (const HttpLogEntry& e : platform.http().log()) total += e.bytes;
+    return total;
 }
 
 } // namespace tw

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "util/Json.h"
+
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QStringList>
@@ -62,13 +65,12 @@ void addOffshoreCommands(std::map<QString, CommandInfo>& commands);
 // One line of stderr: line breaks in `text` written as \n.
 QByteArray oneLine(const QString& text);
 
-class AWCStation;
-// The station record as the forecast commands print it.
-QJsonObject stationRecordJson(const AWCStation& station);
-
-// A single-precision number as JSON, printed as its shortest decimal form
-// (41.3f gives 41.3, not 41.29999923706055).
-QJsonValue floatJson(float v);
+// The requests of this run, from the HTTP client's log, as the services'
+// own URLs (before any prefix rewrite); the first of them; and the body
+// bytes they brought.
+QJsonArray requestsJson(const Platform& platform);
+QString firstRequest(const Platform& platform);
+qint64 bytesReceived(const Platform& platform);
 
 // Reads a JSON value given on the command line; a bare word is a string.
 // Numbers written with a '.' or an exponent stay floating-point.

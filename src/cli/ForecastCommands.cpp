@@ -10,9 +10,10 @@ namespace tw {
 
 namespace {
 
-QJsonObject stationJson(const AWCStation& s, bool success)
+QJsonObject stationJson(const Platform& platform, const AWCStation& s, bool success)
 {
-    QJsonObject o = stationRecordJson(s);
+    QJsonObject o = s.toJson();
+    o.insert(QStringLiteral("request"), firstRequest(platform));
     o.insert(QStringLiteral("success"), success);
     o.insert(QStringLiteral("failure"), failureName(s.lastFailure));
     return o;
@@ -31,7 +32,7 @@ void forecastCommand(CliContext& ctx, const QStringList& args)
     station->latitude = float(*lat);
     station->longitude = float(*lon);
     station->collectWeather([&ctx, station](bool ok) {
-        ctx.finish(stationJson(*station, ok), ok ? 0 : 1,
+        ctx.finish(stationJson(ctx.platform, *station, ok), ok ? 0 : 1,
                    QStringLiteral("no point forecast (%1)").arg(failureName(station->lastFailure)));
     });
 }
@@ -48,30 +49,12 @@ void zoneCommand(CliContext& ctx, const QStringList& args)
     }
     auto* station = new AWCStation(ctx.platform, &ctx.platform);
     station->collectZoneWeather([&ctx, station](bool ok) {
-        ctx.finish(stationJson(*station, ok), ok ? 0 : 1,
+        ctx.finish(stationJson(ctx.platform, *station, ok), ok ? 0 : 1,
                    QStringLiteral("no zone forecast for '%1' (%2)").arg(station->zone, failureName(station->lastFailure)));
     });
 }
 
 } // namespace
-
-QJsonObject stationRecordJson(const AWCStation& s)
-{
-    return QJsonObject{
-        {"latitude", floatJson(s.latitude)},
-        {"longitude", floatJson(s.longitude)},
-        {"stationIdString", s.stationIdString},
-        {"updatedAtString", s.updatedAtString},
-        {"weatherTimeArray", QJsonArray::fromStringList(s.weatherTimeArray)},
-        {"weatherText", QJsonArray::fromStringList(s.weatherText)},
-        {"iconLinks", QJsonArray::fromStringList(s.iconLinks)},
-        {"hazArray", QJsonArray::fromStringList(s.hazArray)},
-        {"hazUrlArray", QJsonArray::fromStringList(s.hazUrlArray)},
-        {"zone", s.zone},
-        {"isZone", s.isZone},
-        {"request", QString::fromUtf8(s.lastRequest().toEncoded())},
-    };
-}
 
 void addForecastCommands(std::map<QString, CommandInfo>& commands)
 {

@@ -63,12 +63,6 @@ QJsonArray favouritesJson(const UserDefaults& d)
     return out;
 }
 
-QJsonArray urlsJson(const QList<QUrl>& urls)
-{
-    QJsonArray out;
-    for (const QUrl& u : urls) out.append(QString::fromUtf8(u.toEncoded()));
-    return out;
-}
 
 bool parsePoint(CliContext& ctx, const QStringList& args, float* lat, float* lon)
 {
@@ -112,7 +106,7 @@ void zoneLookupCommand(CliContext& ctx, const QStringList& args)
                                             ? QJsonValue(ctx.platform.defaults().stringValue(kZoneKey))
                                             : QJsonValue(QJsonValue::Null)},
                                {"offshoreFavs2", favouritesJson(ctx.platform.defaults())},
-                               {"requests", urlsJson(map->requests())}},
+                               {"requests", requestsJson(ctx.platform)}},
                    failure.isEmpty() ? 0 : 1, failure);
     });
     delegate->setParent(map);
@@ -152,12 +146,12 @@ void tapCommand(CliContext& ctx, const QStringList& args)
         ctx.finish(QJsonObject{{"calls", d->calls},
                                {"alerts", alertsJson(ctx.platform.alerts())},
                                {"pins", pins},
-                               {"station", stationRecordJson(*map->station())},
+                               {"station", map->station()->toJson()},
                                {"tideDictionary", buoy->tideDictionary ? QJsonValue(*buoy->tideDictionary)
                                                                        : QJsonValue(QJsonValue::Null)},
                                {"zone", ctx.platform.defaults().stringValue(kZoneKey)},
                                {"offshoreFavs2", favouritesJson(ctx.platform.defaults())},
-                               {"requests", urlsJson(map->requests())}},
+                               {"requests", requestsJson(ctx.platform)}},
                    failure.isEmpty() ? 0 : 1, failure);
     });
     delegate->setParent(map);

@@ -29,7 +29,7 @@ void offshoreCommand(CliContext& ctx, const QStringList& args)
     QObject::connect(vc, &OffshoreVC::loaded, vc, [&ctx, vc, zone](bool ok) {
         ctx.finish(QJsonObject{{"success", ok},
                                {"title", vc->title()},
-                               {"request", QString::fromUtf8(vc->request().toEncoded())},
+                               {"request", firstRequest(ctx.platform)},
                                {"text", vc->text()},
                                {"failure", vc->failure()}},
                    ok ? 0 : 1, QStringLiteral("no offshore forecast for '%1': %2").arg(vc->title(), vc->failure()));

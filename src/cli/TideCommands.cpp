@@ -39,15 +39,13 @@ void tidesCommand(CliContext& ctx, const QStringList& args)
     }
     auto* buoy = new BuoyNew(ctx.platform, &ctx.platform);
     buoy->collectTideData(args[0], window.begin, window.end, [&ctx, buoy](bool ok) {
-        QJsonArray requests;
-        for (const QUrl& u : buoy->lastTideRequests()) requests.append(QString::fromUtf8(u.toEncoded()));
         // The feed always reports true; a failed fetch shows as "Tide Error".
         const bool failed = buoy->lastTideFailure != FetchFailure::None;
         ctx.finish(QJsonObject{{"success", ok},
                                {"failure", failureName(buoy->lastTideFailure)},
                                {"tideDictionary", buoy->tideDictionary ? QJsonValue(*buoy->tideDictionary)
                                                                        : QJsonValue(QJsonValue::Null)},
-                               {"requests", requests}},
+                               {"requests", requestsJson(ctx.platform)}},
                    ok && !failed ? 0 : 1,
                    QStringLiteral("no tide predictions (%1)").arg(failureName(buoy->lastTideFailure)));
     });

@@ -7,6 +7,9 @@
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "util/Json.h"
+
+#include <QJsonArray>
 
 #include <QUrlQuery>
 
@@ -32,6 +35,23 @@ QUrl AWCStation::mapClickUrl(const QUrlQuery& query) const
                       query.toString(QUrl::FullyEncoded));
 }
 
+QJsonObject AWCStation::toJson() const
+{
+    return QJsonObject{
+        {"latitude", floatJson(latitude)},
+        {"longitude", floatJson(longitude)},
+        {"stationIdString", stationIdString},
+        {"updatedAtString", updatedAtString},
+        {"weatherTimeArray", QJsonArray::fromStringList(weatherTimeArray)},
+        {"weatherText", QJsonArray::fromStringList(weatherText)},
+        {"iconLinks", QJsonArray::fromStringList(iconLinks)},
+        {"hazArray", QJsonArray::fromStringList(hazArray)},
+        {"hazUrlArray", QJsonArray::fromStringList(hazUrlArray)},
+        {"zone", zone},
+        {"isZone", isZone},
+    };
+}
+
 std::optional<QString> AWCStation::makeUTCDate(const QString& creationDate) const
 {
     return tw::makeUTCDate(creationDate, m_platform.clock().offsetFromUtc());
@@ -55,7 +75,6 @@ void AWCStation::collectWeather(Completion done)
     query.addQueryItem(QStringLiteral("FcstType"), QStringLiteral("json"));
     query.addQueryItem(QStringLiteral("TextType"), QStringLiteral("1"));
     const QUrl url = mapClickUrl(query);
-    m_lastRequest = url;
 
     m_platform.http().get(HttpRequest{url, {}, limits::kPointForecast}, startRequest(), [this, done](const HttpResponse& r) {
         // No whole answer (no connection, cut short, an error status): as no
@@ -126,7 +145,6 @@ void AWCStation::collectZoneWeather(Completion done)
     query.addQueryItem(QStringLiteral("TextType"), QStringLiteral("1"));
     query.addQueryItem(QStringLiteral("FcstType"), QStringLiteral("json"));
     const QUrl url = mapClickUrl(query);
-    m_lastRequest = url;
 
     m_platform.http().get(HttpRequest{url, {}, limits::kZoneForecast}, startRequest(), [this, done](const HttpResponse& r) {
         const auto page = r.ok() ? parseZoneForecast(r.body) : std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "platform/FetchFailure.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -63,8 +64,8 @@ public:
     // The creation time shown in the device's current fixed offset.
     [[nodiscard]] std::optional<QString> makeUTCDate(const QString& creationDate) const;
 
-    // The service URL of the last fetch, before any prefix rewrite.
-    [[nodiscard]] QUrl lastRequest() const { return m_lastRequest; }
+    // The record as JSON: every field by its name, instants in ISO 8601 UTC.
+    [[nodiscard]] QJsonObject toJson() const;
 
 signals:
     void changed();
@@ -77,7 +78,6 @@ private:
 
     Platform& m_platform;
     QPointer<QObject> m_request; // owns the running fetch's callback
-    QUrl m_lastRequest;
 };
 
 inline const QString kSavedLatitudeKey = QStringLiteral("KZDLatitude");

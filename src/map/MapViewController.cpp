@@ -156,7 +156,6 @@ void MapViewController::handleMapTap(const QPointF& p)
 void MapViewController::handleMapTapAt(const GeoPoint& c)
 {
     newTapContext();
-    m_requests.clear();
     AWCStation* s = station();
     // The older tap's answers must not reach the records this tap fills.
     s->cancel();
@@ -181,7 +180,6 @@ void MapViewController::weather()
     QPointer<QObject> tap = m_tap;
     s->collectWeather([this, s, tap](bool ok) {
         if (!tap) return;
-        m_requests.append(s->lastRequest());
         if (!ok) {
             const float lat = s->latitude, lon = s->longitude;
             onMain([this, lat, lon, tap] {
@@ -219,7 +217,6 @@ void MapViewController::loadTideStation()
             QPointer<QObject> tap = m_tap;
             buoy->collectTideData(found->stationNumber, w.begin, w.end, [this, buoy, tap](bool) {
                 if (!tap) return;
-                m_requests.append(buoy->lastTideRequests());
                 if (delegate) delegate->didFinishLoadingFromTap();
             });
         });
@@ -284,7 +281,6 @@ QUrl MapViewController::featureQueryUrl(int layer, float latitude, float longitu
 void MapViewController::queryLayer(int layer, float lat, float lon, std::function<void(const FeatureAnswer&)> next)
 {
     const QUrl url = featureQueryUrl(layer, lat, lon);
-    m_requests.append(url);
     if (!m_tap) newTapContext();
     m_platform.http().get(HttpRequest{url, {}, limits::kFeatureService}, m_tap, [this, next](const HttpResponse& r) {
         // No answer, or the server's own error status: a connection issue.

@@ -86,7 +86,6 @@ public:
     // the command-line tool).
     [[nodiscard]] QUrl featureQueryUrl(int layer, float latitude, float longitude) const;
     [[nodiscard]] static QString webMercatorText(float latitude, float longitude);
-    [[nodiscard]] QList<QUrl> requests() const { return m_requests; }
 
     static constexpr double kTapSpanMeters = 160934.4;      // 100 miles
     static constexpr double kLocationSpanMeters = 321868.8; // 200 miles
@@ -118,7 +117,6 @@ private:
     QTimer* m_locateTimer = nullptr;
     int m_locateTimeoutMs = kLocateTimeoutMs;
     PositionSourceFactory m_positionFactory;
-    QList<QUrl> m_requests;
 };
 
 } // namespace tw

@@ -34,9 +34,9 @@ void OffshoreVC::viewDidLoad()
     m_loading = true;
     m_text.clear();
     m_failure.clear();
-    m_request = textUrl(m_platform.settings().textProductHost, code);
+    const QUrl url = textUrl(m_platform.settings().textProductHost, code);
     emit changed();
-    m_platform.http().get(HttpRequest{m_request, {}, limits::kOffshoreText}, replaceFetchContext(m_fetch, this),
+    m_platform.http().get(HttpRequest{url, {}, limits::kOffshoreText}, replaceFetchContext(m_fetch, this),
                           [this](const HttpResponse& r) {
         m_loading = false;
         if (r.ok() && !r.body.isEmpty()) {

@@ -39,7 +39,6 @@ public:
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] QString text() const { return m_text; }
     [[nodiscard]] QString failure() const { return m_failure; }
-    [[nodiscard]] QUrl request() const { return m_request; }
 
     // The product's folder for a zone code: the first of AMZ, ANZ, GMZ, PZZ,
     // HIZ, PHZ, PKZ, PMZ (in capitals or small letters) that it contains.
@@ -56,7 +55,6 @@ private:
     bool m_loading = false;
     QString m_text;
     QString m_failure;
-    QUrl m_request;
     QPointer<QObject> m_fetch;
 };
 

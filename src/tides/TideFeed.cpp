@@ -17,7 +17,6 @@ void BuoyNew::collectTideData(const QString& station, const QString& beginDate, 
                               Completion done)
 {
     QObject* fetch = replaceFetchContext(m_tideFetch, this);
-    m_tideRequests.clear();
     lastTideFailure = FetchFailure::None;
     if (station.isEmpty()) {
         tideDictionary.reset();
@@ -29,7 +28,6 @@ void BuoyNew::collectTideData(const QString& station, const QString& beginDate, 
     }
 
     const QList<QUrl> urls = tidePredictionUrls(m_platform.settings(), station, beginDate, endDate);
-    m_tideRequests = urls;
 
     // Both requests run at once; the outcome is the same as one after the other.
     struct Pending {

@@ -4,6 +4,9 @@
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "util/Json.h"
+
+#include <QJsonArray>
 
 #include <QTimeZone>
 
@@ -42,17 +45,24 @@ void Buoy::adopt(const WaveBulletin& bulletin)
     data.append(datedWaveEntries(bulletin));
 }
 
+QJsonObject Buoy::toJson() const
+{
+    QJsonArray lines;
+    for (const WaveForecastEntry& e : data)
+        lines.append(QJsonObject{{"day", e.day}, {"hour", e.hour}, {"date", instantJson(e.date)}});
+    return QJsonObject{{"number", number},  {"year", year}, {"month", month},
+                       {"UTCRuNDay", UTCRuNDay}, {"data", lines}};
+}
+
 void Buoy::collectDataFromNOAA(const QString& station, Completion done)
 {
     replaceFetchContext(m_fetch, this);
-    m_requests.clear();
     m_source = Source::None;
     const Settings& s = m_platform.settings();
     const QList<QUrl> urls = sourceUrls(s.waveModelFirstUrl, s.waveModelSecondUrl, station, m_platform.clock().now());
     QPointer<QObject> run = m_fetch;
 
     auto readSource = [this, run](const QUrl& url, int lastLine, std::function<void(std::optional<WaveBulletin>)> next) {
-        m_requests.append(url);
         if (!url.isValid()) {
             QMetaObject::invokeMethod(this, [next] { next(std::nullopt); }, Qt::QueuedConnection);
             return;

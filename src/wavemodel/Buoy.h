@@ -3,6 +3,7 @@
 #include "WaveBulletinParser.h"
 #include "platform/FetchFailure.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -50,9 +51,14 @@ public:
     // The UTC instant of a bulletin line of this record's cycle.
     [[nodiscard]] QDateTime fromUTCtoLocal(const QString& day, const QString& hour) const;
 
-    // The bulletin the data came from, and the URLs asked for.
+    // The bulletin the data came from.
     [[nodiscard]] Source source() const { return m_source; }
-    [[nodiscard]] QList<QUrl> requests() const { return m_requests; }
+
+    // Takes a bulletin's dated lines (a fetch does, after reading it).
+    void adopt(const WaveBulletin& bulletin);
+
+    // The record as JSON: every field by its name, instants in ISO 8601 UTC.
+    [[nodiscard]] QJsonObject toJson() const;
 
     // The two source URLs at `now` (UTC): the newest cycle that should be
     // published, and the cycle before it.
@@ -64,12 +70,10 @@ public:
     static constexpr qint64 kFreshnessSeconds = 172800;
 
 private:
-    void adopt(const WaveBulletin& bulletin);
 
     Platform& m_platform;
     QPointer<QObject> m_fetch;
     Source m_source = Source::None;
-    QList<QUrl> m_requests;
 };
 
 } // namespace tw

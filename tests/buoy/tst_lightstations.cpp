@@ -1,3 +1,4 @@
+#include "Golden.h"
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
 #include "buoy/BuoyNew.h"
@@ -26,6 +27,17 @@ bool collect(TestPlatform& p, BuoyNew& b, const tw::HttpResponse& answer)
 class TestLightstations : public QObject {
     Q_OBJECT
 private slots:
+    void goldenRecords_data() { goldenFixtures("lightstation"); }
+    void goldenRecords()
+    {
+        QFETCH(QString, fixture);
+        TestPlatform p;
+        BuoyNew b(*p);
+        const auto parsed = tw::parseLightstations(readFixture(fixture));
+        if (parsed) b.applyLightstations(*parsed);
+        QVERIFY(matchesGolden(fixture, "record", QJsonObject{{"readable", bool(parsed)}, {"record", b.toJson()}}));
+    }
+
     void threeBulletins()
     {
         const auto r = tw::parseLightstations(readFixture("lightstation/three_bulletins.html"));

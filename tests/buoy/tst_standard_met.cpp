@@ -1,3 +1,4 @@
+#include "Golden.h"
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
 #include "buoy/BuoyNew.h"
@@ -43,6 +44,18 @@ QVariantMap entry(const BuoyNew& b, int i)
 class TestStandardMet : public QObject {
     Q_OBJECT
 private slots:
+    // Every recorded file into the record, against the JSON kept beside it.
+    void goldenRecords_data() { goldenFixtures("ndbc"); }
+    void goldenRecords()
+    {
+        QFETCH(QString, fixture);
+        TestPlatform p;
+        BuoyNew b(*p);
+        const auto parsed = tw::parseStandardMet(readFixture(fixture));
+        if (parsed) b.applyObservation(*parsed);
+        QVERIFY(matchesGolden(fixture, "record", QJsonObject{{"readable", bool(parsed)}, {"record", b.toJson()}}));
+    }
+
     void newestReportTexts()
     {
         TestPlatform p;
@@ -173,9 +186,9 @@ private slots:
         QVERIFY(http->requests().first().range);
         if (honourRange) {
             QCOMPARE(http->requests().size(), 1);
-            QVERIFY(b.lastObservationBytes() * 20 <= file.size());
+            QVERIFY(http->bytesReceived() * 20 <= file.size());
         } else {
-            QCOMPARE(b.lastObservationBytes(), file.size());
+            QCOMPARE(http->bytesReceived(), file.size());
         }
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonDocument>
@@ -31,4 +33,18 @@ inline bool matchesGolden(const QString& fixtureRelPath, const QString& kind, co
     diff.waitForFinished();
     qWarning("golden mismatch for %s:\n%s", qPrintable(fixtureRelPath), diff.readAllStandardOutput().constData());
     return false;
+}
+
+// One data row per fixture file of a folder (the recorded answers, not the
+// expected or actual JSON beside them), in a column named "fixture".
+inline void goldenFixtures(const QString& folder)
+{
+    QTest::addColumn<QString>("fixture");
+    const QDir dir(QStringLiteral(TIDEWREN_FIXTURES_DIR "/") + folder);
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+        if (name.endsWith(QLatin1String(".json")) &&
+            (name.contains(QLatin1String(".expected.")) || name.contains(QLatin1String(".actual."))))
+            continue;
+        QTest::newRow(qPrintable(name)) << folder + QLatin1Char('/') + name;
+    }
 }

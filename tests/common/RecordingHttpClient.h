@@ -15,6 +15,13 @@ public:
 
     void setAnswer(Answer answer) { m_answer = std::move(answer); }
     [[nodiscard]] const QList<tw::HttpRequest>& requests() const { return m_requests; }
+    // The body bytes that came back for every request so far.
+    [[nodiscard]] qint64 bytesReceived() const
+    {
+        qint64 total = 0;
+        for (const tw::HttpLogEntry& e : log()) total += e.bytes;
+        return total;
+    }
     [[nodiscard]] QList<QByteArray> urls() const
     {
         QList<QByteArray> out;
@@ -25,10 +32,14 @@ public:
     void get(const tw::HttpRequest& request, QObject* context, Completion done) override
     {
         m_requests << request;
-        appendLog(tw::HttpLogEntry{request.url, request.url, {}});
         QPointer<QObject> guard(context);
         const bool guarded = context != nullptr;
         const tw::HttpResponse response = m_answer ? m_answer(request) : notFound();
+        tw::HttpLogEntry entry{request.url, request.url, {}};
+        entry.status = response.status;
+        entry.bytes = entry.wireBytes = response.body.size();
+        entry.failure = response.failure;
+        appendLog(entry);
         QTimer::singleShot(0, this, [guard, guarded, done, response] {
             if ((guarded && !guard) || !done) return;
             done(response);

@@ -1,3 +1,4 @@
+#include "Golden.h"
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
 #include "buoy/BuoyNew.h"
@@ -41,6 +42,20 @@ int collect(BuoyNew& b, const QString& station, bool* result = nullptr)
 class TestTides : public QObject {
     Q_OBJECT
 private slots:
+    void goldenRecords_data() { goldenFixtures("coops"); }
+    void goldenRecords()
+    {
+        QFETCH(QString, fixture);
+        TestPlatform p;
+        BuoyNew b(*p);
+        b.tideDictionary = tw::decodeTidePredictions(readFixture(fixture));
+        QJsonArray predictions;
+        for (const tw::TidePrediction& e : tw::predictionsOf(*b.tideDictionary))
+            predictions.append(QJsonObject{{"t", e.t}, {"v", e.v}});
+        QVERIFY(matchesGolden(fixture, "record",
+                              QJsonObject{{"tideDictionary", *b.tideDictionary}, {"predictions", predictions}}));
+    }
+
     void requestsFollowTheTemplates()
     {
         tw::Settings s;
@@ -166,7 +181,8 @@ private slots:
         QTRY_COMPARE(second, 1);
         QTest::qWait(20);
         QCOMPARE(first, 0);
-        QVERIFY(b.lastTideRequests().first().toEncoded().contains("station=2&"));
+        // The last requests are the newer fetch's.
+        QVERIFY(p->http().log().last().url.toEncoded().contains("station=2&"));
     }
 
     void dateWindow_data()

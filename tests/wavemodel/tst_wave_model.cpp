@@ -1,3 +1,4 @@
+#include "Golden.h"
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
 #include "platform/Scheduler.h"
@@ -45,6 +46,17 @@ Outcome run(TestPlatform& p, Buoy& b, const tw::HttpResponse& first, const tw::H
 class TestWaveModel : public QObject {
     Q_OBJECT
 private slots:
+    void goldenRecords_data() { goldenFixtures("wavemodel"); }
+    void goldenRecords()
+    {
+        QFETCH(QString, fixture);
+        TestPlatform p;
+        Buoy b(*p);
+        const auto parsed = tw::parseWaveBulletin(readFixture(fixture), tw::kFirstSourceLastLine);
+        if (parsed) b.adopt(*parsed);
+        QVERIFY(matchesGolden(fixture, "record", QJsonObject{{"readable", bool(parsed)}, {"record", b.toJson()}}));
+    }
+
     void realBulletinFirstSourceRange()
     {
         const auto b = tw::parseWaveBulletin(readFixture("wavemodel/gfswave.44097.bull"), tw::kFirstSourceLastLine);

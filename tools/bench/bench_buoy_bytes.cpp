@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
 
         server.clearLog();
         bool got = false;
-        platform->http().get(tw::HttpRequest{buoy.lastObservationRequest(), {}}, nullptr,
+        platform->http().get(tw::HttpRequest{platform->http().log().last().url, {}}, nullptr,
                              [&](const tw::HttpResponse&) { got = true; });
         waitFor([&] { return got; });
         const qint64 gzipped = served(server);

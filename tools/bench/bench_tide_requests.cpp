@@ -74,7 +74,8 @@ int main(int argc, char* argv[])
     qint64 bytes = 0;
     for (const QJsonValue& e : featureLog) bytes += e["bytesSent"].toInteger();
 
-    const QList<QUrl> urls = buoy.lastTideRequests();
+    const auto& log = platform->http().log();
+    const QList<QUrl> urls{log.at(log.size() - 2).url, log.at(log.size() - 1).url};
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer t;
         t.start();
