@@ -5,11 +5,11 @@
 #include "platform/Device.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/Log.h"
-#include "util/Numbers.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/Version.h"
+#include "util/Numbers.h"
 
 namespace tw {
 

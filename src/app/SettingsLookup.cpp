@@ -1,8 +1,8 @@
 #include "SettingsLookup.h"
 
 #include "platform/Backend.h"
-#include "util/Numbers.h"
 #include "platform/UserDefaults.h"
+#include "util/Numbers.h"
 
 namespace tw {
 

@@ -1,14 +1,14 @@
 #include "AppRoot.h"
 #include "QmlRegistration.h"
-#include "platform/DesktopOpeners.h"
 #include "map/MapModel.h"
+#include "platform/DesktopOpeners.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QFile>
 #include <QSGRendererInterface>
 #include <QTimer>
 #include <cmath>
@@ -59,7 +59,8 @@ int main(int argc, char* argv[])
         const double span = args.value(regionAt + 3).toDouble(&okSpan);
         if (!okLat || !okLon || !okSpan || lat < -85 || lat > 85 || lon < -180 || lon > 180 || span < 200 ||
             span > 40000000) {
-            std::fprintf(stderr, "tidewren: --region takes LAT (-85..85) LON (-180..180) SPAN_METRES (200..40000000)\n");
+            std::fprintf(stderr,
+                         "tidewren: --region takes LAT (-85..85) LON (-180..180) SPAN_METRES (200..40000000)\n");
             return 2;
         }
         startRegion = tw::MapModel::Region{tw::GeoPoint{lat, lon}, span, span};
@@ -89,8 +90,8 @@ int main(int argc, char* argv[])
     // prints the resident size and quits (a memory check).
     if (args.contains(QStringLiteral("--pan-tour"))) {
         QTimer::singleShot(1500, &app, [&forecast, &engine] {
-            auto* window = engine.rootObjects().isEmpty() ? nullptr
-                                                          : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+            auto* window =
+                engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
             tw::MapModel* model = forecast.controller().mapView();
             const double spans[] = {4828032, 800000, 160934.4, 30000, 6000};
             int frames = 0;
@@ -120,8 +121,8 @@ int main(int argc, char* argv[])
     }
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(2000, &app, [&engine, screenshot] {
-            auto* window = engine.rootObjects().isEmpty() ? nullptr
-                                                          : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+            auto* window =
+                engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
             const bool ok = window && window->grabWindow().save(screenshot);
             QCoreApplication::exit(ok ? 0 : 1);
         });

@@ -14,17 +14,18 @@ void BuoyNew::collectLightHouseInfo(Completion done)
     const QUrl url = serviceUrl(m_platform.settings().lightstationHost,
                                 QStringLiteral("/marine/weatherConditions-lightstation_e.html"),
                                 QStringLiteral("mapID=02&siteID=16200"));
-    m_platform.http().get(HttpRequest{url, {}, limits::kLightstations}, fetch, [this, fetch, done](const HttpResponse& r) {
-        fetch->deleteLater();
-        const bool readable = r.ok() && !r.body.isEmpty() && isSevenBitAscii(r.body);
-        const auto reports = readable ? parseLightstations(r.body) : std::nullopt;
-        if (reports) {
-            applyLightstations(*reports);
-            emit changed();
-        }
-        lastLightstationFailure = reports ? FetchFailure::None : r.ok() ? FetchFailure::Unreadable : r.failure;
-        if (done) done(true);
-    });
+    m_platform.http().get(
+        HttpRequest{url, {}, limits::kLightstations}, fetch, [this, fetch, done](const HttpResponse& r) {
+            fetch->deleteLater();
+            const bool readable = r.ok() && !r.body.isEmpty() && isSevenBitAscii(r.body);
+            const auto reports = readable ? parseLightstations(r.body) : std::nullopt;
+            if (reports) {
+                applyLightstations(*reports);
+                emit changed();
+            }
+            lastLightstationFailure = reports ? FetchFailure::None : r.ok() ? FetchFailure::Unreadable : r.failure;
+            if (done) done(true);
+        });
 }
 
 void BuoyNew::applyLightstations(const LightstationReports& reports)

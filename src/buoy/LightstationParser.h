@@ -8,9 +8,9 @@
 namespace tw {
 
 struct LightstationReports {
-    int count = 0;                 // bulletins on the page
-    QStringList titles;            // one cleaned station title per bulletin
-    QList<QStringList> bulletins;  // each bulletin's lines, without "" and " " lines
+    int count = 0;                // bulletins on the page
+    QStringList titles;           // one cleaned station title per bulletin
+    QList<QStringList> bulletins; // each bulletin's lines, without "" and " " lines
 
     bool operator==(const LightstationReports&) const = default;
 };

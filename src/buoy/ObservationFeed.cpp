@@ -24,8 +24,8 @@ void BuoyNew::collectWaterTemp(const QString& station, Completion done)
 {
     if (year.isEmpty()) year = m_platform.clock().now().toLocalTime().toString(QStringLiteral("yyyy"));
     QObject* fetch = replaceFetchContext(m_observationFetch, this);
-    const QUrl url = serviceUrl(m_platform.settings().ndbcHost,
-                                QStringLiteral("/data/realtime2/%1.txt").arg(pathSegment(station)));
+    const QUrl url =
+        serviceUrl(m_platform.settings().ndbcHost, QStringLiteral("/data/realtime2/%1.txt").arg(pathSegment(station)));
     lastObservationFailure = FetchFailure::None;
     fetchObservationRange(url, fetch, {}, kFirstRange, std::move(done));
 }
@@ -52,8 +52,7 @@ void BuoyNew::fetchObservationRange(const QUrl& url, QObject* fetch, QByteArray 
             text = r.body; // the server sent the whole file
         }
         const bool enough = standardMetReports(text, kReportsWanted, complete).size() >= kReportsWanted;
-        if (complete || enough || text.size() >= kMostBytes || r.body.isEmpty())
-            return finishObservation(text, done);
+        if (complete || enough || text.size() >= kMostBytes || r.body.isEmpty()) return finishObservation(text, done);
         fetchObservationRange(url, fetch, text, std::min(step * 2, kLargestRange), done);
     });
 }

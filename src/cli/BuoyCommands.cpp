@@ -49,10 +49,11 @@ private:
                                                          : QJsonValue(QJsonValue::Null));
         out.insert("requests", requestsJson(m_ctx.platform));
         out.insert("failure", failureName(m_buoy->lastFailure));
-        m_ctx.finish(out, ok ? 0 : 1,
-                     QLatin1String(signal) == QLatin1String("noForecastAvailable")
-                         ? QStringLiteral("only a stale wave-model forecast")
-                         : QStringLiteral("no wave-model bulletin could be read (%1)").arg(failureName(m_buoy->lastFailure)));
+        m_ctx.finish(
+            out, ok ? 0 : 1,
+            QLatin1String(signal) == QLatin1String("noForecastAvailable")
+                ? QStringLiteral("only a stale wave-model forecast")
+                : QStringLiteral("no wave-model bulletin could be read (%1)").arg(failureName(m_buoy->lastFailure)));
     }
     CliContext& m_ctx;
     Buoy* m_buoy;
@@ -81,12 +82,12 @@ void lightstationsCommand(CliContext& ctx, const QStringList& args)
     auto* b = new BuoyNew(ctx.platform, &ctx.platform);
     b->collectLightHouseInfo([&ctx, b](bool ok) {
         const QJsonObject record = b->toJson();
-        QJsonObject out{{"success", ok}, {"request", firstRequest(ctx.platform)},
+        QJsonObject out{{"success", ok},
+                        {"request", firstRequest(ctx.platform)},
                         {"failure", failureName(b->lastLightstationFailure)}};
         for (const char* key : {"lightHouseNumberArray", "lightHouseTitleArray", "lightHouseDataArray"})
             out.insert(QLatin1String(key), record.value(QLatin1String(key)));
-        ctx.finish(out,
-                   ok && b->lastLightstationFailure == FetchFailure::None ? 0 : 1,
+        ctx.finish(out, ok && b->lastLightstationFailure == FetchFailure::None ? 0 : 1,
                    QStringLiteral("no lightstation reports (%1)").arg(failureName(b->lastLightstationFailure)));
     });
 }

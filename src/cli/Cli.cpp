@@ -22,7 +22,8 @@ QByteArray CliContext::toJsonText(const QJsonValue& v)
 QByteArray oneLine(const QString& text)
 {
     QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\\n")).replace(QLatin1Char('\n'), QLatin1String("\\n"))
+    t.replace(QLatin1String("\r\n"), QLatin1String("\\n"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"))
         .replace(QLatin1Char('\r'), QLatin1String("\\n"));
     return t.toUtf8();
 }
@@ -94,8 +95,8 @@ QVariant parseJsonArgument(const QString& text, bool* ok)
     const QJsonValue v = doc.array().at(0);
     if (v.isDouble()) {
         const QString t = text.trimmed();
-        const bool floating = t.contains(QLatin1Char('.')) || t.contains(QLatin1Char('e')) ||
-                              t.contains(QLatin1Char('E'));
+        const bool floating =
+            t.contains(QLatin1Char('.')) || t.contains(QLatin1Char('e')) || t.contains(QLatin1Char('E'));
         const double d = v.toDouble();
         // A whole number written without '.' or exponent is an integer, even
         // one too large for the store (which then refuses it).

@@ -16,8 +16,8 @@ QJsonObject describe(const UserDefaults& d, const QString& key)
 {
     return QJsonObject{{QStringLiteral("key"), key},
                        {QStringLiteral("type"), UserDefaults::typeName(d.type(key))},
-                       {QStringLiteral("value"), d.contains(key) ? QJsonValue::fromVariant(d.value(key))
-                                                                 : QJsonValue(QJsonValue::Null)}};
+                       {QStringLiteral("value"),
+                        d.contains(key) ? QJsonValue::fromVariant(d.value(key)) : QJsonValue(QJsonValue::Null)}};
 }
 
 QJsonValue tableToJson(const QVariant& v)
@@ -97,8 +97,8 @@ void installationCommand(CliContext& ctx, const QStringList& args)
     if (sub == QLatin1String("get") && args.size() == 2) {
         const QVariant v = backend.installationValue(args[1]);
         ctx.finish(QJsonObject{{QStringLiteral("key"), args[1]},
-                               {QStringLiteral("value"), v.isValid() ? QJsonValue::fromVariant(v)
-                                                                     : QJsonValue(QJsonValue::Null)}},
+                               {QStringLiteral("value"),
+                                v.isValid() ? QJsonValue::fromVariant(v) : QJsonValue(QJsonValue::Null)}},
                    0);
     } else if (sub == QLatin1String("set") && args.size() == 3) {
         bool ok = false;
@@ -125,8 +125,8 @@ void installationCommand(CliContext& ctx, const QStringList& args)
 
 void addDefaultsCommands(std::map<QString, CommandInfo>& commands)
 {
-    commands[QStringLiteral("defaults")] = {
-        QStringLiteral("defaults get KEY | set KEY JSON-VALUE | remove KEY | list"), defaultsCommand};
+    commands[QStringLiteral("defaults")] = {QStringLiteral("defaults get KEY | set KEY JSON-VALUE | remove KEY | list"),
+                                            defaultsCommand};
     commands[QStringLiteral("installation")] = {QStringLiteral("installation get KEY | set KEY JSON-VALUE"),
                                                 installationCommand};
 }

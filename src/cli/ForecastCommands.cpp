@@ -49,8 +49,9 @@ void zoneCommand(CliContext& ctx, const QStringList& args)
     }
     auto* station = new AWCStation(ctx.platform, &ctx.platform);
     station->collectZoneWeather([&ctx, station](bool ok) {
-        ctx.finish(stationJson(ctx.platform, *station, ok), ok ? 0 : 1,
-                   QStringLiteral("no zone forecast for '%1' (%2)").arg(station->zone, failureName(station->lastFailure)));
+        ctx.finish(
+            stationJson(ctx.platform, *station, ok), ok ? 0 : 1,
+            QStringLiteral("no zone forecast for '%1' (%2)").arg(station->zone, failureName(station->lastFailure)));
     });
 }
 

@@ -52,7 +52,8 @@ QJsonArray alertsJson(const AlertQueue& alerts)
 {
     QJsonArray out;
     for (const Alert& a : alerts.shown())
-        out.append(QJsonObject{{"title", a.title}, {"message", a.message}, {"buttons", QJsonArray::fromStringList(a.buttons)}});
+        out.append(QJsonObject{
+            {"title", a.title}, {"message", a.message}, {"buttons", QJsonArray::fromStringList(a.buttons)}});
     return out;
 }
 
@@ -62,7 +63,6 @@ QJsonArray favouritesJson(const UserDefaults& d)
     for (const QStringList& e : offshoreFavourites(d)) out.append(QJsonArray::fromStringList(e));
     return out;
 }
-
 
 bool parsePoint(CliContext& ctx, const QStringList& args, float* lat, float* lon)
 {
@@ -83,7 +83,8 @@ QString roadFailure(const AlertQueue& alerts, const QJsonArray& calls, bool tide
     for (const Alert& a : alerts.shown())
         if (errors.contains(a.title)) return QStringLiteral("the road ended in the alert '%1'").arg(a.title);
     const QString last = calls.isEmpty() ? QString() : calls.last()["name"].toString();
-    if (last == QLatin1String("didFinishLoadingFromTapFail")) return QStringLiteral("the road ended without a forecast");
+    if (last == QLatin1String("didFinishLoadingFromTapFail"))
+        return QStringLiteral("the road ended without a forecast");
     return {};
 }
 
@@ -113,8 +114,10 @@ void zoneLookupCommand(CliContext& ctx, const QStringList& args)
     map->delegate = delegate;
     map->station()->latitude = lat;
     map->station()->longitude = lon;
-    if (second) map->testingWrecksForErrorZone(lat, lon);
-    else map->testingWrecks(lat, lon);
+    if (second)
+        map->testingWrecksForErrorZone(lat, lon);
+    else
+        map->testingWrecks(lat, lon);
 }
 
 void tapCommand(CliContext& ctx, const QStringList& args)
@@ -163,7 +166,8 @@ void tapCommand(CliContext& ctx, const QStringList& args)
 
 void addMapCommands(std::map<QString, CommandInfo>& commands)
 {
-    commands[QStringLiteral("zone-lookup")] = {QStringLiteral("zone-lookup LAT LON [--second-stage]"), zoneLookupCommand};
+    commands[QStringLiteral("zone-lookup")] = {QStringLiteral("zone-lookup LAT LON [--second-stage]"),
+                                               zoneLookupCommand};
     commands[QStringLiteral("tap")] = {QStringLiteral("tap LAT LON"), tapCommand};
 }
 

@@ -67,9 +67,8 @@ int main(int argc, char* argv[])
     QObject::connect(&platform->alerts(), &tw::AlertQueue::alertShown, [](const QString& title, const QString&) {
         std::fprintf(stderr, "alert: %s\n", tw::oneLine(title).constData());
     });
-    QObject::connect(openers, &tw::RecordingOpeners::didOpen, [](const QUrl& url) {
-        std::fprintf(stderr, "open: %s\n", url.toEncoded().constData());
-    });
+    QObject::connect(openers, &tw::RecordingOpeners::didOpen,
+                     [](const QUrl& url) { std::fprintf(stderr, "open: %s\n", url.toEncoded().constData()); });
 
     tw::CliContext ctx(*platform);
     const QString name = args.takeFirst();

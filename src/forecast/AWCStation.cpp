@@ -76,42 +76,43 @@ void AWCStation::collectWeather(Completion done)
     query.addQueryItem(QStringLiteral("TextType"), QStringLiteral("1"));
     const QUrl url = mapClickUrl(query);
 
-    m_platform.http().get(HttpRequest{url, {}, limits::kPointForecast}, startRequest(), [this, done](const HttpResponse& r) {
-        // No whole answer (no connection, cut short, an error status): as no
-        // body. A partial body is never read.
-        if (!r.ok() || r.body.isEmpty()) {
-            lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
-            lastStatus = r.status;
-            zone.clear();
-            emit changed();
-            if (done) done(false);
-            return;
-        }
-        const PointForecastResult parsed = parsePointForecast(r.body);
-        switch (parsed.outcome) {
-        case PointForecastResult::Outcome::ServiceError:
-            lastFailure = FetchFailure::Unreadable;
-            zone.clear();
-            emit changed();
-            if (done) done(false);
-            return;
-        case PointForecastResult::Outcome::Unreadable:
-            lastFailure = FetchFailure::Unreadable;
-            if (done) done(false);
-            return;
-        case PointForecastResult::Outcome::Fields:
-            break;
-        }
-        applyPointFields(parsed.fields);
-        UserDefaults& d = m_platform.defaults();
-        d.setFloat(kSavedLatitudeKey, latitude);
-        d.setFloat(kSavedLongitudeKey, longitude);
-        if (!zone.isEmpty()) d.setString(kZoneKey, zone);
-        (void)d.synchronize();
-        lastFailure = FetchFailure::None;
-        emit changed();
-        if (done) done(true);
-    });
+    m_platform.http().get(HttpRequest{url, {}, limits::kPointForecast}, startRequest(),
+                          [this, done](const HttpResponse& r) {
+                              // No whole answer (no connection, cut short, an error status): as no
+                              // body. A partial body is never read.
+                              if (!r.ok() || r.body.isEmpty()) {
+                                  lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
+                                  lastStatus = r.status;
+                                  zone.clear();
+                                  emit changed();
+                                  if (done) done(false);
+                                  return;
+                              }
+                              const PointForecastResult parsed = parsePointForecast(r.body);
+                              switch (parsed.outcome) {
+                              case PointForecastResult::Outcome::ServiceError:
+                                  lastFailure = FetchFailure::Unreadable;
+                                  zone.clear();
+                                  emit changed();
+                                  if (done) done(false);
+                                  return;
+                              case PointForecastResult::Outcome::Unreadable:
+                                  lastFailure = FetchFailure::Unreadable;
+                                  if (done) done(false);
+                                  return;
+                              case PointForecastResult::Outcome::Fields:
+                                  break;
+                              }
+                              applyPointFields(parsed.fields);
+                              UserDefaults& d = m_platform.defaults();
+                              d.setFloat(kSavedLatitudeKey, latitude);
+                              d.setFloat(kSavedLongitudeKey, longitude);
+                              if (!zone.isEmpty()) d.setString(kZoneKey, zone);
+                              (void)d.synchronize();
+                              lastFailure = FetchFailure::None;
+                              emit changed();
+                              if (done) done(true);
+                          });
 }
 
 void AWCStation::applyPointFields(const PointForecastFields& f)
@@ -146,20 +147,21 @@ void AWCStation::collectZoneWeather(Completion done)
     query.addQueryItem(QStringLiteral("FcstType"), QStringLiteral("json"));
     const QUrl url = mapClickUrl(query);
 
-    m_platform.http().get(HttpRequest{url, {}, limits::kZoneForecast}, startRequest(), [this, done](const HttpResponse& r) {
-        const auto page = r.ok() ? parseZoneForecast(r.body) : std::nullopt;
-        if (!page) {
-            lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
-            lastStatus = r.status;
-            if (done) done(false);
-            return;
-        }
-        updatedAtString = page->updatedAt;
-        weatherText = page->entries;
-        lastFailure = FetchFailure::None;
-        emit changed();
-        if (done) done(true);
-    });
+    m_platform.http().get(HttpRequest{url, {}, limits::kZoneForecast}, startRequest(),
+                          [this, done](const HttpResponse& r) {
+                              const auto page = r.ok() ? parseZoneForecast(r.body) : std::nullopt;
+                              if (!page) {
+                                  lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
+                                  lastStatus = r.status;
+                                  if (done) done(false);
+                                  return;
+                              }
+                              updatedAtString = page->updatedAt;
+                              weatherText = page->entries;
+                              lastFailure = FetchFailure::None;
+                              emit changed();
+                              if (done) done(true);
+                          });
 }
 
 } // namespace tw

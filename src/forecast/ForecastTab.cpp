@@ -79,8 +79,10 @@ void ForecastTab::collectZoneData()
 {
     AWCStation* s = m_map.station();
     s->collectZoneWeather([this, s](bool ok) {
-        if (ok) set(s->stationIdString, false, QStringLiteral("Updated: %1").arg(s->updatedAtString));
-        else set(QStringLiteral("No Forecast Found"), false, QStringLiteral("--"));
+        if (ok)
+            set(s->stationIdString, false, QStringLiteral("Updated: %1").arg(s->updatedAtString));
+        else
+            set(QStringLiteral("No Forecast Found"), false, QStringLiteral("--"));
     });
 }
 

@@ -139,8 +139,10 @@ QPainterPath BaseMap::decodeTile(const QByteArray& data, qsizetype offset, qsize
             const double lon = double(x) * kUnit, lat = double(y) * kUnit;
             if (!std::isfinite(lon) || std::abs(lat) > 90.001 || std::abs(lon) > 720) return QPainterPath();
             const QPointF m = Mercator::project(GeoPoint{lat, lon});
-            if (i == 0) path.moveTo(m);
-            else path.lineTo(m);
+            if (i == 0)
+                path.moveTo(m);
+            else
+                path.lineTo(m);
         }
         path.closeSubpath();
         total += qsizetype(n);
@@ -156,7 +158,8 @@ const QPainterPath* BaseMap::tilePath(int index, int column, int row) const
     if (!b) return nullptr;
     const auto it = b->tiles.constFind(tileKey(column, row));
     if (it == b->tiles.cend()) return nullptr;
-    const quint64 key = quint64(index) << 60 | (quint64(quint32(column)) & 0x3fffffff) << 30 | (quint32(row) & 0x3fffffff);
+    const quint64 key =
+        quint64(index) << 60 | (quint64(quint32(column)) & 0x3fffffff) << 30 | (quint32(row) & 0x3fffffff);
     if (const QPainterPath* cached = m_cache.object(key)) return cached;
     qsizetype points = 0;
     auto* path = new QPainterPath(decodeTile(b->data, it->first, it->second, &points));

@@ -19,10 +19,10 @@ namespace tw {
 class BaseMap {
 public:
     struct Band {
-        double tile = 0;          // tile size, degrees
-        QList<QRectF> regions;    // covered boxes: x west, y south, width, height (degrees)
+        double tile = 0;                                   // tile size, degrees
+        QList<QRectF> regions;                             // covered boxes: x west, y south, width, height (degrees)
         QHash<quint64, QPair<qsizetype, qsizetype>> tiles; // key: column << 32 | row -> (offset, length)
-        QByteArray data;          // the band file
+        QByteArray data;                                   // the band file
     };
 
     static constexpr int kBands = 4;

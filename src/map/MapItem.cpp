@@ -16,9 +16,9 @@ namespace {
 const QColor kWater(170, 211, 223);
 const QColor kLand(242, 239, 233);
 const QColor kCoast(190, 180, 160);
-constexpr double kTapSlop = 8;   // points a tap may move
-constexpr qint64 kTapMs = 600;   // longer presses are not taps
-constexpr double kPin = 22;      // pin size, points
+constexpr double kTapSlop = 8;    // points a tap may move
+constexpr qint64 kTapMs = 600;    // longer presses are not taps
+constexpr double kPin = 22;       // pin size, points
 constexpr qint64 kSettleMs = 150; // a zoom gesture rests after this long
 
 // A pin drawn by its type alone: red for a tide station, yellow otherwise.
@@ -75,8 +75,10 @@ void MapItem::rebuildOverlays()
         ProjectedPolygon p;
         for (qsizetype i = 0; i < polygon.points.size(); ++i) {
             const QPointF m = Mercator::project(polygon.points[i]);
-            if (i == 0) p.path.moveTo(m);
-            else p.path.lineTo(m);
+            if (i == 0)
+                p.path.moveTo(m);
+            else
+                p.path.lineTo(m);
         }
         p.path.closeSubpath();
         p.style = polygon.style;
@@ -128,8 +130,9 @@ void MapItem::paint(QPainter* painter)
     {
         // The view's part of the cached image (scaled while pinching).
         const double k = std::abs(m_cache.scale - s) <= 1e-9 * s ? 1.0 : m_cache.scale / s;
-        const QRectF target((m_cache.area.left() - viewMerc.left()) / s, (viewMerc.bottom() - m_cache.area.bottom()) / s,
-                            m_cache.area.width() / s, m_cache.area.height() / s);
+        const QRectF target((m_cache.area.left() - viewMerc.left()) / s,
+                            (viewMerc.bottom() - m_cache.area.bottom()) / s, m_cache.area.width() / s,
+                            m_cache.area.height() / s);
         painter->setRenderHint(QPainter::SmoothPixmapTransform, k != 1.0);
         painter->drawImage(target, m_cache.image);
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -182,7 +185,8 @@ CustomAnnotationView MapItem::viewFor(const CustomAnnotation& a) const
 
 QRectF MapItem::calloutRect(const QPointF& pin, const QString& title) const
 {
-    const double w = std::clamp(QFontMetricsF(QFont()).horizontalAdvance(title) + 56.0, 120.0, std::max(120.0, width() - 16));
+    const double w =
+        std::clamp(QFontMetricsF(QFont()).horizontalAdvance(title) + 56.0, 120.0, std::max(120.0, width() - 16));
     const double h = 40;
     const double x = std::clamp(pin.x() - w / 2, 8.0, std::max(8.0, width() - w - 8));
     return QRectF(x, pin.y() - kPin / 2 - h - 6, w, h);
@@ -290,9 +294,12 @@ void MapItem::paintTiles(QPainter* painter, const QPointF& c, double s)
 void MapItem::paintPinImage(QPainter* p, const QString& image, const QRectF& r)
 {
     QColor fill(250, 204, 21); // yellowButton
-    if (image == QLatin1String("redButton")) fill = QColor(220, 38, 38);
-    else if (image == QLatin1String("blueButton")) fill = QColor(37, 99, 235);
-    else if (image == QLatin1String("greenButton")) fill = QColor(22, 163, 74);
+    if (image == QLatin1String("redButton"))
+        fill = QColor(220, 38, 38);
+    else if (image == QLatin1String("blueButton"))
+        fill = QColor(37, 99, 235);
+    else if (image == QLatin1String("greenButton"))
+        fill = QColor(22, 163, 74);
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
     if (image == QLatin1String("rightArrow")) {
@@ -387,8 +394,8 @@ void MapItem::paintBase(QPainter* painter, const QRectF& area, double s, int ban
     const int k1 = int(std::floor((area.right() + Mercator::kHalfWorld) / world));
     for (int k = std::max(k0, -2); k <= std::min(k1, 2); ++k) {
         const double offset = k * world;
-        const QRectF local = area.translated(-offset, 0).intersected(
-            QRectF(-Mercator::kHalfWorld, -Mercator::kHalfWorld, world, world));
+        const QRectF local =
+            area.translated(-offset, 0).intersected(QRectF(-Mercator::kHalfWorld, -Mercator::kHalfWorld, world, world));
         if (local.isEmpty()) continue;
         painter->save();
         painter->translate(offset, 0);
@@ -554,14 +561,16 @@ void MapItem::paintGraticule(QPainter* painter, const QRectF& viewMerc, double s
         painter->drawLine(toView(x, viewMerc.top()), toView(x, viewMerc.bottom()));
         double wrapped = std::fmod(lon + 540.0, 360.0) - 180.0;
         painter->drawText(toView(x, viewMerc.bottom()) + QPointF(3, 12),
-                          QStringLiteral("%1\u00b0%2").arg(std::abs(wrapped), 0, 'g', 5)
+                          QStringLiteral("%1\u00b0%2")
+                              .arg(std::abs(wrapped), 0, 'g', 5)
                               .arg(wrapped < 0 ? QLatin1Char('W') : QLatin1Char('E')));
     }
     for (double lat = std::ceil(south / step) * step; lat <= north; lat += step) {
         const double y = Mercator::project(GeoPoint{lat, 0}).y();
         painter->drawLine(toView(viewMerc.left(), y), toView(viewMerc.right(), y));
         painter->drawText(toView(viewMerc.left(), y) + QPointF(3, -3),
-                          QStringLiteral("%1\u00b0%2").arg(std::abs(lat), 0, 'g', 5)
+                          QStringLiteral("%1\u00b0%2")
+                              .arg(std::abs(lat), 0, 'g', 5)
                               .arg(lat < 0 ? QLatin1Char('S') : QLatin1Char('N')));
     }
     painter->restore();

@@ -127,7 +127,7 @@ private:
     // shows another part of it; a new zoom draws it again.
     struct BaseCache {
         QImage image;
-        QRectF area;     // Mercator metres covered
+        QRectF area; // Mercator metres covered
         double scale = 0;
         int band = -1;
         bool valid = false;

@@ -54,8 +54,8 @@ GeoPoint MapModel::coordinateForPoint(const QPointF& p) const
 {
     const QPointF c = Mercator::project(m_region.center);
     const double s = metersPerPoint();
-    return Mercator::unproject({c.x() + (p.x() - m_viewSize.width() / 2) * s,
-                                c.y() - (p.y() - m_viewSize.height() / 2) * s});
+    return Mercator::unproject(
+        {c.x() + (p.x() - m_viewSize.width() / 2) * s, c.y() - (p.y() - m_viewSize.height() / 2) * s});
 }
 
 QPointF MapModel::pointForCoordinate(const GeoPoint& g) const
@@ -75,8 +75,8 @@ void MapModel::pan(const QPointF& delta)
     Region r = m_region;
     r.center = coordinateForPoint(QPointF(m_viewSize.width() / 2, m_viewSize.height() / 2) - delta);
     // Keep the ground spans: the same metres per point at the new latitude.
-    const double ratio = std::cos(r.center.latitude * M_PI / 180.0) /
-                         std::max(1e-6, std::cos(m_region.center.latitude * M_PI / 180.0));
+    const double ratio =
+        std::cos(r.center.latitude * M_PI / 180.0) / std::max(1e-6, std::cos(m_region.center.latitude * M_PI / 180.0));
     r.spanEastWestMeters *= ratio;
     r.spanNorthSouthMeters *= ratio;
     setRegion(r, false);

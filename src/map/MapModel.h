@@ -15,7 +15,7 @@ namespace tw {
 struct Mercator {
     static constexpr double kEarthRadius = 6378137.0;
     static constexpr double kHalfWorld = 20037508.342789244;
-    [[nodiscard]] static QPointF project(const GeoPoint& p);    // x east, y north
+    [[nodiscard]] static QPointF project(const GeoPoint& p); // x east, y north
     [[nodiscard]] static GeoPoint unproject(const QPointF& m);
 };
 
@@ -36,16 +36,16 @@ struct CustomAnnotation {
 // How a pin is drawn: its image and callout.
 struct CustomAnnotationView {
     QString reuseIdentifier;
-    QString image;               // "yellowButton", "redButton", "blueButton", "greenButton"
+    QString image; // "yellowButton", "redButton", "blueButton", "greenButton"
     bool canShowCallout = false;
-    QString rightCalloutImage;   // the accessory, e.g. "rightArrow"
+    QString rightCalloutImage; // the accessory, e.g. "rightArrow"
     bool enabled = true;
     double alpha = 1.0;
 };
 
 struct PolygonStyle {
-    quint32 fill = 0;    // ARGB
-    quint32 stroke = 0;  // ARGB
+    quint32 fill = 0;   // ARGB
+    quint32 stroke = 0; // ARGB
     double lineWidth = 1;
 };
 

@@ -68,15 +68,18 @@ void MapViewController::newTapContext()
 
 std::optional<GeoPoint> MapViewController::savedPoint()
 {
-    const QVariant lat = settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), kSavedLatitudeKey);
-    const QVariant lon = settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), kSavedLongitudeKey);
+    const QVariant lat =
+        settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), kSavedLatitudeKey);
+    const QVariant lon =
+        settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), kSavedLongitudeKey);
     if (!lat.isValid() || !lon.isValid()) return std::nullopt;
     return GeoPoint{double(lat.toFloat()), double(lon.toFloat())};
 }
 
 PolygonStyle MapViewController::forecastOfficeStyle()
 {
-    return PolygonStyle{argb(int(std::lround(0.1 * 255)), 50, 255, 200), argb(int(std::lround(0.33 * 255)), 0, 0, 0), 2};
+    return PolygonStyle{argb(int(std::lround(0.1 * 255)), 50, 255, 200), argb(int(std::lround(0.33 * 255)), 0, 0, 0),
+                        2};
 }
 
 void MapViewController::viewDidLoad()
@@ -118,7 +121,8 @@ void MapViewController::pinOverlaysOnMap()
     q.limit = 999;
     m_platform.backend().query(q, this, [this](const QList<Record>& records, const QString& error) {
         if (!error.isEmpty()) {
-            m_platform.alerts().show(Alert{QStringLiteral("Error"), QStringLiteral("Please try again..."), {"OK"}, 0, {}});
+            m_platform.alerts().show(
+                Alert{QStringLiteral("Error"), QStringLiteral("Please try again..."), {"OK"}, 0, {}});
             return;
         }
         for (const Record& r : records) {
@@ -194,32 +198,32 @@ void MapViewController::weather()
 void MapViewController::loadTideStation()
 {
     AWCStation* s = station();
-    findNearestTideStation(
-        m_platform.backend(), GeoPoint{s->latitude, s->longitude}, m_tap,
-        [this](std::optional<NearestTideStation> found, const QString& error) {
-            // A failed query shows the point without tides rather than
-            // leaving the screen loading.
-            if (!error.isEmpty() || !found) {
-                if (delegate) delegate->didFinishLoadingFromTap();
-                return;
-            }
-            CustomAnnotation pin;
-            pin.coordinate = GeoPoint{found->latitude, found->longitude};
-            pin.type = QStringLiteral("Tide");
-            pin.name = pin.title = kAddToFavorites;
-            m_map.addAnnotation(pin);
-            BuoyNew* buoy = delegate ? delegate->buoy() : nullptr;
-            if (!buoy) {
-                if (delegate) delegate->didFinishLoadingFromTap();
-                return;
-            }
-            const TideDateWindow w = tideDateWindow(m_platform.clock().now(), m_platform.clock().offsetFromUtc());
-            QPointer<QObject> tap = m_tap;
-            buoy->collectTideData(found->stationNumber, w.begin, w.end, [this, buoy, tap](bool) {
-                if (!tap) return;
-                if (delegate) delegate->didFinishLoadingFromTap();
-            });
-        });
+    findNearestTideStation(m_platform.backend(), GeoPoint{s->latitude, s->longitude}, m_tap,
+                           [this](std::optional<NearestTideStation> found, const QString& error) {
+                               // A failed query shows the point without tides rather than
+                               // leaving the screen loading.
+                               if (!error.isEmpty() || !found) {
+                                   if (delegate) delegate->didFinishLoadingFromTap();
+                                   return;
+                               }
+                               CustomAnnotation pin;
+                               pin.coordinate = GeoPoint{found->latitude, found->longitude};
+                               pin.type = QStringLiteral("Tide");
+                               pin.name = pin.title = kAddToFavorites;
+                               m_map.addAnnotation(pin);
+                               BuoyNew* buoy = delegate ? delegate->buoy() : nullptr;
+                               if (!buoy) {
+                                   if (delegate) delegate->didFinishLoadingFromTap();
+                                   return;
+                               }
+                               const TideDateWindow w =
+                                   tideDateWindow(m_platform.clock().now(), m_platform.clock().offsetFromUtc());
+                               QPointer<QObject> tap = m_tap;
+                               buoy->collectTideData(found->stationNumber, w.begin, w.end, [this, buoy, tap](bool) {
+                                   if (!tap) return;
+                                   if (delegate) delegate->didFinishLoadingFromTap();
+                               });
+                           });
 }
 
 void MapViewController::didClickAPin(double, double) {}
@@ -238,7 +242,9 @@ void MapViewController::check4Error()
             onMain([this, r] {
                 m_platform.alerts().show(Alert{r.value(QStringLiteral("title")).toString(),
                                                QStringLiteral("\n%1").arg(r.value(QStringLiteral("text")).toString()),
-                                               {"OK"}, 0, {}});
+                                               {"OK"},
+                                               0,
+                                               {}});
             });
             return;
         }
@@ -251,7 +257,10 @@ void MapViewController::check4Error()
         d.setBool(promo.at(0), true);
         (void)d.synchronize();
         // The alert may outlive this controller: its action holds what it needs.
-        m_platform.alerts().show(Alert{promo.at(1), QStringLiteral("\n%1").arg(promo.at(2)), {"Close", promo.at(4)}, 0,
+        m_platform.alerts().show(Alert{promo.at(1),
+                                       QStringLiteral("\n%1").arg(promo.at(2)),
+                                       {"Close", promo.at(4)},
+                                       0,
                                        [&openers = m_platform.openers(), url = m_promoURL](int button) {
                                            if (button == 1) openers.openInBrowser(QUrl(url));
                                        }});
@@ -270,12 +279,13 @@ QString MapViewController::webMercatorText(float latitude, float longitude)
 
 QUrl MapViewController::featureQueryUrl(int layer, float latitude, float longitude) const
 {
-    return serviceUrl(m_platform.settings().featureServiceHost,
-                      QStringLiteral("/arcgis/rest/services/NWS/nws_reference_map/MapServer/%1/query").arg(layer),
-                      QStringLiteral("geometryType=esriGeometryPoint&geometry=%1&inSR=102100&bboxSR=&spatialRel="
-                                "esriSpatialRelIntersects&outFields=*&returnGeometry=true&outSR=&returnIdsOnly=false&"
-                                "returnCountOnly=false&returnDistinctValues=false&f=json")
-                          .arg(webMercatorText(latitude, longitude)));
+    return serviceUrl(
+        m_platform.settings().featureServiceHost,
+        QStringLiteral("/arcgis/rest/services/NWS/nws_reference_map/MapServer/%1/query").arg(layer),
+        QStringLiteral("geometryType=esriGeometryPoint&geometry=%1&inSR=102100&bboxSR=&spatialRel="
+                       "esriSpatialRelIntersects&outFields=*&returnGeometry=true&outSR=&returnIdsOnly=false&"
+                       "returnCountOnly=false&returnDistinctValues=false&f=json")
+            .arg(webMercatorText(latitude, longitude)));
 }
 
 void MapViewController::queryLayer(int layer, float lat, float lon, std::function<void(const FeatureAnswer&)> next)
@@ -303,7 +313,8 @@ void MapViewController::testingWrecks(float lat, float lon)
                 return;
             }
             QStringList entry{name, QString(), redirect->zone};
-            if (const auto zone = findOffshoreZone(redirect->zone)) entry = {zone->name, zone->synopsisCode, zone->code};
+            if (const auto zone = findOffshoreZone(redirect->zone))
+                entry = {zone->name, zone->synopsisCode, zone->code};
             appendOffshoreFavourite(m_platform.defaults(), entry);
             const QString zoneText = QStringLiteral("%1 - %2").arg(name, id);
             const QString offshoreName = entry.at(0);
@@ -366,8 +377,10 @@ void MapViewController::showZoneInsteadNotice()
 {
     if (m_platform.defaults().boolValue(kDontShowPointZoneKey)) return;
     m_myAlertC = m_platform.alerts().show(
-        Alert{QString::fromUtf8(maptexts::kZoneInsteadTitle), QString::fromUtf8(maptexts::kZoneInsteadMessage),
-              {QString::fromUtf8(maptexts::kDontShowAgain), QStringLiteral("OK")}, 1,
+        Alert{QString::fromUtf8(maptexts::kZoneInsteadTitle),
+              QString::fromUtf8(maptexts::kZoneInsteadMessage),
+              {QString::fromUtf8(maptexts::kDontShowAgain), QStringLiteral("OK")},
+              1,
               [self = QPointer<MapViewController>(this), &defaults = m_platform.defaults()](int button) {
                   if (self) self->m_myAlertC = 0;
                   if (button != 0) return;
@@ -388,16 +401,17 @@ void MapViewController::didHaveError()
 {
     if (delegate) delegate->didFinishLoadingFromTapFail();
     const QString support = m_platform.settings().supportAddress;
-    m_platform.alerts().show(Alert{
-        QString::fromUtf8(maptexts::kConnectionIssueTitle),
-        QString::fromUtf8(maptexts::kConnectionIssueBeforeAddress) + support +
-            QString::fromUtf8(maptexts::kConnectionIssueAfterAddress),
-        {QStringLiteral("OK"), QString::fromUtf8(maptexts::kCheckStatusPage)}, 0,
-        [&openers = m_platform.openers(), host = m_platform.settings().forecastWebHost](int button) {
-            if (button != 1) return;
-            openers.openInBrowser(serviceUrl(host, QStringLiteral("/product.php"),
-                                             QStringLiteral("site=NWS&product=ADA&issuedby=SDM")));
-        }});
+    m_platform.alerts().show(
+        Alert{QString::fromUtf8(maptexts::kConnectionIssueTitle),
+              QString::fromUtf8(maptexts::kConnectionIssueBeforeAddress) + support +
+                  QString::fromUtf8(maptexts::kConnectionIssueAfterAddress),
+              {QStringLiteral("OK"), QString::fromUtf8(maptexts::kCheckStatusPage)},
+              0,
+              [&openers = m_platform.openers(), host = m_platform.settings().forecastWebHost](int button) {
+                  if (button != 1) return;
+                  openers.openInBrowser(serviceUrl(host, QStringLiteral("/product.php"),
+                                                   QStringLiteral("site=NWS&product=ADA&issuedby=SDM")));
+              }});
 }
 
 void MapViewController::didFail()
@@ -407,7 +421,9 @@ void MapViewController::didFail()
     m_platform.alerts().show(Alert{QString::fromUtf8(maptexts::kNoForecastTitle),
                                    QString::fromUtf8(maptexts::kNoForecastBeforeAddress) + support +
                                        QString::fromUtf8(maptexts::kNoForecastAfterAddress),
-                                   {QStringLiteral("OK")}, 0, {}});
+                                   {QStringLiteral("OK")},
+                                   0,
+                                   {}});
 }
 
 // ---- the user's position
@@ -423,8 +439,7 @@ void MapViewController::whereAreYou()
             locationDenied();
             return;
         }
-        connect(m_locationManager, &QGeoPositionInfoSource::positionUpdated, this,
-                &MapViewController::positionUpdated);
+        connect(m_locationManager, &QGeoPositionInfoSource::positionUpdated, this, &MapViewController::positionUpdated);
         connect(m_locationManager, &QGeoPositionInfoSource::errorOccurred, this,
                 [this](QGeoPositionInfoSource::Error e) {
                     switch (e) {

@@ -6,6 +6,8 @@ namespace tw {
 // is part of the value.
 const QList<OffshoreZone>& offshoreZoneTable()
 {
+    // One row per entry, as the tables read: not reflowed.
+    // clang-format off
     static const QList<OffshoreZone> table = {
         {QStringLiteral("ANZ800"), QStringLiteral("ANZ898"), QStringLiteral("Gulf of Maine to the Hague Line")},
         {QStringLiteral("ANZ805"), QStringLiteral("ANZ898"), QStringLiteral("Georges Bank between Cape Cod and 68W north of 1000 FM")},
@@ -95,6 +97,7 @@ const QList<OffshoreZone>& offshoreZoneTable()
         {QStringLiteral("PMZ123"), QStringLiteral("PMZ101"), QStringLiteral("Offshore Galapagos Islands")},
         {QStringLiteral("PHZ180"), QStringLiteral("PHZ180"), QStringLiteral("Hawaiian Offshore Waters")},
     };
+    // clang-format on
     return table;
 }
 
@@ -102,6 +105,8 @@ const QList<OffshoreZone>& offshoreZoneTable()
 // Weather Service sends their readers to; searched in this order.
 const QList<ZoneRedirect>& zoneRedirectTable()
 {
+    // One row per entry, as the tables read: not reflowed.
+    // clang-format off
     static const QList<ZoneRedirect> table = {
         {QStringLiteral("AMZ372"), QStringLiteral("ANZ835")},
         {QStringLiteral("AMZ370"), QStringLiteral("ANZ835")},
@@ -137,6 +142,7 @@ const QList<ZoneRedirect>& zoneRedirectTable()
         {QStringLiteral("ANZ071"), QStringLiteral("ANZ800")},
         {QStringLiteral("ANZ070"), QStringLiteral("ANZ800")},
     };
+    // clang-format on
     return table;
 }
 

@@ -4,6 +4,8 @@ namespace tw {
 
 const QList<OffshoreSection>& offshoreCatalogue()
 {
+    // One row per entry, as the tables read: not reflowed.
+    // clang-format off
     static const QList<OffshoreSection> sections = {
         {QStringLiteral("Northeast Atlantic"),
          {
@@ -87,6 +89,7 @@ const QList<OffshoreSection>& offshoreCatalogue()
              {QStringLiteral("pzz945"), QStringLiteral("San Clemente Island, CA to Guadalupe Island from 60 NM offshore west to 120W"), QStringLiteral("pzz899")},
          }},
     };
+    // clang-format on
     return sections;
 }
 

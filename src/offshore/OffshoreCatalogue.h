@@ -6,7 +6,7 @@
 namespace tw {
 
 struct CatalogueZone {
-    QString code;         // in the letter case the catalogue keeps
+    QString code; // in the letter case the catalogue keeps
     QString name;
     QString synopsisCode;
 };

@@ -17,7 +17,9 @@ void OffshoreFavs::viewDidLoad()
             QStringLiteral("Offshore Zone Forecasts"),
             QStringLiteral("\nTo add an Offshore Marine Zone to your favorites list, simply tap on the map on the "
                            "previous screen.\n\nTo delete a zone, swipe left and then tap delete."),
-            {QStringLiteral("OK")}, 0, {}});
+            {QStringLiteral("OK")},
+            0,
+            {}});
 }
 
 void OffshoreFavs::reload()

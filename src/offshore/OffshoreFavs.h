@@ -46,8 +46,6 @@ public:
     void offshoreDidSelect() override;
     void offshoreDidClose() override;
 
-    static constexpr double kDeleteRed = 1.0, kDeleteGreen = 0.4, kDeleteBlue = 0.4;
-
 signals:
     void changed();
     // The navigation the screen asks for: "offshoreDetails", "addOffshore",

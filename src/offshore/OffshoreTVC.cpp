@@ -44,7 +44,9 @@ void OffshoreTVC::selectRow(int section, int row)
     if (containsOffshoreFavourite(m_platform.defaults(), entry)) {
         m_platform.alerts().show(Alert{QStringLiteral("Duplicate Zone"),
                                        QStringLiteral("\nYou have already added this zone to your favorites"),
-                                       {QStringLiteral("OK")}, 0, {}});
+                                       {QStringLiteral("OK")},
+                                       0,
+                                       {}});
         return;
     }
     appendOffshoreFavourite(m_platform.defaults(), entry);

@@ -38,16 +38,16 @@ void OffshoreVC::viewDidLoad()
     emit changed();
     m_platform.http().get(HttpRequest{url, {}, limits::kOffshoreText}, replaceFetchContext(m_fetch, this),
                           [this](const HttpResponse& r) {
-        m_loading = false;
-        if (r.ok() && !r.body.isEmpty()) {
-            m_text = QString::fromUtf8(r.body);
-        } else {
-            // No alert: an empty view with the reason in plain words.
-            m_failure = failureMessage(r.ok() ? FetchFailure::Unreadable : r.failure, r.status);
-        }
-        emit changed();
-        emit loaded(m_failure.isEmpty());
-    });
+                              m_loading = false;
+                              if (r.ok() && !r.body.isEmpty()) {
+                                  m_text = QString::fromUtf8(r.body);
+                              } else {
+                                  // No alert: an empty view with the reason in plain words.
+                                  m_failure = failureMessage(r.ok() ? FetchFailure::Unreadable : r.failure, r.status);
+                              }
+                              emit changed();
+                              emit loaded(m_failure.isEmpty());
+                          });
 }
 
 } // namespace tw

@@ -9,8 +9,8 @@ namespace tw {
 struct Alert {
     QString title;
     QString message;
-    QStringList buttons;      // in display order; may be empty (a wait notice)
-    int cancelIndex = -1;     // which button is the cancel button, -1 for none
+    QStringList buttons;               // in display order; may be empty (a wait notice)
+    int cancelIndex = -1;              // which button is the cancel button, -1 for none
     std::function<void(int)> onButton; // called with the index of the pressed button
 };
 

@@ -128,8 +128,10 @@ bool EmbeddedBackend::rebuildDamagedStore()
         if (QFile::exists(side)) QFile::rename(side, aside + QLatin1String(suffix));
     }
     m_damagedCopy = aside;
-    qCWarning(lcStorage, "the backend store %s was damaged: moved it to %s and rebuilt it from the seed, keeping %d "
-              "installation values", qPrintable(m_path), qPrintable(aside), int(installation.size()));
+    qCWarning(lcStorage,
+              "the backend store %s was damaged: moved it to %s and rebuilt it from the seed, keeping %d "
+              "installation values",
+              qPrintable(m_path), qPrintable(aside), int(installation.size()));
     if (!openConnection() || !createSchema()) return false;
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("INSERT OR REPLACE INTO installation(key, value) VALUES(?, ?)"));
@@ -280,8 +282,8 @@ bool EmbeddedBackend::insertRecords(const QString& className, const QList<Record
     box.prepare(QStringLiteral("INSERT INTO geo_index(id, minLat, maxLat, minLon, maxLon) VALUES(?, ?, ?, ?, ?)"));
     for (const Record& r : records) {
         ins.addBindValue(className);
-        ins.addBindValue(QString::fromUtf8(
-            QJsonDocument(QJsonObject::fromVariantMap(r)).toJson(QJsonDocument::Compact)));
+        ins.addBindValue(
+            QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(r)).toJson(QJsonDocument::Compact)));
         if (!ins.exec()) {
             if (error) *error = ins.lastError().text();
             return false;
@@ -340,8 +342,7 @@ QList<Record> EmbeddedBackend::runQuery(const BackendQuery& bq, QString* error) 
         q.prepare(QStringLiteral("SELECT r.data FROM records r WHERE %1 ORDER BY r.id LIMIT %2").arg(where).arg(limit));
         for (const QVariant& b : binds) q.addBindValue(b);
         if (!q.exec()) return fail(q.lastError().text());
-        while (q.next())
-            out << QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object().toVariantMap();
+        while (q.next()) out << QJsonDocument::fromJson(q.value(0).toString().toUtf8()).object().toVariantMap();
         return out;
     }
 
@@ -404,9 +405,8 @@ QList<Record> EmbeddedBackend::runQuery(const BackendQuery& bq, QString* error) 
             if (miles <= near.withinMiles) hits.push_back({q.value(0).toLongLong(), miles});
         }
     }
-    std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-        return a.miles < b.miles || (a.miles == b.miles && a.id < b.id);
-    });
+    std::sort(hits.begin(), hits.end(),
+              [](const Hit& a, const Hit& b) { return a.miles < b.miles || (a.miles == b.miles && a.id < b.id); });
     hits.erase(std::unique(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.id == b.id; }),
                hits.end());
     if (int(hits.size()) > limit) hits.resize(limit);
@@ -503,7 +503,11 @@ void EmbeddedBackend::saveInstallationInBackground(SaveCallback done)
     QString error;
     const bool ok = writePending(&error);
     QMetaObject::invokeMethod(
-        this, [done = std::move(done), ok, error] { if (done) done(ok, error); }, Qt::QueuedConnection);
+        this,
+        [done = std::move(done), ok, error] {
+            if (done) done(ok, error);
+        },
+        Qt::QueuedConnection);
 }
 
 void EmbeddedBackend::saveInstallationEventually()
@@ -522,9 +526,7 @@ void EmbeddedBackend::scheduleRetry()
     if (!m_retry) {
         m_retry = new QTimer(this);
         m_retry->setSingleShot(true);
-        connect(m_retry, &QTimer::timeout, this, [this] {
-            saveInstallationEventually();
-        });
+        connect(m_retry, &QTimer::timeout, this, [this] { saveInstallationEventually(); });
     }
     if (m_retry->isActive()) return;
     m_retry->start(m_retryDelayMs);

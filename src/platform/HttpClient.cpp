@@ -91,9 +91,8 @@ void finishResponse(HttpResponse& r, QNetworkReply* reply, const Transfer& t, qi
 } // namespace
 
 NetworkHttpClient::NetworkHttpClient(const Settings& settings, QObject* parent)
-    : HttpClient(parent), m_nam(new QNetworkAccessManager(this)),
-      m_timeoutMs(settings.httpTimeoutSeconds * 1000), m_userAgent(makeUserAgent(settings.supportAddress)),
-      m_settings(settings)
+    : HttpClient(parent), m_nam(new QNetworkAccessManager(this)), m_timeoutMs(settings.httpTimeoutSeconds * 1000),
+      m_userAgent(makeUserAgent(settings.supportAddress)), m_settings(settings)
 {
     m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }

@@ -31,11 +31,11 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-    int status = 0;    // HTTP status, 0 when no answer arrived
-    QByteArray body;   // decoded (gzip removed); empty after a transport failure
+    int status = 0;  // HTTP status, 0 when no answer arrived
+    QByteArray body; // decoded (gzip removed); empty after a transport failure
     // Why the request failed; None for a whole answer with a 2xx status.
     FetchFailure failure = FetchFailure::None;
-    QString error;     // the transport's own words, for logs only; empty when an answer arrived
+    QString error; // the transport's own words, for logs only; empty when an answer arrived
     bool timedOut = false;
     // The whole size of the resource: from Content-Range on a 206 answer,
     // the body's size on another answer, -1 when unknown.
@@ -46,12 +46,12 @@ struct HttpResponse {
 };
 
 struct HttpLogEntry {
-    QUrl url;          // as asked for, before the prefix rewrite
-    QUrl sentTo;       // after it
+    QUrl url;    // as asked for, before the prefix rewrite
+    QUrl sentTo; // after it
     QDateTime started;
     qint64 elapsedMs = -1; // -1 while running
     int status = 0;
-    qint64 bytes = 0;  // body bytes received (decoded)
+    qint64 bytes = 0;     // body bytes received (decoded)
     qint64 wireBytes = 0; // body bytes that travelled (before inflating)
     FetchFailure failure = FetchFailure::None;
 };

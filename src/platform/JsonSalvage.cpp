@@ -73,8 +73,7 @@ QJsonObject salvageJsonObjectMembers(const QByteArray& text)
         const qsizetype valueEnd = endOfValue(text, i);
         if (valueEnd < 0) break;
         // One member at a time through the real parser.
-        const QJsonDocument member =
-            QJsonDocument::fromJson('{' + text.mid(keyStart, valueEnd - keyStart) + '}');
+        const QJsonDocument member = QJsonDocument::fromJson('{' + text.mid(keyStart, valueEnd - keyStart) + '}');
         if (!member.isObject()) break;
         const QJsonObject o = member.object();
         for (auto it = o.begin(); it != o.end(); ++it) out.insert(it.key(), it.value());

@@ -24,9 +24,12 @@ std::optional<QString> PlatformOptions::parse(QStringList* args, PlatformOptions
     for (qsizetype i = 0; i < args->size(); ++i) {
         const QString& a = args->at(i);
         QString* target = nullptr;
-        if (a == QLatin1String("--settings")) target = &out->settingsFile;
-        else if (a == QLatin1String("--data-dir")) target = &out->dataDir;
-        else if (a == QLatin1String("--now")) target = &out->now;
+        if (a == QLatin1String("--settings"))
+            target = &out->settingsFile;
+        else if (a == QLatin1String("--data-dir"))
+            target = &out->dataDir;
+        else if (a == QLatin1String("--now"))
+            target = &out->now;
         if (!target) {
             rest << a;
             continue;
@@ -66,10 +69,9 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, Opene
         p->m_clock->setFixedNow(now);
     }
 
-    p->m_dataDir = options.dataDir.isEmpty()
-                       ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                             QStringLiteral("/tidewren")
-                       : options.dataDir;
+    p->m_dataDir = options.dataDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                                   QStringLiteral("/tidewren")
+                                             : options.dataDir;
     QDir().mkpath(p->m_dataDir);
     p->m_defaults = std::make_unique<FileUserDefaults>(p->m_dataDir + QStringLiteral("/defaults.json"));
     p->m_backend = new EmbeddedBackend(p->m_dataDir + QStringLiteral("/backend.sqlite"), {}, p.get());

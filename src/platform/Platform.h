@@ -21,9 +21,9 @@ class Device;
 // How a front end asked to be set up: command-line options over environment
 // variables over built-in defaults.
 struct PlatformOptions {
-    QString settingsFile; // --settings / TIDEWREN_SETTINGS
-    QString dataDir;      // --data-dir / TIDEWREN_DATA_DIR
-    QString now;          // --now / TIDEWREN_NOW
+    QString settingsFile;                 // --settings / TIDEWREN_SETTINGS
+    QString dataDir;                      // --data-dir / TIDEWREN_DATA_DIR
+    QString now;                          // --now / TIDEWREN_NOW
     std::optional<QString> servicePrefix; // overrides the settings and TIDEWREN_SERVICE_PREFIX
 
     // Takes the common options out of `args` (program name first) and fills

@@ -27,12 +27,13 @@ struct Field {
     std::function<void(Settings&, const QJsonValue&)> set;
 };
 
-#define TW_STRING(name)                                                                                    \
-    {                                                                                                      \
-        #name, Field {                                                                                     \
-            "string", [](const Settings& s) { return QJsonValue(s.name); },                                \
-                [](Settings& s, const QJsonValue& v) { s.name = v.toString(); }                            \
-        }                                                                                                  \
+#define TW_STRING(name)                                                                                                \
+    {                                                                                                                  \
+#name, Field                                                                                                   \
+        {                                                                                                              \
+            "string", [](const Settings& s) { return QJsonValue(s.name); },                                            \
+                [](Settings& s, const QJsonValue& v) { s.name = v.toString(); }                                        \
+        }                                                                                                              \
     }
 
 const std::vector<std::pair<QString, Field>>& fields()
@@ -49,9 +50,8 @@ const std::vector<std::pair<QString, Field>>& fields()
         TW_STRING(lightstationHost),
         TW_STRING(mapTileUrl),
         TW_STRING(servicePrefix),
-        {"httpTimeoutSeconds",
-         Field{"integer", [](const Settings& s) { return QJsonValue(s.httpTimeoutSeconds); },
-               [](Settings& s, const QJsonValue& v) { s.httpTimeoutSeconds = v.toInt(); }}},
+        {"httpTimeoutSeconds", Field{"integer", [](const Settings& s) { return QJsonValue(s.httpTimeoutSeconds); },
+                                     [](Settings& s, const QJsonValue& v) { s.httpTimeoutSeconds = v.toInt(); }}},
         TW_STRING(backend),
         TW_STRING(backendApplicationId),
         TW_STRING(backendClientKey),
@@ -101,8 +101,7 @@ bool isHttpUrl(const QString& s)
 std::optional<QString> Settings::loadFile(const QString& file, Settings* out)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("%1: cannot be read: %2").arg(file, f.errorString());
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("%1: cannot be read: %2").arg(file, f.errorString());
     return loadText(f.readAll(), file, out);
 }
 
@@ -126,9 +125,9 @@ std::optional<QString> Settings::loadText(const QByteArray& text, const QString&
     }
     if (auto problem = servicePrefixProblem(s.servicePrefix))
         return QStringLiteral("%1: key 'servicePrefix': %2").arg(file, *problem);
-    for (const auto& [key, value] : {std::pair{"waveModelFirstUrl", s.waveModelFirstUrl},
-                                     std::pair{"waveModelSecondUrl", s.waveModelSecondUrl},
-                                     std::pair{"mapTileUrl", s.mapTileUrl}}) {
+    for (const auto& [key, value] :
+         {std::pair{"waveModelFirstUrl", s.waveModelFirstUrl}, std::pair{"waveModelSecondUrl", s.waveModelSecondUrl},
+          std::pair{"mapTileUrl", s.mapTileUrl}}) {
         if (value.isEmpty() && QLatin1String(key) == QLatin1String("mapTileUrl")) continue;
         QString sample = value;
         sample.replace(QLatin1String("{station}"), QLatin1String("45007"))
@@ -140,8 +139,7 @@ std::optional<QString> Settings::loadText(const QByteArray& text, const QString&
         if (!isHttpUrl(sample))
             return QStringLiteral("%1: key '%2': must be an http or https URL template").arg(file, QLatin1String(key));
     }
-    if (s.storeLinks.size() != 11)
-        return QStringLiteral("%1: key 'storeLinks': must hold exactly 11 links").arg(file);
+    if (s.storeLinks.size() != 11) return QStringLiteral("%1: key 'storeLinks': must hold exactly 11 links").arg(file);
     if (s.backend != QLatin1String("embedded"))
         return QStringLiteral("%1: key 'backend': only \"embedded\" is available in this build").arg(file);
     s.sourceFile = file;

@@ -228,8 +228,10 @@ QMap<QString, FileUserDefaults::Entry> FileUserDefaults::readEntries(const QByte
         const QJsonObject e = it.value().toObject();
         const Type t = typeFromName(e.value(QLatin1String("type")).toString());
         const QVariant v = fromJson(t, e.value(QLatin1String("value")));
-        if (t != Type::Absent && v.isValid()) entries.insert(it.key(), Entry{t, v});
-        else *damaged = true;
+        if (t != Type::Absent && v.isValid())
+            entries.insert(it.key(), Entry{t, v});
+        else
+            *damaged = true;
     }
     return entries;
 }
@@ -253,7 +255,8 @@ void FileUserDefaults::reload()
     for (int n = 2; QFile::exists(aside); ++n) aside = m_path + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
     if (QFile::rename(m_path, aside)) m_damagedCopy = aside;
     qCWarning(lcStorage, "the settings file %s was damaged: kept %d readable entries, moved the file to %s",
-              qPrintable(m_path), int(m_entries.size()), qPrintable(m_damagedCopy.isEmpty() ? QStringLiteral("(not moved)") : m_damagedCopy));
+              qPrintable(m_path), int(m_entries.size()),
+              qPrintable(m_damagedCopy.isEmpty() ? QStringLiteral("(not moved)") : m_damagedCopy));
     if (!m_damagedCopy.isEmpty()) (void)synchronize();
 }
 

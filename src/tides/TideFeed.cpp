@@ -1,7 +1,7 @@
 // The tide feed of the observation record: the predictions and the latest
 // water level of a CO-OPS station, both at once.
-#include "TideRequests.h"
 #include "TidePredictions.h"
+#include "TideRequests.h"
 #include "buoy/BuoyNew.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AnswerLimits.h"
@@ -13,8 +13,7 @@
 
 namespace tw {
 
-void BuoyNew::collectTideData(const QString& station, const QString& beginDate, const QString& endDate,
-                              Completion done)
+void BuoyNew::collectTideData(const QString& station, const QString& beginDate, const QString& endDate, Completion done)
 {
     QObject* fetch = replaceFetchContext(m_tideFetch, this);
     lastTideFailure = FetchFailure::None;
@@ -52,8 +51,10 @@ void BuoyNew::collectTideData(const QString& station, const QString& beginDate, 
     // No whole answer, an error status or an empty body: nothing arrived.
     auto note = [pending](const HttpResponse& r) {
         if (pending->failure != FetchFailure::None) return;
-        if (!r.ok()) pending->failure = r.failure;
-        else if (r.body.isEmpty()) pending->failure = FetchFailure::Unreadable;
+        if (!r.ok())
+            pending->failure = r.failure;
+        else if (r.body.isEmpty())
+            pending->failure = FetchFailure::Unreadable;
     };
     m_platform.http().get(HttpRequest{urls.at(0), {}, limits::kTidePredictions}, fetch,
                           [pending, finish, note](const HttpResponse& r) {

@@ -1,6 +1,5 @@
 #include "TidePredictions.h"
 
-
 #include <QJsonArray>
 #include <QJsonDocument>
 

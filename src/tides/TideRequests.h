@@ -10,7 +10,7 @@ struct Settings;
 
 // The predictions request and the latest water-level request of a station,
 // in that order. The station and the dates are percent-encoded.
-[[nodiscard]] QList<QUrl> tidePredictionUrls(const Settings& settings, const QString& station,
-                                             const QString& beginDate, const QString& endDate);
+[[nodiscard]] QList<QUrl> tidePredictionUrls(const Settings& settings, const QString& station, const QString& beginDate,
+                                             const QString& endDate);
 
 } // namespace tw

@@ -50,8 +50,7 @@ QJsonObject Buoy::toJson() const
     QJsonArray lines;
     for (const WaveForecastEntry& e : data)
         lines.append(QJsonObject{{"day", e.day}, {"hour", e.hour}, {"date", instantJson(e.date)}});
-    return QJsonObject{{"number", number},  {"year", year}, {"month", month},
-                       {"UTCRuNDay", UTCRuNDay}, {"data", lines}};
+    return QJsonObject{{"number", number}, {"year", year}, {"month", month}, {"UTCRuNDay", UTCRuNDay}, {"data", lines}};
 }
 
 void Buoy::collectDataFromNOAA(const QString& station, Completion done)
@@ -62,20 +61,23 @@ void Buoy::collectDataFromNOAA(const QString& station, Completion done)
     const QList<QUrl> urls = sourceUrls(s.waveModelFirstUrl, s.waveModelSecondUrl, station, m_platform.clock().now());
     QPointer<QObject> run = m_fetch;
 
-    auto readSource = [this, run](const QUrl& url, int lastLine, std::function<void(std::optional<WaveBulletin>)> next) {
+    auto readSource = [this, run](const QUrl& url, int lastLine,
+                                  std::function<void(std::optional<WaveBulletin>)> next) {
         if (!url.isValid()) {
-            QMetaObject::invokeMethod(this, [next] { next(std::nullopt); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [next] { next(std::nullopt); }, Qt::QueuedConnection);
             return;
         }
-        m_platform.http().get(HttpRequest{url, {}, limits::kWaveBulletin}, run, [this, lastLine, next](const HttpResponse& r) {
-            if (!r.ok() || r.body.isEmpty()) {
-                lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
-                return next(std::nullopt);
-            }
-            auto bulletin = parseWaveBulletin(r.body, lastLine);
-            lastFailure = bulletin ? FetchFailure::None : FetchFailure::Unreadable;
-            next(std::move(bulletin));
-        });
+        m_platform.http().get(HttpRequest{url, {}, limits::kWaveBulletin}, run,
+                              [this, lastLine, next](const HttpResponse& r) {
+                                  if (!r.ok() || r.body.isEmpty()) {
+                                      lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
+                                      return next(std::nullopt);
+                                  }
+                                  auto bulletin = parseWaveBulletin(r.body, lastLine);
+                                  lastFailure = bulletin ? FetchFailure::None : FetchFailure::Unreadable;
+                                  next(std::move(bulletin));
+                              });
     };
 
     readSource(urls.at(0), kFirstSourceLastLine, [=, this](std::optional<WaveBulletin> first) {

@@ -70,7 +70,6 @@ public:
     static constexpr qint64 kFreshnessSeconds = 172800;
 
 private:
-
     Platform& m_platform;
     QPointer<QObject> m_fetch;
     Source m_source = Source::None;

@@ -107,8 +107,7 @@ private slots:
         QTest::addColumn<bool>("writtenLocally");
         QTest::newRow("local wins") << QVariant::fromValue(41.5f) << QVariant(30.25) << QVariant::fromValue(41.5f)
                                     << true;
-        QTest::newRow("installation fills in") << QVariant() << QVariant(30.25) << QVariant::fromValue(30.25f)
-                                               << true;
+        QTest::newRow("installation fills in") << QVariant() << QVariant(30.25) << QVariant::fromValue(30.25f) << true;
         QTest::newRow("installation text") << QVariant() << QVariant("KBOS") << QVariant("KBOS") << true;
         QTest::newRow("neither") << QVariant() << QVariant() << QVariant() << false;
     }

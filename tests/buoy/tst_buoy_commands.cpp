@@ -20,13 +20,18 @@ private slots:
     {
         QVERIFY(m_server.start());
         m_routes = QJsonArray{
-            QJsonObject{{"host", "www.ndbc.noaa.gov"}, {"path", "/data/realtime2/44017.txt"}, {"file", "ndbc/44017.txt"}},
-            QJsonObject{{"host", "www.ndbc.noaa.gov"}, {"path", "/data/realtime2/41002.txt"}, {"file", "ndbc/41002.txt"}},
-            QJsonObject{{"host", "nomads.ncep.noaa.gov"},
-                        {"path", "/pub/data/nccf/com/gfs/prod/gfs.20220912/06/wave/station/bulls.t06z/gfswave.44097.bull"},
-                        {"file", "wavemodel/gfswave.44097.bull"}},
-            QJsonObject{{"host", "weather.gc.ca"}, {"path", "/marine/weatherConditions-lightstation_e.html"},
-                        {"query", "mapID=02&siteID=16200"}, {"file", "lightstation/three_bulletins.html"}},
+            QJsonObject{
+                {"host", "www.ndbc.noaa.gov"}, {"path", "/data/realtime2/44017.txt"}, {"file", "ndbc/44017.txt"}},
+            QJsonObject{
+                {"host", "www.ndbc.noaa.gov"}, {"path", "/data/realtime2/41002.txt"}, {"file", "ndbc/41002.txt"}},
+            QJsonObject{
+                {"host", "nomads.ncep.noaa.gov"},
+                {"path", "/pub/data/nccf/com/gfs/prod/gfs.20220912/06/wave/station/bulls.t06z/gfswave.44097.bull"},
+                {"file", "wavemodel/gfswave.44097.bull"}},
+            QJsonObject{{"host", "weather.gc.ca"},
+                        {"path", "/marine/weatherConditions-lightstation_e.html"},
+                        {"query", "mapID=02&siteID=16200"},
+                        {"file", "lightstation/three_bulletins.html"}},
         };
         QVERIFY(m_server.setRoutes(m_routes));
         m_env.insert("TIDEWREN_SERVICE_PREFIX", m_server.prefix());

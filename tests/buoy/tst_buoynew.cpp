@@ -13,18 +13,30 @@ private slots:
     {
         QTest::addColumn<QString>("meters");
         QTest::addColumn<QString>("feet");
-        QTest::newRow("zero") << "0" << "0.00";
-        QTest::newRow("missing") << "MM" << "0.00";
-        QTest::newRow("2.44 gives exactly 8.00") << "2.44" << "8.00";
-        QTest::newRow("1.5") << "1.5" << "4.92";
-        QTest::newRow("factor is 3.28, not 3.2808") << "10" << "32.80";
-        QTest::newRow("leading blanks and trailing text") << "  1.5m" << "4.92";
-        QTest::newRow("sign") << "-0.5" << "-1.64";
-        QTest::newRow("plus sign") << "+1.5" << "4.92";
-        QTest::newRow("exponent") << "1.5e1" << "49.20";
-        QTest::newRow("bare point") << "." << "0.00";
-        QTest::newRow("N/A") << "N/A" << "0.00";
-        QTest::newRow("empty") << "" << "0.00";
+        QTest::newRow("zero") << "0"
+                              << "0.00";
+        QTest::newRow("missing") << "MM"
+                                 << "0.00";
+        QTest::newRow("2.44 gives exactly 8.00") << "2.44"
+                                                 << "8.00";
+        QTest::newRow("1.5") << "1.5"
+                             << "4.92";
+        QTest::newRow("factor is 3.28, not 3.2808") << "10"
+                                                    << "32.80";
+        QTest::newRow("leading blanks and trailing text") << "  1.5m"
+                                                          << "4.92";
+        QTest::newRow("sign") << "-0.5"
+                              << "-1.64";
+        QTest::newRow("plus sign") << "+1.5"
+                                   << "4.92";
+        QTest::newRow("exponent") << "1.5e1"
+                                  << "49.20";
+        QTest::newRow("bare point") << "."
+                                    << "0.00";
+        QTest::newRow("N/A") << "N/A"
+                             << "0.00";
+        QTest::newRow("empty") << ""
+                               << "0.00";
     }
     void metersToFeet()
     {
@@ -40,8 +52,8 @@ private slots:
         QTest::newRow("new year's eve") << QStringList{"31", "23", "12", "2023", "50"} << "2023-12-31T23:50:00Z";
         QTest::newRow("two-digit texts") << QStringList{"05", "07", "03", "2024", "09"} << "2024-03-05T07:09:00Z";
         QTest::newRow("month 13 rolls over") << QStringList{"1", "0", "13", "2023", "0"} << "2024-01-01T00:00:00Z";
-        QTest::newRow("missing texts read as 0") << QStringList{"MM", "MM", "MM", "2024", "MM"}
-                                                 << "2023-11-30T00:00:00Z";
+        QTest::newRow("missing texts read as 0")
+            << QStringList{"MM", "MM", "MM", "2024", "MM"} << "2023-11-30T00:00:00Z";
     }
     void utcDateFromFiveTexts()
     {

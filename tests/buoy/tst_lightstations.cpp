@@ -47,8 +47,8 @@ private slots:
         QCOMPARE(r->bulletins.size(), 3);
         // Lines of "" and " " go; two spaces stay; the page's HTML after the
         // bulletin stays with it.
-        QCOMPARE(r->bulletins[0],
-                 (QStringList{"Cloudy 15 NW3 2FT CHP LO W", "  two spaces stay", "</pre>", "<h3>Northeast Point</h3>"}));
+        QCOMPARE(r->bulletins[0], (QStringList{"Cloudy 15 NW3 2FT CHP LO W", "  two spaces stay", "</pre>",
+                                               "<h3>Northeast Point</h3>"}));
         QCOMPARE(r->bulletins[2], (QStringList{"Fog 10 CLM RPLD", "</pre>", "</body></html>"}));
     }
 
@@ -56,11 +56,16 @@ private slots:
     {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("clean");
-        QTest::newRow("unchanged") << "Egg Island" << "Egg Island";
-        QTest::newRow("entity and compass words") << "West Vancouver &amp; North Shore" << "W. Vancouver & N. Shore";
-        QTest::newRow("inside a word") << "Northeast Point" << "N.east Point";
-        QTest::newRow("case-sensitive") << "east of north" << "east of north";
-        QTest::newRow("all four") << "North South East West" << "N. S. E. W.";
+        QTest::newRow("unchanged") << "Egg Island"
+                                   << "Egg Island";
+        QTest::newRow("entity and compass words") << "West Vancouver &amp; North Shore"
+                                                  << "W. Vancouver & N. Shore";
+        QTest::newRow("inside a word") << "Northeast Point"
+                                       << "N.east Point";
+        QTest::newRow("case-sensitive") << "east of north"
+                                        << "east of north";
+        QTest::newRow("all four") << "North South East West"
+                                  << "N. S. E. W.";
     }
     void titleCleanUp()
     {
@@ -83,10 +88,12 @@ private slots:
     {
         QTest::addColumn<tw::HttpResponse>("answer");
         QTest::newRow("no section heading") << RecordingHttpClient::ok(readFixture("lightstation/no_heading.html"));
-        QTest::newRow("title line without h3") << RecordingHttpClient::ok(readFixture("lightstation/title_without_h3.html"));
+        QTest::newRow("title line without h3")
+            << RecordingHttpClient::ok(readFixture("lightstation/title_without_h3.html"));
         QTest::newRow("empty page") << RecordingHttpClient::ok("");
         QTest::newRow("no answer") << RecordingHttpClient::transportError();
-        QTest::newRow("not ASCII") << RecordingHttpClient::ok(readFixture("lightstation/three_bulletins.html") + "\xc3\xa9");
+        QTest::newRow("not ASCII") << RecordingHttpClient::ok(readFixture("lightstation/three_bulletins.html") +
+                                                              "\xc3\xa9");
         QTest::newRow("bulletin right after the heading")
             << RecordingHttpClient::ok("<h2>Lightstation Reports</h2><pre class=\"bulletintext\">x\n");
     }

@@ -14,13 +14,20 @@ private slots:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("type");
-        QTest::newRow("boolean") << "true" << "boolean";
-        QTest::newRow("integer") << "4" << "integer";
-        QTest::newRow("float") << "41.5" << "float";
-        QTest::newRow("float written whole") << "41.0" << "float";
-        QTest::newRow("string") << "\"ANZ650\"" << "string";
-        QTest::newRow("bare word") << "ANZ650" << "string";
-        QTest::newRow("table") << R"([["Gulf of Maine to the Hague Line","ANZ898","ANZ800"]])" << "stringTable";
+        QTest::newRow("boolean") << "true"
+                                 << "boolean";
+        QTest::newRow("integer") << "4"
+                                 << "integer";
+        QTest::newRow("float") << "41.5"
+                               << "float";
+        QTest::newRow("float written whole") << "41.0"
+                                             << "float";
+        QTest::newRow("string") << "\"ANZ650\""
+                                << "string";
+        QTest::newRow("bare word") << "ANZ650"
+                                   << "string";
+        QTest::newRow("table") << R"([["Gulf of Maine to the Hague Line","ANZ898","ANZ800"]])"
+                               << "stringTable";
     }
     void defaultsRoundTripWithTypes()
     {
@@ -41,10 +48,14 @@ private slots:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("why");
-        QTest::newRow("an object") << R"({"a": 1})" << "is not a boolean, a number";
-        QTest::newRow("a table of numbers") << "[[1,2]]" << "is not a boolean, a number";
-        QTest::newRow("past a float") << "1e39" << "value '1e39' does not fit a single-precision number";
-        QTest::newRow("past an integer") << "3000000000" << "value '3000000000' is outside the integer range";
+        QTest::newRow("an object") << R"({"a": 1})"
+                                   << "is not a boolean, a number";
+        QTest::newRow("a table of numbers") << "[[1,2]]"
+                                            << "is not a boolean, a number";
+        QTest::newRow("past a float") << "1e39"
+                                      << "value '1e39' does not fit a single-precision number";
+        QTest::newRow("past an integer") << "3000000000"
+                                         << "value '3000000000' is outside the integer range";
     }
     void defaultsRefuseValuesTheStoreCannotHold()
     {
@@ -61,11 +72,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("message");
-        QTest::newRow("latitude out of range") << QStringList{"forecast", "999", "0"}
-                                               << "error: latitude '999' is outside -90..90";
+        QTest::newRow("latitude out of range")
+            << QStringList{"forecast", "999", "0"} << "error: latitude '999' is outside -90..90";
         QTest::newRow("not a number") << QStringList{"tap", "abc", "0"} << "error: latitude 'abc' is not a number";
-        QTest::newRow("longitude out of range") << QStringList{"nearest-tide", "41", "-200"}
-                                                << "error: longitude '-200' is outside -180..180";
+        QTest::newRow("longitude out of range")
+            << QStringList{"nearest-tide", "41", "-200"} << "error: longitude '-200' is outside -180..180";
         QTest::newRow("not a date") << QStringList{"tides", "9410840", "2024-05-17", "20240524"}
                                     << "error: date '2024-05-17' is not written yyyyMMdd";
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << "error: unknown command 'frobnicate'";
@@ -142,8 +153,9 @@ private slots:
         QVERIFY(seed.open(QIODevice::ReadOnly));
         QList<QPair<double, QString>> all;
         for (const QJsonValue& v : QJsonDocument::fromJson(seed.readAll()).array())
-            all.append({tw::GeoPoint::milesBetween({41.5, -70.7}, {v["latitude"].toDouble(), v["longitude"].toDouble()}),
-                        v["stationNumber"].toString()});
+            all.append(
+                {tw::GeoPoint::milesBetween({41.5, -70.7}, {v["latitude"].toDouble(), v["longitude"].toDouble()}),
+                 v["stationNumber"].toString()});
         std::sort(all.begin(), all.end());
         for (int i = 0; i < 3; ++i) QCOMPARE(a[i]["stationNumber"].toString(), all[i].second);
     }

@@ -2,13 +2,13 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTest>
 #include <QJsonArray>
-#include <QJsonObject>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QProcess>
 #include <QString>
+#include <QTest>
 
 // Compares `actual` with the expected JSON kept beside a fixture
 // (<fixture>.<kind>.expected.json: one fixture may be read by several
@@ -17,8 +17,9 @@
 inline bool matchesGolden(const QString& fixtureRelPath, const QString& kind, const QJsonValue& actual)
 {
     const QString base = QStringLiteral(TIDEWREN_FIXTURES_DIR "/") + fixtureRelPath + QLatin1Char('.') + kind;
-    const QByteArray actualText = (actual.isArray() ? QJsonDocument(actual.toArray()) : QJsonDocument(actual.toObject()))
-                                      .toJson(QJsonDocument::Indented);
+    const QByteArray actualText =
+        (actual.isArray() ? QJsonDocument(actual.toArray()) : QJsonDocument(actual.toObject()))
+            .toJson(QJsonDocument::Indented);
     QFile expected(base + QStringLiteral(".expected.json"));
     QByteArray expectedText;
     if (expected.open(QIODevice::ReadOnly)) expectedText = expected.readAll();

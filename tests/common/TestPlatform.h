@@ -11,8 +11,7 @@
 // openers that only record.
 struct TestPlatform {
     // `settings` are written to a settings file of the deployment first.
-    explicit TestPlatform(const QString& servicePrefix = {}, const QString& now = {},
-                          const QJsonObject& settings = {});
+    explicit TestPlatform(const QString& servicePrefix = {}, const QString& now = {}, const QJsonObject& settings = {});
 
     QTemporaryDir dir;
     tw::RecordingOpeners* openers = nullptr;

@@ -17,17 +17,26 @@ private slots:
     {
         QVERIFY(m_server.start());
         QVERIFY(m_server.setRoutes(QJsonArray{
-            QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"},
-                        {"queryPattern", "lat=37\\.990002&lon=-75\\.010002&.*"}, {"file", "mapclick/point_ANZ650.json"}},
-            QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"},
-                        {"queryPattern", "lat=33\\.209999&lon=-87\\.540001&.*"}, {"file", "mapclick/point_ALZ023.json"}},
-            QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"},
-                        {"queryPattern", "lat=.*"}, {"body", R"({"message":"There was an error with your request"})"}},
-            QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"},
+            QJsonObject{{"host", "forecast.weather.gov"},
+                        {"path", "/MapClick.php"},
+                        {"queryPattern", "lat=37\\.990002&lon=-75\\.010002&.*"},
+                        {"file", "mapclick/point_ANZ650.json"}},
+            QJsonObject{{"host", "forecast.weather.gov"},
+                        {"path", "/MapClick.php"},
+                        {"queryPattern", "lat=33\\.209999&lon=-87\\.540001&.*"},
+                        {"file", "mapclick/point_ALZ023.json"}},
+            QJsonObject{{"host", "forecast.weather.gov"},
+                        {"path", "/MapClick.php"},
+                        {"queryPattern", "lat=.*"},
+                        {"body", R"({"message":"There was an error with your request"})"}},
+            QJsonObject{{"host", "forecast.weather.gov"},
+                        {"path", "/MapClick.php"},
                         {"query", "zoneid=PZZ545&TextType=1&FcstType=json"},
                         {"file", "mapclick/zone_PZZ545_textonly.html"}},
-            QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"},
-                        {"queryPattern", "zoneid=.*"}, {"file", "mapclick/zone_PZZ545_graphical.html"}},
+            QJsonObject{{"host", "forecast.weather.gov"},
+                        {"path", "/MapClick.php"},
+                        {"queryPattern", "zoneid=.*"},
+                        {"file", "mapclick/zone_PZZ545_graphical.html"}},
         }));
         m_env.insert("TIDEWREN_SERVICE_PREFIX", m_server.prefix());
         m_env.insert("TZ", "UTC");

@@ -101,8 +101,8 @@ private slots:
         QTest::newRow("page with a JSON array") << QByteArray("<p></script>[\"data\"]") << unreadable;
         QTest::newRow("empty object") << QByteArray("{}") << fields;
         QTest::newRow("message of another kind") << QByteArray(R"({"message":"ok"})") << fields;
-        QTest::newRow("keys of the wrong type") << QByteArray(R"({"data":{"text":"x","hazard":5},"location":[]})")
-                                                << fields;
+        QTest::newRow("keys of the wrong type")
+            << QByteArray(R"({"data":{"text":"x","hazard":5},"location":[]})") << fields;
         QTest::newRow("NUL bytes") << QByteArray("\0\0</script>\0data", 17) << unreadable;
     }
     void oddBodiesAreHandled()
@@ -211,8 +211,8 @@ private slots:
             << RecordingHttpClient::ok(readFixture("mapclick/point_ANZ650.json"), 404) << QString();
         QTest::newRow("unreadable page keeps the zone")
             << RecordingHttpClient::ok(readFixture("mapclick/point_page_without_data.html")) << "ANZ999";
-        QTest::newRow("non-ASCII page keeps the zone") << RecordingHttpClient::ok("<b>\xff</b></script>{\"data\":1}")
-                                                       << "ANZ999";
+        QTest::newRow("non-ASCII page keeps the zone")
+            << RecordingHttpClient::ok("<b>\xff</b></script>{\"data\":1}") << "ANZ999";
     }
     void failuresLeaveThePersistedPoint()
     {

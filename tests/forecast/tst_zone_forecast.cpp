@@ -16,7 +16,8 @@ namespace {
 QJsonValue zoneJson(const std::optional<tw::ZoneForecast>& z)
 {
     if (!z) return QJsonObject{{"found", false}};
-    return QJsonObject{{"found", true}, {"updatedAt", z->updatedAt}, {"entries", QJsonArray::fromStringList(z->entries)}};
+    return QJsonObject{
+        {"found", true}, {"updatedAt", z->updatedAt}, {"entries", QJsonArray::fromStringList(z->entries)}};
 }
 
 } // namespace
@@ -53,20 +54,25 @@ private slots:
             << m + "X</td><b>Thu</b>...a.<br><b>Fri</b>...b.<br><br> bar forecast<br><hr></td></tr>"
             << "X" << QStringList{"Thu ...a.", "Fri ...b."};
         QTest::newRow("last period without a line break stops at the block end")
-            << m + "X</td><b>Sat</b> c. </td></tr></table></body>" << "X" << QStringList{"Sat  c. "};
-        QTest::newRow("last piece of page markup only") << m + "X</td><b>A</b>a<br><b></td></tr>" << "X"
-                                                        << QStringList{"A a"};
-        QTest::newRow("one piece: the last, a period") << m + "X</td><b>Only</b> one" << "X" << QStringList{"Only  one"};
-        QTest::newRow("no bold at all") << m + "X</td> nothing" << "X" << QStringList{};
+            << m + "X</td><b>Sat</b> c. </td></tr></table></body>"
+            << "X" << QStringList{"Sat  c. "};
+        QTest::newRow("last piece of page markup only") << m + "X</td><b>A</b>a<br><b></td></tr>"
+                                                        << "X" << QStringList{"A a"};
+        QTest::newRow("one piece: the last, a period") << m + "X</td><b>Only</b> one"
+                                                       << "X" << QStringList{"Only  one"};
+        QTest::newRow("no bold at all") << m + "X</td> nothing"
+                                        << "X" << QStringList{};
         QTest::newRow("piece without its closing tag is skipped")
-            << m + "X</td><b>Broken piece<b>Good</b>text<br><b>end" << "X" << QStringList{"Good text"};
-        QTest::newRow("text ends at a further closing tag") << m + "X</td><b>A</b>one</b>two<br><b>end" << "X"
-                                                            << QStringList{"A one"};
-        QTest::newRow("text runs to the end of its piece") << m + "X</td><b>A</b>one<b>end" << "X"
-                                                           << QStringList{"A one"};
-        QTest::newRow("no cell end: the whole tail") << m + "tail" << "tail" << QStringList{};
-        QTest::newRow("marker twice: up to the second")
-            << m + "X</td><b>A</b>a<br>" + m + "<b>B</b>b<br><b>end" << "X" << QStringList{"A a"};
+            << m + "X</td><b>Broken piece<b>Good</b>text<br><b>end"
+            << "X" << QStringList{"Good text"};
+        QTest::newRow("text ends at a further closing tag") << m + "X</td><b>A</b>one</b>two<br><b>end"
+                                                            << "X" << QStringList{"A one"};
+        QTest::newRow("text runs to the end of its piece") << m + "X</td><b>A</b>one<b>end"
+                                                           << "X" << QStringList{"A one"};
+        QTest::newRow("no cell end: the whole tail") << m + "tail"
+                                                     << "tail" << QStringList{};
+        QTest::newRow("marker twice: up to the second") << m + "X</td><b>A</b>a<br>" + m + "<b>B</b>b<br><b>end"
+                                                        << "X" << QStringList{"A a"};
         QTest::newRow("marker at the very end") << m << "" << QStringList{};
     }
     void periodsAreCutBetweenTheBoldTags()
@@ -99,12 +105,18 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("recordZone");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("stored zone") << "PZZ545" << "ANZ650"
-                                     << QByteArray("https://forecast.weather.gov/MapClick.php?zoneid=PZZ545&TextType=1&FcstType=json");
-        QTest::newRow("record's own zone") << QString() << "ANZ650"
-                                           << QByteArray("https://forecast.weather.gov/MapClick.php?zoneid=ANZ650&TextType=1&FcstType=json");
-        QTest::newRow("code cannot add keys") << "ANZ650&lat=1#x" << ""
-                                              << QByteArray("https://forecast.weather.gov/MapClick.php?zoneid=ANZ650%26lat%3D1%23x&TextType=1&FcstType=json");
+        QTest::newRow("stored zone")
+            << "PZZ545"
+            << "ANZ650"
+            << QByteArray("https://forecast.weather.gov/MapClick.php?zoneid=PZZ545&TextType=1&FcstType=json");
+        QTest::newRow("record's own zone")
+            << QString() << "ANZ650"
+            << QByteArray("https://forecast.weather.gov/MapClick.php?zoneid=ANZ650&TextType=1&FcstType=json");
+        QTest::newRow("code cannot add keys")
+            << "ANZ650&lat=1#x"
+            << ""
+            << QByteArray(
+                   "https://forecast.weather.gov/MapClick.php?zoneid=ANZ650%26lat%3D1%23x&TextType=1&FcstType=json");
     }
     void requestUsesTheStoredZone()
     {
@@ -156,7 +168,9 @@ private slots:
         QCOMPARE(s.updatedAtString, QStringLiteral("256 AM PDT MON JUN 20 2016"));
         QVERIFY(s.weatherTimeArray.isEmpty());
         QCOMPARE(s.weatherText.size(), 8); // with the last period, "Fri"
-        QCOMPARE(s.weatherText.at(1), QStringLiteral("Today ...NW winds 10 to 20 kt. Wind waves 2 to 4 ft. NW swell 5 to 7 ft at 8 seconds."));
+        QCOMPARE(
+            s.weatherText.at(1),
+            QStringLiteral("Today ...NW winds 10 to 20 kt. Wind waves 2 to 4 ft. NW swell 5 to 7 ft at 8 seconds."));
         QCOMPARE(s.iconLinks, icons);
         QCOMPARE(s.hazArray, QStringList{"Small Craft Advisory"});
     }
@@ -165,8 +179,9 @@ private slots:
     {
         TestPlatform p;
         p->defaults().setString(tw::kZoneKey, "PZZ545");
-        p->setHttpClient(new RecordingHttpClient(
-            [](const tw::HttpRequest&) { return RecordingHttpClient::ok(readFixture("mapclick/zone_PZZ545_graphical.html")); }));
+        p->setHttpClient(new RecordingHttpClient([](const tw::HttpRequest&) {
+            return RecordingHttpClient::ok(readFixture("mapclick/zone_PZZ545_graphical.html"));
+        }));
         AWCStation s(*p);
         s.weatherText = {"old"};
         s.updatedAtString = "earlier";

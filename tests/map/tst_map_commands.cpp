@@ -55,7 +55,8 @@ private slots:
     void webMercatorQueryText()
     {
         QTemporaryDir dir;
-        const CliResult r = lookup(dir.path(), {layer(5, "empty.json"), layer(6, "empty.json"), layer(8, "empty.json")});
+        const CliResult r =
+            lookup(dir.path(), {layer(5, "empty.json"), layer(6, "empty.json"), layer(8, "empty.json")});
         // Ends in "Error - No Forecast Found": a failure, said on stderr.
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("error: the road ended in the alert 'Error - No Forecast Found'"), r.err.constData());
@@ -83,7 +84,8 @@ private slots:
             const CliResult r = lookup(dir.path(), routes);
             QCOMPARE(r.exitCode, 0);
             const QJsonArray calls = r.value()["calls"].toArray();
-            QCOMPARE(callNames(calls), (QStringList{"showOffshoreZoneForecastRedirect", "didFinishLoadingFromZoneAutoPop"}));
+            QCOMPARE(callNames(calls),
+                     (QStringList{"showOffshoreZoneForecastRedirect", "didFinishLoadingFromZoneAutoPop"}));
             QCOMPARE(calls[0]["arguments"].toArray(),
                      (QJsonArray{"Coastal waters from Surf City to Cape Fear NC out 20 nm - AMZ372",
                                  "Cape Fear to 31N to 1000 FM"}));
@@ -98,9 +100,11 @@ private slots:
         QTemporaryDir dir;
         const CliResult r = lookup(dir.path(), {layer(5, "empty.json"), layer(6, "layer6_GMZ013.json")});
         QCOMPARE(r.exitCode, 0); // the offshore hand-over
-        QCOMPARE(callNames(r.value()["calls"]), (QStringList{"showOffshoreZoneForecast", "didFinishLoadingFromZoneAutoPop"}));
+        QCOMPARE(callNames(r.value()["calls"]),
+                 (QStringList{"showOffshoreZoneForecast", "didFinishLoadingFromZoneAutoPop"}));
         QCOMPARE(r.value()["offshoreFavs2"].toArray(),
-                 (QJsonArray{QJsonArray{"N Central Gulf including Flower Garden Banks Marine Sanctuary", "gmz001", "gmz013"}}));
+                 (QJsonArray{
+                     QJsonArray{"N Central Gulf including Flower Garden Banks Marine Sanctuary", "gmz001", "gmz013"}}));
     }
 
     void offshoreFeatureWithoutLink()
@@ -116,7 +120,8 @@ private slots:
     void zoneLinkOfLayer8LoadsTheZone()
     {
         QTemporaryDir dir;
-        const CliResult r = lookup(dir.path(), {layer(5, "empty.json"), layer(6, "empty.json"), layer(8, "layer8_PZZ545.json")});
+        const CliResult r =
+            lookup(dir.path(), {layer(5, "empty.json"), layer(6, "empty.json"), layer(8, "layer8_PZZ545.json")});
         QCOMPARE(r.exitCode, 0); // the zone forecast
         QCOMPARE(callNames(r.value()["calls"]), QStringList{"collectZoneData"});
         QCOMPARE(r.value()["zone"].toString(), QStringLiteral("PZZ545"));
@@ -165,7 +170,8 @@ private slots:
         QCOMPARE(alertTitles(r.value()["alerts"]), QStringList{"NOAA Server Connection Issue"});
         QCOMPARE(r.value()["alerts"][0]["buttons"].toArray(), (QJsonArray{"OK", "Check NOAA Issue Status Page"}));
         // An error document with status 200 reads as no feature.
-        const CliResult e = lookup(dir.path(), {layer(5, "error.json"), layer(6, "error.json"), layer(8, "error.json")});
+        const CliResult e =
+            lookup(dir.path(), {layer(5, "error.json"), layer(6, "error.json"), layer(8, "error.json")});
         QCOMPARE(alertTitles(e.value()["alerts"]), QStringList{"Error - No Forecast Found"});
     }
 
@@ -173,11 +179,16 @@ private slots:
     {
         QTemporaryDir dir;
         m_server.setRoutes({
-            QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"queryPattern", "lat=41\\.5.*"},
+            QJsonObject{{"host", "forecast.weather.gov"},
+                        {"path", "/MapClick.php"},
+                        {"queryPattern", "lat=41\\.5.*"},
                         {"file", "mapclick/point_ANZ650.json"}},
-            QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"path", "/api/datagetter"},
-                        {"queryPattern", ".*product=predictions.*"}, {"file", "coops/predictions_h_8679598.json"}},
-            QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"path", "/api/datagetter"},
+            QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
+                        {"path", "/api/datagetter"},
+                        {"queryPattern", ".*product=predictions.*"},
+                        {"file", "coops/predictions_h_8679598.json"}},
+            QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
+                        {"path", "/api/datagetter"},
                         {"file", "coops/water_level_8665530.json"}},
         });
         const CliResult r = runCli(dir.path(), {"tap", "41.5", "-70.7"}, m_env);
@@ -198,8 +209,8 @@ private slots:
     void tapFarFromTideStations()
     {
         QTemporaryDir dir;
-        m_server.setRoutes({QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"},
-                                        {"file", "mapclick/point_ANZ650.json"}}});
+        m_server.setRoutes({QJsonObject{
+            {"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"file", "mapclick/point_ANZ650.json"}}});
         const CliResult r = runCli(dir.path(), {"tap", "35", "-50"}, m_env);
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(callNames(r.value()["calls"]), (QStringList{"mapDidStartLoading", "didFinishLoadingFromTap"}));
@@ -210,7 +221,8 @@ private slots:
     void tapWithoutPointForecastRunsTheLookup()
     {
         QTemporaryDir dir;
-        m_server.setRoutes({QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"},
+        m_server.setRoutes({QJsonObject{{"host", "forecast.weather.gov"},
+                                        {"path", "/MapClick.php"},
                                         {"body", R"({"message":"There was an error with your request"})"}},
                             layer(5, "layer5_AMZ372.json")});
         const CliResult r = runCli(dir.path(), {"tap", "33.5", "-77.5"}, m_env);
@@ -224,9 +236,10 @@ private slots:
     {
         QTemporaryDir dir;
         m_server.setRoutes({
-            QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"file", "mapclick/point_ANZ650.json"}},
-            QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"path", "/api/datagetter"}, {"status", 503},
-                        {"noBody", true}},
+            QJsonObject{
+                {"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"file", "mapclick/point_ANZ650.json"}},
+            QJsonObject{
+                {"host", "tidesandcurrents.noaa.gov"}, {"path", "/api/datagetter"}, {"status", 503}, {"noBody", true}},
         });
         const CliResult r = runCli(dir.path(), {"tap", "41.5", "-70.7"}, m_env);
         QCOMPARE(r.exitCode, 1);

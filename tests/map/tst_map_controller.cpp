@@ -102,11 +102,15 @@ private slots:
         QVERIFY(server.start());
         const int latency = 1200;
         QVERIFY(server.setRoutes(QJsonArray{
-            QJsonObject{{"host", "forecast.weather.gov"}, {"queryPattern", "lat=41\\.5.*"},
-                        {"file", "mapclick/point_ANZ650.json"}, {"latencyMs", slow == "point" ? latency : 0}},
+            QJsonObject{{"host", "forecast.weather.gov"},
+                        {"queryPattern", "lat=41\\.5.*"},
+                        {"file", "mapclick/point_ANZ650.json"},
+                        {"latencyMs", slow == "point" ? latency : 0}},
             QJsonObject{{"host", "forecast.weather.gov"}, {"file", "mapclick/point_ALZ023.json"}},
-            QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"queryPattern", ".*product=predictions.*"},
-                        {"file", "coops/predictions_h_8679598.json"}, {"latencyMs", latency}},
+            QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
+                        {"queryPattern", ".*product=predictions.*"},
+                        {"file", "coops/predictions_h_8679598.json"},
+                        {"latencyMs", latency}},
             QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"file", "coops/water_level_8665530.json"}},
         }));
         TestPlatform p(server.prefix());
@@ -121,7 +125,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (const QJsonValue& e : server.log())
-                    if (e["path"].toString() == slowPath && (slow == "point" || e["query"].toString().contains("predictions")))
+                    if (e["path"].toString() == slowPath &&
+                        (slow == "point" || e["query"].toString().contains("predictions")))
                         return true;
                 return false;
             }(),
@@ -214,9 +219,15 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("image");
-        QTest::newRow("tide") << "Tide" << "Add to favorites" << "redButton";
-        QTest::newRow("forecast point") << "Buoy" << "Add to favorites" << "yellowButton";
-        QTest::newRow("aviation station") << "Buoy" << "KBOS" << "blueButton";
+        QTest::newRow("tide") << "Tide"
+                              << "Add to favorites"
+                              << "redButton";
+        QTest::newRow("forecast point") << "Buoy"
+                                        << "Add to favorites"
+                                        << "yellowButton";
+        QTest::newRow("aviation station") << "Buoy"
+                                          << "KBOS"
+                                          << "blueButton";
     }
     void pinImages()
     {
@@ -423,14 +434,16 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("fallbackRegion");
-        QTest::newRow("access denied") << "deny" << "Failed to Get Your Location. Turn on 'Location While Using "
-                                                    "Application' in Settings/Pellmont"
+        QTest::newRow("access denied") << "deny"
+                                       << "Failed to Get Your Location. Turn on 'Location While Using "
+                                          "Application' in Settings/Pellmont"
                                        << true;
         QTest::newRow("no fix in time") << "silent"
                                         << "Flying? Your gps failed to recognize your location within 10 miles..."
                                         << false;
         QTest::newRow("no position service")
-            << "none" << "Flying? Your gps failed to recognize your location within 10 miles..." << true;
+            << "none"
+            << "Flying? Your gps failed to recognize your location within 10 miles..." << true;
     }
     void locateAlwaysEndsInAnAnswer()
     {

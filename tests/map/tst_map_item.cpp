@@ -145,9 +145,12 @@ private slots:
         QTest::addColumn<double>("lon");
         QTest::addColumn<QString>("text");
         QTest::newRow("Woods Hole") << 41.5 << -70.7 << QStringLiteral("41\u00b030.000\u2032N 070\u00b042.000\u2032W");
-        QTest::newRow("south and east") << -14.28 << 170.5 << QStringLiteral("14\u00b016.800\u2032S 170\u00b030.000\u2032E");
-        QTest::newRow("a minute that rounds up") << 10.99999999 << -0.00001 << QStringLiteral("11\u00b000.000\u2032N 000\u00b000.001\u2032W");
-        QTest::newRow("past the date line") << 52.0 << 182.0 << QStringLiteral("52\u00b000.000\u2032N 178\u00b000.000\u2032W");
+        QTest::newRow("south and east") << -14.28 << 170.5
+                                        << QStringLiteral("14\u00b016.800\u2032S 170\u00b030.000\u2032E");
+        QTest::newRow("a minute that rounds up")
+            << 10.99999999 << -0.00001 << QStringLiteral("11\u00b000.000\u2032N 000\u00b000.001\u2032W");
+        QTest::newRow("past the date line")
+            << 52.0 << 182.0 << QStringLiteral("52\u00b000.000\u2032N 178\u00b000.000\u2032W");
     }
     void positionsInDegreesAndMinutes()
     {

@@ -48,15 +48,12 @@ private slots:
         QTest::newRow("gmz011") << "gmz011" << QByteArray("/data/forecasts/marine/offshore/gm/gmz011.txt") << "GMZ011";
         QTest::newRow("no known prefix") << "XYZ123" << QByteArray("/data/forecasts/marine/offshore//xyz123.txt")
                                          << "XYZ123";
-        QTest::newRow("two prefixes: the first rule wins") << "PZZAMZ1"
-                                                           << QByteArray("/data/forecasts/marine/offshore/am/pzzamz1.txt")
-                                                           << "PZZAMZ1";
-        QTest::newRow("mixed case matches neither form") << "Anz800"
-                                                         << QByteArray("/data/forecasts/marine/offshore//anz800.txt")
-                                                         << "ANZ800";
-        QTest::newRow("a code cannot leave the folder") << "../../x"
-                                                        << QByteArray("/data/forecasts/marine/offshore//..%2F..%2Fx.txt")
-                                                        << "../../X";
+        QTest::newRow("two prefixes: the first rule wins")
+            << "PZZAMZ1" << QByteArray("/data/forecasts/marine/offshore/am/pzzamz1.txt") << "PZZAMZ1";
+        QTest::newRow("mixed case matches neither form")
+            << "Anz800" << QByteArray("/data/forecasts/marine/offshore//anz800.txt") << "ANZ800";
+        QTest::newRow("a code cannot leave the folder")
+            << "../../x" << QByteArray("/data/forecasts/marine/offshore//..%2F..%2Fx.txt") << "../../X";
     }
     void forecastPath()
     {
@@ -87,7 +84,8 @@ private slots:
     {
         TestPlatform p;
         const QByteArray product = readFixture("offshore/nws_marine_text_CWFMFL.txt");
-        p->setHttpClient(new RecordingHttpClient([&](const tw::HttpRequest&) { return RecordingHttpClient::ok(product); }));
+        p->setHttpClient(
+            new RecordingHttpClient([&](const tw::HttpRequest&) { return RecordingHttpClient::ok(product); }));
         OffshoreVC vc(*p);
         OffshoreFavs favs(*p);
         favs.setSynop("ANZ800");
@@ -117,9 +115,10 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QStringList>("entry");
-        QTest::newRow("ANZ915") << "ANZ915" << QStringList{"Between 1000FM and 38.5 N west of 69 W", "ANZ899", "ANZ915"};
-        QTest::newRow("a Gulf zone in small letters") << "gmz011"
-                                                      << QStringList{"NW Gulf including Stetson Bank", "gmz001", "gmz011"};
+        QTest::newRow("ANZ915") << "ANZ915"
+                                << QStringList{"Between 1000FM and 38.5 N west of 69 W", "ANZ899", "ANZ915"};
+        QTest::newRow("a Gulf zone in small letters")
+            << "gmz011" << QStringList{"NW Gulf including Stetson Bank", "gmz001", "gmz011"};
     }
     void catalogueStoresTheEntry()
     {
@@ -187,8 +186,8 @@ private slots:
 
         // Deleting removes every equal entry.
         favs.deleteRow(0);
-        QCOMPARE(favs.cells(), (QStringList{"GMZ011 - NW Gulf including Stetson Bank",
-                                            "PHZ180 - Hawaiian Offshore Waters"}));
+        QCOMPARE(favs.cells(),
+                 (QStringList{"GMZ011 - NW Gulf including Stetson Bank", "PHZ180 - Hawaiian Offshore Waters"}));
         favs.deleteRow(0);
         favs.deleteRow(0);
         const tw::FileUserDefaults stored(p->dataDir() + "/defaults.json");

@@ -12,7 +12,8 @@ int main(int argc, char* argv[])
     tw::FileUserDefaults defaults(QString::fromLocal8Bit(argv[1]));
     for (int i = defaults.integerValue(QStringLiteral("counter")) + 1;; ++i) {
         QList<QStringList> table;
-        for (int row = 0; row < 300; ++row) table << QStringList{QString::number(i), QStringLiteral("zone %1").arg(row)};
+        for (int row = 0; row < 300; ++row)
+            table << QStringList{QString::number(i), QStringLiteral("zone %1").arg(row)};
         defaults.setStringTable(QStringLiteral("table"), table);
         defaults.setInteger(QStringLiteral("counter"), i);
         if (!defaults.synchronize()) return 1;

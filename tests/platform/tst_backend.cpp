@@ -1,7 +1,7 @@
 #include "platform/EmbeddedBackend.h"
 
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,15 +71,15 @@ private slots:
         QString error;
         QVERIFY(m_b->insertRecords("Place",
                                    {place("D", 42.4600, -70.0), place("B", 42.0, -70.0), place("C", 42.4400, -70.0),
-                                    place("E", 41.0, -71.0), place("A", 41.5, -70.0),
-                                    place("dateline", 52.0, -179.95)},
+                                    place("E", 41.0, -71.0), place("A", 41.5, -70.0), place("dateline", 52.0, -179.95)},
                                    &error));
-        QVERIFY(m_b->insertRecords("Text",
-                                   {Record{{"type", "contactUsKZD"}, {"n", 1}}, Record{{"type", "appLinkKZD"}, {"n", 2}},
-                                    Record{{"type", "contactUsKZD"}, {"n", 3}}, Record{{"type", "contactUsKZD"}, {"n", 4}},
-                                    Record{{"type", "flag"}, {"greatLakes", true}, {"n", 5}},
-                                    Record{{"type", "flag"}, {"greatLakes", false}, {"n", 6}}},
-                                   &error));
+        QVERIFY(
+            m_b->insertRecords("Text",
+                               {Record{{"type", "contactUsKZD"}, {"n", 1}}, Record{{"type", "appLinkKZD"}, {"n", 2}},
+                                Record{{"type", "contactUsKZD"}, {"n", 3}}, Record{{"type", "contactUsKZD"}, {"n", 4}},
+                                Record{{"type", "flag"}, {"greatLakes", true}, {"n", 5}},
+                                Record{{"type", "flag"}, {"greatLakes", false}, {"n", 6}}},
+                               &error));
     }
 
     void nearestFirstWithinTheRadius()
@@ -146,8 +146,10 @@ private slots:
     {
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("field");
-        QTest::newRow("class") << "Text; DROP TABLE records" << "type";
-        QTest::newRow("field") << "Text" << "type') = 1 OR ('";
+        QTest::newRow("class") << "Text; DROP TABLE records"
+                               << "type";
+        QTest::newRow("field") << "Text"
+                               << "type') = 1 OR ('";
     }
     void badNamesAreErrorsNotSql()
     {

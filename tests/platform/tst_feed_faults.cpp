@@ -69,7 +69,9 @@ QList<Feed> feeds()
 {
     QList<Feed> out;
     out.append({"point forecast",
-                QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"file", "mapclick/point_ANZ650.json"}},
+                QJsonObject{{"host", "forecast.weather.gov"},
+                            {"path", "/MapClick.php"},
+                            {"file", "mapclick/point_ANZ650.json"}},
                 {},
                 fixtureSize("mapclick/point_ANZ650.json"),
                 [](Platform& p) {
@@ -90,7 +92,8 @@ QList<Feed> feeds()
                                    s.lastFailure};
                 }});
     out.append({"zone forecast",
-                QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"},
+                QJsonObject{{"host", "forecast.weather.gov"},
+                            {"path", "/MapClick.php"},
                             {"file", "mapclick/zone_PZZ545_textonly.html"}},
                 {},
                 fixtureSize("mapclick/zone_PZZ545_textonly.html"),
@@ -125,13 +128,14 @@ QList<Feed> feeds()
                     return Outcome{loaded.first().first().toBool(), vc.text().isEmpty() && plain, FetchFailure::None};
                 }});
     out.append({"tide predictions",
-                QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"path", "/api/datagetter"},
-                            {"queryPattern", ".*product=predictions.*"}, {"file", "coops/predictions_h_8679598.json"}},
+                QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
+                            {"path", "/api/datagetter"},
+                            {"queryPattern", ".*product=predictions.*"},
+                            {"file", "coops/predictions_h_8679598.json"}},
                 QJsonArray{QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
                                        {"path", "/api/datagetter"},
                                        {"file", "coops/water_level_8665530.json"}}},
-                fixtureSize("coops/predictions_h_8679598.json"),
-                [](Platform& p) {
+                fixtureSize("coops/predictions_h_8679598.json"), [](Platform& p) {
                     BuoyNew b(p);
                     const QJsonObject kept{{"predictions", QJsonArray{QJsonObject{{"t", "kept"}, {"v", "1"}}}}};
                     b.tideDictionary = kept;
@@ -143,46 +147,46 @@ QList<Feed> feeds()
                     // The tide feed always reports true; its failure is the alert.
                     return Outcome{!alerted, b.tideDictionary == kept, b.lastTideFailure};
                 }});
-    out.append({"standard meteorological",
-                QJsonObject{{"host", "www.ndbc.noaa.gov"}, {"path", "/data/realtime2/44017.txt"}, {"file", "ndbc/44017.txt"}},
-                {},
-                4096, // the head asked for first
-                [](Platform& p) {
-                    BuoyNew b(p);
-                    b.airTemp = "kept";
-                    int calls = 0;
-                    bool ok = true;
-                    b.collectWaterTemp("44017", [&](bool r) {
-                        ok = r;
-                        ++calls;
-                    });
-                    if (!waitFor([&] { return calls > 0; })) qFatal("observation never ended");
-                    return Outcome{ok, b.airTemp == "kept" && b.waveHeightHistoryArray.isEmpty(),
-                                   b.lastObservationFailure};
-                }});
-    out.append({"wave bulletin",
-                QJsonObject{{"host", "wave.test"}, {"path", "/first/44097.bull"}, {"file", "wavemodel/gfswave.44097.bull"}},
-                QJsonArray{QJsonObject{{"host", "wave.test"}, {"path", "/second/44097.bull"}, {"status", 404}}},
-                fixtureSize("wavemodel/gfswave.44097.bull"),
-                [](Platform& p) {
-                    struct Stale : BuoyDelegate {
-                        std::function<void()> told;
-                        void noForecastAvailable() override { told(); }
-                    } stale;
-                    Buoy b(p);
-                    b.data = {WaveForecastEntry{"kept", "00", {}}};
-                    int calls = 0;
-                    bool ok = true;
-                    // Only a stale forecast read counts as a success here.
-                    stale.told = [&] { ++calls; };
-                    b.delegate = &stale;
-                    b.collectDataFromNOAA("44097", [&](bool r) {
-                        ok = r;
-                        ++calls;
-                    });
-                    if (!waitFor([&] { return calls > 0; })) qFatal("wave model never ended");
-                    return Outcome{ok, b.data.size() == 1 && b.data.first().day == "kept", b.lastFailure};
-                }});
+    out.append(
+        {"standard meteorological",
+         QJsonObject{{"host", "www.ndbc.noaa.gov"}, {"path", "/data/realtime2/44017.txt"}, {"file", "ndbc/44017.txt"}},
+         {},
+         4096, // the head asked for first
+         [](Platform& p) {
+             BuoyNew b(p);
+             b.airTemp = "kept";
+             int calls = 0;
+             bool ok = true;
+             b.collectWaterTemp("44017", [&](bool r) {
+                 ok = r;
+                 ++calls;
+             });
+             if (!waitFor([&] { return calls > 0; })) qFatal("observation never ended");
+             return Outcome{ok, b.airTemp == "kept" && b.waveHeightHistoryArray.isEmpty(), b.lastObservationFailure};
+         }});
+    out.append(
+        {"wave bulletin",
+         QJsonObject{{"host", "wave.test"}, {"path", "/first/44097.bull"}, {"file", "wavemodel/gfswave.44097.bull"}},
+         QJsonArray{QJsonObject{{"host", "wave.test"}, {"path", "/second/44097.bull"}, {"status", 404}}},
+         fixtureSize("wavemodel/gfswave.44097.bull"), [](Platform& p) {
+             struct Stale : BuoyDelegate {
+                 std::function<void()> told;
+                 void noForecastAvailable() override { told(); }
+             } stale;
+             Buoy b(p);
+             b.data = {WaveForecastEntry{"kept", "00", {}}};
+             int calls = 0;
+             bool ok = true;
+             // Only a stale forecast read counts as a success here.
+             stale.told = [&] { ++calls; };
+             b.delegate = &stale;
+             b.collectDataFromNOAA("44097", [&](bool r) {
+                 ok = r;
+                 ++calls;
+             });
+             if (!waitFor([&] { return calls > 0; })) qFatal("wave model never ended");
+             return Outcome{ok, b.data.size() == 1 && b.data.first().day == "kept", b.lastFailure};
+         }});
     out.append({"lightstations",
                 QJsonObject{{"host", "weather.gc.ca"},
                             {"path", "/marine/weatherConditions-lightstation_e.html"},
@@ -199,24 +203,24 @@ QList<Feed> feeds()
                     return Outcome{b.lastLightstationFailure == FetchFailure::None,
                                    b.lightHouseTitleArray == QStringList{"kept"}, b.lastLightstationFailure};
                 }});
-    out.append({"feature service",
-                QJsonObject{{"host", "gis.weather.gov"},
-                            {"path", "/arcgis/rest/services/NWS/nws_reference_map/MapServer/5/query"},
-                            {"file", "arcgis/layer5_ANZ650.json"}},
-                {},
-                fixtureSize("arcgis/layer5_ANZ650.json"),
-                [](Platform& p) {
-                    NoScreen screen;
-                    MapViewController map(p);
-                    map.delegate = &screen;
-                    map.testingWrecks(38.0f, -74.5f);
-                    if (!waitFor([&] { return screen.ended; })) qFatal("zone lookup never ended");
-                    QTest::qWait(10);
-                    const bool connectionIssue = !p.alerts().shown().isEmpty() &&
-                                                 p.alerts().shown().last().title == "NOAA Server Connection Issue";
-                    return Outcome{!connectionIssue, p.defaults().stringTable("offshoreFavs2").isEmpty(),
-                                   FetchFailure::None};
-                }});
+    out.append(
+        {"feature service",
+         QJsonObject{{"host", "gis.weather.gov"},
+                     {"path", "/arcgis/rest/services/NWS/nws_reference_map/MapServer/5/query"},
+                     {"file", "arcgis/layer5_ANZ650.json"}},
+         {},
+         fixtureSize("arcgis/layer5_ANZ650.json"),
+         [](Platform& p) {
+             NoScreen screen;
+             MapViewController map(p);
+             map.delegate = &screen;
+             map.testingWrecks(38.0f, -74.5f);
+             if (!waitFor([&] { return screen.ended; })) qFatal("zone lookup never ended");
+             QTest::qWait(10);
+             const bool connectionIssue =
+                 !p.alerts().shown().isEmpty() && p.alerts().shown().last().title == "NOAA Server Connection Issue";
+             return Outcome{!connectionIssue, p.defaults().stringTable("offshoreFavs2").isEmpty(), FetchFailure::None};
+         }});
     return out;
 }
 
@@ -265,15 +269,21 @@ private slots:
         // ignores the observation feed's range too.
         if (fault.endsWith("mid-body")) route["gzip"] = "never";
         if (fault.contains("past the cap")) route["ignoreRange"] = true;
-        if (fault == "closed mid-body") route["truncateAt"] = f.size / 2;
-        else if (fault == "reset mid-body") route["resetAt"] = f.size / 2;
-        else if (fault == "gzip stream cut") route["gzipCutAt"] = 200;
-        else if (fault == "gzip bomb") route["bombBytes"] = 20 * 1024 * 1024;
-        else if (fault == "announced past the cap") route["sizeBytes"] = 9 * 1024 * 1024;
+        if (fault == "closed mid-body")
+            route["truncateAt"] = f.size / 2;
+        else if (fault == "reset mid-body")
+            route["resetAt"] = f.size / 2;
+        else if (fault == "gzip stream cut")
+            route["gzipCutAt"] = 200;
+        else if (fault == "gzip bomb")
+            route["bombBytes"] = 20 * 1024 * 1024;
+        else if (fault == "announced past the cap")
+            route["sizeBytes"] = 9 * 1024 * 1024;
         else if (fault == "past the cap without a length") {
             route["sizeBytes"] = 9 * 1024 * 1024;
             route["omitLength"] = true;
-        } else if (fault == "error status with a good body") route["status"] = 404;
+        } else if (fault == "error status with a good body")
+            route["status"] = 404;
         QJsonArray routes{route};
         for (const QJsonValue& r : f.otherRoutes) routes.append(r);
         QVERIFY(m_server.setRoutes(routes));

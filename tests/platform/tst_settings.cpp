@@ -49,8 +49,8 @@ private slots:
                                              << QStringLiteral("key 'staffUsers': must be a list of strings");
         QTest::newRow("ten store links") << QByteArray(R"({"storeLinks": ["a","b","c","d","e","f","g","h","i","j"]})")
                                          << QStringLiteral("key 'storeLinks': must hold exactly 11");
-        QTest::newRow("prefix not a URL") << QByteArray(R"({"servicePrefix": "127.0.0.1:8765"})")
-                                          << QStringLiteral("key 'servicePrefix'");
+        QTest::newRow("prefix not a URL")
+            << QByteArray(R"({"servicePrefix": "127.0.0.1:8765"})") << QStringLiteral("key 'servicePrefix'");
     }
     void badFilesAreRefusedWithFileKeyAndProblem()
     {
@@ -80,13 +80,15 @@ private slots:
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("no prefix") << QString() << QByteArray("https://a.gov/p?x=1")
                                    << QByteArray("https://a.gov/p?x=1");
-        QTest::newRow("prefix") << QStringLiteral("http://127.0.0.1:8765")
-                                << QByteArray("https://forecast.weather.gov/MapClick.php?lat=41.500000&lon=-70.700000")
-                                << QByteArray("http://127.0.0.1:8765/forecast.weather.gov/MapClick.php?lat=41.500000&lon=-70.700000");
+        QTest::newRow("prefix")
+            << QStringLiteral("http://127.0.0.1:8765")
+            << QByteArray("https://forecast.weather.gov/MapClick.php?lat=41.500000&lon=-70.700000")
+            << QByteArray("http://127.0.0.1:8765/forecast.weather.gov/MapClick.php?lat=41.500000&lon=-70.700000");
         QTest::newRow("trailing slash, encoded query")
             << QStringLiteral("http://cache.boat:3128/")
             << QByteArray("https://api.tidesandcurrents.noaa.gov/api/datagetter?station=94%2010840&x=a%26b")
-            << QByteArray("http://cache.boat:3128/api.tidesandcurrents.noaa.gov/api/datagetter?station=94%2010840&x=a%26b");
+            << QByteArray(
+                   "http://cache.boat:3128/api.tidesandcurrents.noaa.gov/api/datagetter?station=94%2010840&x=a%26b");
         QTest::newRow("port kept") << QStringLiteral("http://127.0.0.1:1") << QByteArray("https://h.gov:8443/a")
                                    << QByteArray("http://127.0.0.1:1/h.gov:8443/a");
     }

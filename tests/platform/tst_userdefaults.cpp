@@ -21,8 +21,8 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::newRow("bool") << QVariant(true) << int(UserDefaults::Type::Bool);
         QTest::newRow("integer") << QVariant(7) << int(UserDefaults::Type::Integer);
-        QTest::newRow("float keeps single precision") << QVariant::fromValue(41.523613f)
-                                                       << int(UserDefaults::Type::Float);
+        QTest::newRow("float keeps single precision")
+            << QVariant::fromValue(41.523613f) << int(UserDefaults::Type::Float);
         QTest::newRow("negative float") << QVariant::fromValue(-70.67111f) << int(UserDefaults::Type::Float);
         QTest::newRow("text") << QVariant(QStringLiteral("ANZ650 \u00b0")) << int(UserDefaults::Type::String);
         QTest::newRow("list of lists of texts")
@@ -78,13 +78,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("kept");
-        const QByteArray whole = R"({"opensKZD": {"type": "integer", "value": 12}, )"
-                                 R"("offshoreFavs2": {"type": "stringTable", "value": [["Gulf of Maine", "ANZ898", "ANZ800"]]}, )"
-                                 R"("zone": {"type": "string", "value": "ANZ650"}})";
-        QTest::newRow("cut inside the last entry") << whole.left(whole.size() - 20) << QStringList{"offshoreFavs2", "opensKZD"};
+        const QByteArray whole =
+            R"({"opensKZD": {"type": "integer", "value": 12}, )"
+            R"("offshoreFavs2": {"type": "stringTable", "value": [["Gulf of Maine", "ANZ898", "ANZ800"]]}, )"
+            R"("zone": {"type": "string", "value": "ANZ650"}})";
+        QTest::newRow("cut inside the last entry")
+            << whole.left(whole.size() - 20) << QStringList{"offshoreFavs2", "opensKZD"};
         QTest::newRow("cut inside a list") << whole.left(whole.indexOf("Maine") + 3) << QStringList{"opensKZD"};
-        QTest::newRow("garbage after the entries") << whole.left(whole.size() - 1) + ", \x01\x02 junk"
-                                                   << QStringList{"offshoreFavs2", "opensKZD", "zone"};
+        QTest::newRow("garbage after the entries")
+            << whole.left(whole.size() - 1) + ", \x01\x02 junk" << QStringList{"offshoreFavs2", "opensKZD", "zone"};
         QTest::newRow("an entry of the wrong shape")
             << QByteArray(R"({"zone": {"type": "integer", "value": "x"}, "opensKZD": {"type": "integer", "value": 3}})")
             << QStringList{"opensKZD"};

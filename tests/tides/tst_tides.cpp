@@ -101,16 +101,16 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("expectedKey");
         const QByteArray real = readFixture("coops/predictions_h_8679598.json");
-        QTest::newRow("real predictions") << real << readFixture("coops/water_level_8665530.json") << 24
-                                          << "predictions";
-        QTest::newRow("prediction-only station") << real << readFixture("coops/error_water_level.json") << 24
-                                                 << "predictions";
+        QTest::newRow("real predictions")
+            << real << readFixture("coops/water_level_8665530.json") << 24 << "predictions";
+        QTest::newRow("prediction-only station")
+            << real << readFixture("coops/error_water_level.json") << 24 << "predictions";
         QTest::newRow("error document kept unchanged") << readFixture("coops/error_predictions.json")
                                                        << readFixture("coops/water_level_8665530.json") << 0 << "error";
-        QTest::newRow("padded error document") << readFixture("coops/error_datum_padded.json") << QByteArray("{}") << 0
-                                               << "error";
-        QTest::newRow("not JSON gives an empty dictionary") << QByteArray("<html>busy</html>") << QByteArray("{}") << 0
-                                                            << "";
+        QTest::newRow("padded error document")
+            << readFixture("coops/error_datum_padded.json") << QByteArray("{}") << 0 << "error";
+        QTest::newRow("not JSON gives an empty dictionary")
+            << QByteArray("<html>busy</html>") << QByteArray("{}") << 0 << "";
         QTest::newRow("JSON array gives an empty dictionary") << QByteArray("[1]") << QByteArray("{}") << 0 << "";
     }
     void predictionsAreStoredWhole()
@@ -127,10 +127,11 @@ private slots:
         QVERIFY(ok);
         QVERIFY(b.tideDictionary);
         QCOMPARE(tw::predictionsOf(*b.tideDictionary).size(), count);
-        if (expectedKey.isEmpty()) QVERIFY(b.tideDictionary->isEmpty());
-        else QVERIFY(b.tideDictionary->contains(expectedKey));
-        if (expectedKey == "error")
-            QCOMPARE(*b.tideDictionary, QJsonDocument::fromJson(predictions).object());
+        if (expectedKey.isEmpty())
+            QVERIFY(b.tideDictionary->isEmpty());
+        else
+            QVERIFY(b.tideDictionary->contains(expectedKey));
+        if (expectedKey == "error") QCOMPARE(*b.tideDictionary, QJsonDocument::fromJson(predictions).object());
         if (count) {
             const auto first = tw::predictionsOf(*b.tideDictionary).first();
             QCOMPARE(first.t, QStringLiteral("2021-01-01 00:00"));
@@ -191,11 +192,14 @@ private slots:
         QTest::addColumn<int>("offset");
         QTest::addColumn<QString>("begin");
         QTest::addColumn<QString>("end");
-        QTest::newRow("ordinary day") << "2024-05-17T20:00:00Z" << 0 << "20240517" << "20240524";
-        QTest::newRow("31 December 22:00 local") << "2025-01-01T03:00:00Z" << -5 * 3600 << "20241231" << "20250107";
+        QTest::newRow("ordinary day") << "2024-05-17T20:00:00Z" << 0 << "20240517"
+                                      << "20240524";
+        QTest::newRow("31 December 22:00 local") << "2025-01-01T03:00:00Z" << -5 * 3600 << "20241231"
+                                                 << "20250107";
         QTest::newRow("local date differs from UTC") << "2024-05-17T02:00:00Z" << -7 * 3600 << "20240516"
                                                      << "20240523";
-        QTest::newRow("east of UTC") << "2024-05-17T20:00:00Z" << 10 * 3600 << "20240518" << "20240525";
+        QTest::newRow("east of UTC") << "2024-05-17T20:00:00Z" << 10 * 3600 << "20240518"
+                                     << "20240525";
     }
     void dateWindow()
     {

@@ -25,9 +25,10 @@ struct Outcome : tw::BuoyDelegate {
 // Runs a fetch where the first and second sources answer as given.
 Outcome run(TestPlatform& p, Buoy& b, const tw::HttpResponse& first, const tw::HttpResponse& second)
 {
-    const QList<QUrl> urls = Buoy::sourceUrls(p->settings().waveModelFirstUrl, p->settings().waveModelSecondUrl, "45007",
-                                              p->clock().now());
-    p->setHttpClient(new RecordingHttpClient([=](const tw::HttpRequest& r) { return r.url == urls[0] ? first : second; }));
+    const QList<QUrl> urls =
+        Buoy::sourceUrls(p->settings().waveModelFirstUrl, p->settings().waveModelSecondUrl, "45007", p->clock().now());
+    p->setHttpClient(
+        new RecordingHttpClient([=](const tw::HttpRequest& r) { return r.url == urls[0] ? first : second; }));
     Outcome o;
     b.delegate = &o;
     b.createArrays();
@@ -68,7 +69,8 @@ private slots:
         const auto entries = tw::datedWaveEntries(*b);
         QCOMPARE(entries.first().date, utc("2022-09-12T06:00:00Z"));
         QCOMPARE(entries.last().date, utc("2022-09-20T03:00:00Z"));
-        const auto second = tw::parseWaveBulletin(readFixture("wavemodel/gfswave.44097.bull"), tw::kSecondSourceLastLine);
+        const auto second =
+            tw::parseWaveBulletin(readFixture("wavemodel/gfswave.44097.bull"), tw::kSecondSourceLastLine);
         QCOMPARE(second->rows.size(), 133);
     }
 
@@ -79,14 +81,19 @@ private slots:
         QTest::addColumn<QString>("last");
         QTest::addColumn<int>("count");
         QTest::newRow("29th of a 30-day month runs into the next") << "cycle_29th_september.bull"
-                                                                  << "2024-09-29T00:00:00Z" << "2024-10-07T12:00:00Z" << 18;
-        QTest::newRow("29 December runs into January") << "cycle_29th_december.bull" << "2024-12-29T00:00:00Z"
-                                                        << "2025-01-07T12:00:00Z" << 20;
-        QTest::newRow("3rd with lines of the 30th") << "cycle_3rd_lines_of_30th.bull" << "2024-04-30T00:00:00Z"
+                                                                   << "2024-09-29T00:00:00Z"
+                                                                   << "2024-10-07T12:00:00Z" << 18;
+        QTest::newRow("29 December runs into January") << "cycle_29th_december.bull"
+                                                       << "2024-12-29T00:00:00Z"
+                                                       << "2025-01-07T12:00:00Z" << 20;
+        QTest::newRow("3rd with lines of the 30th") << "cycle_3rd_lines_of_30th.bull"
+                                                    << "2024-04-30T00:00:00Z"
                                                     << "2024-05-04T12:00:00Z" << 10;
-        QTest::newRow("3 January with lines of the 31st") << "cycle_3rd_january.bull" << "2023-12-31T00:00:00Z"
+        QTest::newRow("3 January with lines of the 31st") << "cycle_3rd_january.bull"
+                                                          << "2023-12-31T00:00:00Z"
                                                           << "2024-01-03T12:00:00Z" << 8;
-        QTest::newRow("10th: no repair, sorted") << "cycle_10th_days_decrease.bull" << "2024-05-05T00:00:00Z"
+        QTest::newRow("10th: no repair, sorted") << "cycle_10th_days_decrease.bull"
+                                                 << "2024-05-05T00:00:00Z"
                                                  << "2024-05-12T06:00:00Z" << 4;
     }
     void monthRules()
@@ -126,9 +133,12 @@ private slots:
         QTest::newRow("header without date") << QByteArray("a\nb\n  Cycle    : soon\n") << -1;
         QTest::newRow("header without colon") << QByteArray("a\nb\nCycle 20240517\n\n\n\n\n | 17  0 |") << -1;
         QTest::newRow("rows cut short") << QByteArray("a\nb\nCycle : 20240517  0 UTC\n\n\n\n\n | 17  0 |\n | 17") << 1;
-        QTest::newRow("bars without day and hour") << QByteArray("a\nb\nC : 20240517  0 UTC\n\n\n\n\n | x y |\n |  |\n|") << -1;
+        QTest::newRow("bars without day and hour")
+            << QByteArray("a\nb\nC : 20240517  0 UTC\n\n\n\n\n | x y |\n |  |\n|") << -1;
         // A byte 0xFF then '0': written apart, as "\xff0" would be one escape out of range.
-        QTest::newRow("not ASCII") << QByteArray("a\nb\nC : 20240517  0 UTC\n\n\n\n\n | 17 \xff" "0 |") << -1;
+        QTest::newRow("not ASCII") << QByteArray("a\nb\nC : 20240517  0 UTC\n\n\n\n\n | 17 \xff"
+                                                 "0 |")
+                                   << -1;
     }
     void oddBulletins()
     {
@@ -208,13 +218,14 @@ private slots:
         QTest::addColumn<QByteArray>("second");
         const char* t = "https://h.gov/gfs.{date}/{cycle}/gfswave.{station}.bull";
         Q_UNUSED(t);
-        QTest::newRow("just before 00z is out") << "2024-05-17T04:59:00Z"
-                                                << QByteArray("https://h.gov/gfs.20240516/18/gfswave.45007.bull")
-                                                << QByteArray("https://h.gov/gfs.20240516/12/gfswave.45007.bull");
+        QTest::newRow("just before 00z is out")
+            << "2024-05-17T04:59:00Z" << QByteArray("https://h.gov/gfs.20240516/18/gfswave.45007.bull")
+            << QByteArray("https://h.gov/gfs.20240516/12/gfswave.45007.bull");
         QTest::newRow("00z published") << "2024-05-17T05:00:00Z"
                                        << QByteArray("https://h.gov/gfs.20240517/00/gfswave.45007.bull")
                                        << QByteArray("https://h.gov/gfs.20240516/18/gfswave.45007.bull");
-        QTest::newRow("new year") << "2025-01-01T02:00:00Z" << QByteArray("https://h.gov/gfs.20241231/18/gfswave.45007.bull")
+        QTest::newRow("new year") << "2025-01-01T02:00:00Z"
+                                  << QByteArray("https://h.gov/gfs.20241231/18/gfswave.45007.bull")
                                   << QByteArray("https://h.gov/gfs.20241231/12/gfswave.45007.bull");
     }
     void sourcesFollowTheCycles()

@@ -46,8 +46,10 @@ void paintNaively(QPainter* p, const tw::MapModel& m, const QSizeF& size)
     p->setRenderHint(QPainter::Antialiasing, true);
     p->setPen(Qt::NoPen);
     p->setBrush(QColor(242, 239, 233));
-    for (int col = int(std::floor((sw.longitude + 180) / band->tile)); col <= int(std::floor((ne.longitude + 180) / band->tile)); ++col)
-        for (int row = int(std::floor((sw.latitude + 90) / band->tile)); row <= int(std::floor((ne.latitude + 90) / band->tile)); ++row)
+    for (int col = int(std::floor((sw.longitude + 180) / band->tile));
+         col <= int(std::floor((ne.longitude + 180) / band->tile)); ++col)
+        for (int row = int(std::floor((sw.latitude + 90) / band->tile));
+             row <= int(std::floor((ne.latitude + 90) / band->tile)); ++row)
             if (const QPainterPath* tile = tw::BaseMap::shared().tilePath(index, col, row)) p->drawPath(*tile);
     p->restore();
     p->setRenderHint(QPainter::Antialiasing, true);
@@ -135,17 +137,20 @@ int main(int argc, char* argv[])
                 QPainter painter(&image);
                 QElapsedTimer t;
                 t.start();
-                if (mode == 0) item.paint(&painter);
-                else paintNaively(&painter, model, size);
+                if (mode == 0)
+                    item.paint(&painter);
+                else
+                    paintNaively(&painter, model, size);
                 painter.end();
                 (mode == 0 ? times : naive).push_back(double(t.nsecsElapsed()) / 1e6);
             }
         }
         all.insert(all.end(), times.begin(), times.end());
         allNaive.insert(allNaive.end(), naive.begin(), naive.end());
-        std::printf("  span %8.0f m (band %d): median %.2f ms, p95 %.2f ms; straightforward median %.2f ms, p95 %.2f ms\n",
-                    span, tw::BaseMap::bandFor(model.metersPerPoint()), percentile(times, 0.5),
-                    percentile(times, 0.95), percentile(naive, 0.5), percentile(naive, 0.95));
+        std::printf(
+            "  span %8.0f m (band %d): median %.2f ms, p95 %.2f ms; straightforward median %.2f ms, p95 %.2f ms\n",
+            span, tw::BaseMap::bandFor(model.metersPerPoint()), percentile(times, 0.5), percentile(times, 0.95),
+            percentile(naive, 0.5), percentile(naive, 0.95));
         worst = std::max(worst, percentile(times, 0.5) / std::max(1e-9, percentile(naive, 0.5)));
         slowest = std::max(slowest, percentile(times, 0.5));
     }

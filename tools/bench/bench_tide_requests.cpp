@@ -6,8 +6,8 @@
 #include "FixtureServer.h"
 #include "buoy/BuoyNew.h"
 #include "platform/HttpClient.h"
-#include "platform/Platform.h"
 #include "platform/Openers.h"
+#include "platform/Platform.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -82,7 +82,8 @@ int main(int argc, char* argv[])
         bool first = false, second = false;
         platform->http().get(tw::HttpRequest{urls[0], {}}, nullptr, [&](const tw::HttpResponse&) {
             first = true;
-            platform->http().get(tw::HttpRequest{urls[1], {}}, nullptr, [&](const tw::HttpResponse&) { second = true; });
+            platform->http().get(tw::HttpRequest{urls[1], {}}, nullptr,
+                                 [&](const tw::HttpResponse&) { second = true; });
         });
         waitFor([&] { return first && second; });
         serial.push_back(double(t.elapsed()));

@@ -52,9 +52,8 @@ Page {
             // The label is laid out for the list's width less 24 points.
             leftPadding: 0
             rightPadding: 0
-            height: Offshore.rowHeight(label.contentHeight)
+            height: Offshore.rowHeight(contentItem.contentHeight)
             contentItem: Label {
-                id: label
                 text: cell.modelData
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap

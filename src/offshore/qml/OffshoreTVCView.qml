@@ -44,9 +44,8 @@ Page {
             width: list.width
             leftPadding: 0
             rightPadding: 0
-            height: Offshore.rowHeight(label.contentHeight)
+            height: Offshore.rowHeight(contentItem.contentHeight)
             contentItem: Label {
-                id: label
                 text: cell.modelData.text
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
