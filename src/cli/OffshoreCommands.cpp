@@ -31,7 +31,8 @@ void offshoreCommand(CliContext& ctx, const QStringList& args)
                                {"title", vc->title()},
                                {"request", firstRequest(ctx.platform)},
                                {"text", vc->text()},
-                               {"failure", vc->failure()}},
+                               {"failure", failureName(vc->lastFailure())},
+                               {"failureText", vc->failure()}},
                    ok ? 0 : 1, QStringLiteral("no offshore forecast for '%1': %2").arg(vc->title(), vc->failure()));
         delete zone;
     });

@@ -36,18 +36,19 @@ void OffshoreVC::viewDidLoad()
     m_failure.clear();
     const QUrl url = textUrl(m_platform.settings().textProductHost, code);
     emit changed();
-    m_platform.http().get(HttpRequest{url, {}, limits::kOffshoreText}, replaceFetchContext(m_fetch, this),
-                          [this](const HttpResponse& r) {
-                              m_loading = false;
-                              if (r.ok() && !r.body.isEmpty()) {
-                                  m_text = QString::fromUtf8(r.body);
-                              } else {
-                                  // No alert: an empty view with the reason in plain words.
-                                  m_failure = failureMessage(r.ok() ? FetchFailure::Unreadable : r.failure, r.status);
-                              }
-                              emit changed();
-                              emit loaded(m_failure.isEmpty());
-                          });
+    m_platform.http().get(
+        HttpRequest{url, {}, limits::kOffshoreText}, replaceFetchContext(m_fetch, this), [this](const HttpResponse& r) {
+            m_loading = false;
+            m_lastFailure = !r.ok() ? r.failure : r.body.isEmpty() ? FetchFailure::Unreadable : FetchFailure::None;
+            if (m_lastFailure == FetchFailure::None) {
+                m_text = QString::fromUtf8(r.body);
+            } else {
+                // No alert: an empty view with the reason in plain words.
+                m_failure = failureMessage(m_lastFailure, r.status);
+            }
+            emit changed();
+            emit loaded(m_failure.isEmpty());
+        });
 }
 
 } // namespace tw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FetchFailure.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -39,6 +41,8 @@ public:
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] QString text() const { return m_text; }
     [[nodiscard]] QString failure() const { return m_failure; }
+    // Why the last load failed (None after a success).
+    [[nodiscard]] FetchFailure lastFailure() const { return m_lastFailure; }
 
     // The product's folder for a zone code: the first of AMZ, ANZ, GMZ, PZZ,
     // HIZ, PHZ, PKZ, PMZ (in capitals or small letters) that it contains.
@@ -55,6 +59,7 @@ private:
     bool m_loading = false;
     QString m_text;
     QString m_failure;
+    FetchFailure m_lastFailure = FetchFailure::None;
     QPointer<QObject> m_fetch;
 };
 
