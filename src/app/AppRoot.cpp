@@ -8,6 +8,8 @@ AppRoot::AppRoot(Platform& platform, QObject* parent)
 {
     // The forecast map reads the backend: it loads once start-up is done.
     connect(&m_app, &AppDelegate::launchedChanged, &m_forecast, [this] { m_forecast.setReady(); });
+    // The favourites report their closing to the forecast screen that opened them.
+    m_offshore.favs()->delegate = &m_forecast;
 }
 
 void AppRoot::start()

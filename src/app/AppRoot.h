@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppDelegate.h"
-#include "forecast/ForecastTab.h"
+#include "forecast/BuoyContainerVC.h"
 #include "offshore/OffshoreFlow.h"
 
 #include <QObject>
@@ -21,7 +21,7 @@ public:
 
     [[nodiscard]] Platform& platform() const { return m_platform; }
     [[nodiscard]] AppDelegate& app() { return m_app; }
-    [[nodiscard]] ForecastTab& forecast() { return m_forecast; }
+    [[nodiscard]] BuoyContainerVC& forecast() { return m_forecast; }
     [[nodiscard]] OffshoreFlow& offshore() { return m_offshore; }
 
     // The platform's "launching has finished": runs start-up, after which the
@@ -31,7 +31,7 @@ public:
 private:
     Platform& m_platform;
     AppDelegate m_app;
-    ForecastTab m_forecast;
+    BuoyContainerVC m_forecast;
     OffshoreFlow m_offshore;
 };
 

@@ -1,8 +1,11 @@
 #include "QmlRegistration.h"
 
 #include "AppRoot.h"
+#include "forecast/PeriodIconProvider.h"
+#include "forecast/WeatherTVC.h"
 #include "map/MapItem.h"
 #include "map/TileLayer.h"
+#include "pages/APPChildViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
 #include "platform/Platform.h"
@@ -32,6 +35,11 @@ private:
 
 } // namespace
 
+void installImageProviders(QQmlEngine& engine, AppRoot& root)
+{
+    engine.addImageProvider(QStringLiteral("periodicons"), new PeriodIconProvider(root.forecast().icons()));
+}
+
 void registerQmlTypes(AppRoot& root)
 {
     const char* uri = "Tidewren.Core";
@@ -41,7 +49,13 @@ void registerQmlTypes(AppRoot& root)
     qmlRegisterUncreatableType<Device>(uri, 1, 0, "Device", QStringLiteral("owned by the platform"));
     // One line per screen.
     qmlRegisterSingletonInstance(uri, 1, 0, "App", &root.app());
-    qmlRegisterSingletonInstance(uri, 1, 0, "ForecastTab", &root.forecast());
+    qmlRegisterSingletonInstance(uri, 1, 0, "Forecast", &root.forecast());
+    qmlRegisterUncreatableType<IntroContainerViewController>(uri, 1, 0, "IntroContainerViewController",
+                                                             QStringLiteral("owned by its screen"));
+    qmlRegisterUncreatableType<APPChildViewController>(uri, 1, 0, "APPChildViewController",
+                                                       QStringLiteral("made by its container"));
+    qmlRegisterUncreatableType<WeatherTVC>(uri, 1, 0, "WeatherTVC", QStringLiteral("owned by its page"));
+    qmlRegisterUncreatableType<TCVC>(uri, 1, 0, "TCVC", QStringLiteral("owned by its presenter"));
     qmlRegisterSingletonInstance(uri, 1, 0, "Offshore", &root.offshore());
     qmlRegisterUncreatableType<OffshoreFavs>(uri, 1, 0, "OffshoreFavs", QStringLiteral("owned by the flow"));
     qmlRegisterUncreatableType<OffshoreTVC>(uri, 1, 0, "OffshoreTVC", QStringLiteral("owned by the flow"));

@@ -1,5 +1,6 @@
 #include "AppRoot.h"
 #include "QmlRegistration.h"
+#include "ScreenScript.h"
 #include "map/MapModel.h"
 #include "platform/DesktopOpeners.h"
 #include "platform/Platform.h"
@@ -73,12 +74,13 @@ int main(int argc, char* argv[])
     }
 
     tw::AppRoot root(*platform);
-    tw::ForecastTab& forecast = root.forecast();
+    tw::BuoyContainerVC& forecast = root.forecast();
     if (startRegion) forecast.setStartRegion(*startRegion);
     tw::registerQmlTypes(root);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
+    tw::installImageProviders(engine, root);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
@@ -92,7 +94,7 @@ int main(int argc, char* argv[])
         QTimer::singleShot(1500, &app, [&forecast, &engine] {
             auto* window =
                 engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-            tw::MapModel* model = forecast.controller().mapView();
+            tw::MapModel* model = forecast.map().mapView();
             const double spans[] = {4828032, 800000, 160934.4, 30000, 6000};
             int frames = 0;
             for (double span : spans) {
@@ -118,6 +120,14 @@ int main(int argc, char* argv[])
             std::printf("pan tour: %d frames across the US at 5 zooms; resident size %s\n", frames, rss.constData());
             QCoreApplication::exit(0);
         });
+    }
+    // --script "STEP; ...": steps against the live window (ScreenScript.h).
+    const qsizetype scriptAt = args.indexOf(QStringLiteral("--script"));
+    if (scriptAt > 0 && scriptAt + 1 < args.size()) {
+        auto* window =
+            engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+        auto* script = new tw::ScreenScript(root, window, args.at(scriptAt + 1), &app);
+        QObject::connect(&root.app(), &tw::AppDelegate::launchedChanged, script, [script] { script->start(); });
     }
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(2000, &app, [&engine, screenshot] {

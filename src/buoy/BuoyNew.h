@@ -84,6 +84,19 @@ public:
     // fetch started while another runs cancels the older one.
     void collectTideData(const QString& station, const QString& beginDate, const QString& endDate, Completion done);
 
+    // The two halves of collectTideData, for a caller that holds the answer
+    // until it knows whether to show it: fetching touches nothing and ends
+    // with `ready` (unless a newer fetch or cancel() came first); applying
+    // takes the predictions, or raises "Tide Error" and keeps the old ones.
+    struct TideAnswer {
+        FetchFailure failure = FetchFailure::None;
+        QJsonObject document; // the predictions document as received
+        bool noStation = false;
+    };
+    void fetchTides(const QString& station, const QString& beginDate, const QString& endDate,
+                    std::function<void(const TideAnswer&)> ready);
+    void applyTides(const TideAnswer& answer);
+
     // Reads the newest reports of station `number` from its NDBC standard
     // meteorological file, asking only for the head of the file. The
     // completion gets false, and nothing but `year` changes, when no report

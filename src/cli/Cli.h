@@ -61,6 +61,7 @@ void addTideCommands(std::map<QString, CommandInfo>& commands);
 void addBuoyCommands(std::map<QString, CommandInfo>& commands);
 void addMapCommands(std::map<QString, CommandInfo>& commands);
 void addOffshoreCommands(std::map<QString, CommandInfo>& commands);
+void addScreenCommands(std::map<QString, CommandInfo>& commands);
 
 // One line of stderr: line breaks in `text` written as \n.
 QByteArray oneLine(const QString& text);

@@ -33,6 +33,7 @@ int main(int argc, char* argv[])
     tw::addBuoyCommands(commands);
     tw::addMapCommands(commands);
     tw::addOffshoreCommands(commands);
+    tw::addScreenCommands(commands);
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -7,6 +7,7 @@
 #include "app/SettingsLookup.h"
 #include "buoy/BuoyNew.h"
 #include "forecast/AWCStation.h"
+#include "forecast/PointLoad.h"
 #include "offshore/OffshoreFavouritesStore.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AnswerLimits.h"
@@ -179,51 +180,33 @@ void MapViewController::handleMapTapAt(const GeoPoint& c)
 
 void MapViewController::weather()
 {
-    if (delegate && delegate->buoy()) delegate->buoy()->tideDictionary = QJsonObject();
+    BuoyNew* buoy = delegate ? delegate->buoy() : nullptr;
+    if (buoy) buoy->tideDictionary = QJsonObject();
     AWCStation* s = station();
     QPointer<QObject> tap = m_tap;
-    s->collectWeather([this, s, tap](bool ok) {
+    PointLoad::start(m_platform, s, buoy, m_tap, m_loadMode, [this, s, buoy, tap](const PointLoad::Result& r) {
         if (!tap) return;
-        if (!ok) {
+        if (!r.forecastOk) {
             const float lat = s->latitude, lon = s->longitude;
             onMain([this, lat, lon, tap] {
                 if (tap) testingWrecks(lat, lon);
             });
             return;
         }
-        loadTideStation();
+        // A failed query shows the point without tides rather than leaving
+        // the screen loading.
+        if (!r.lookupError.isEmpty() || !r.tideStation) {
+            if (delegate) delegate->didFinishLoadingFromTap();
+            return;
+        }
+        CustomAnnotation pin;
+        pin.coordinate = GeoPoint{r.tideStation->latitude, r.tideStation->longitude};
+        pin.type = QStringLiteral("Tide");
+        pin.name = pin.title = kAddToFavorites;
+        m_map.addAnnotation(pin);
+        if (buoy && r.tides) buoy->applyTides(*r.tides);
+        if (delegate) delegate->didFinishLoadingFromTap();
     });
-}
-
-void MapViewController::loadTideStation()
-{
-    AWCStation* s = station();
-    findNearestTideStation(m_platform.backend(), GeoPoint{s->latitude, s->longitude}, m_tap,
-                           [this](std::optional<NearestTideStation> found, const QString& error) {
-                               // A failed query shows the point without tides rather than
-                               // leaving the screen loading.
-                               if (!error.isEmpty() || !found) {
-                                   if (delegate) delegate->didFinishLoadingFromTap();
-                                   return;
-                               }
-                               CustomAnnotation pin;
-                               pin.coordinate = GeoPoint{found->latitude, found->longitude};
-                               pin.type = QStringLiteral("Tide");
-                               pin.name = pin.title = kAddToFavorites;
-                               m_map.addAnnotation(pin);
-                               BuoyNew* buoy = delegate ? delegate->buoy() : nullptr;
-                               if (!buoy) {
-                                   if (delegate) delegate->didFinishLoadingFromTap();
-                                   return;
-                               }
-                               const TideDateWindow w =
-                                   tideDateWindow(m_platform.clock().now(), m_platform.clock().offsetFromUtc());
-                               QPointer<QObject> tap = m_tap;
-                               buoy->collectTideData(found->stationNumber, w.begin, w.end, [this, buoy, tap](bool) {
-                                   if (!tap) return;
-                                   if (delegate) delegate->didFinishLoadingFromTap();
-                               });
-                           });
 }
 
 void MapViewController::didClickAPin(double, double) {}

@@ -2,6 +2,7 @@
 
 #include "MapModel.h"
 #include "PinViewProvider.h"
+#include "forecast/PointLoad.h"
 
 #include <QObject>
 #include <QPointer>
@@ -80,6 +81,8 @@ public:
     // Tests replace where positions come from, and how long a locate waits.
     void setPositionSourceFactory(PositionSourceFactory f) { m_positionFactory = std::move(f); }
     void setLocateTimeoutMs(int ms) { m_locateTimeoutMs = ms; }
+    // How a tap loads its point and tides (the benchmark compares both).
+    void setPointLoadMode(PointLoad::Mode mode) { m_loadMode = mode; }
     static constexpr int kLocateTimeoutMs = 30000;
 
     // The feature-service query of a layer at a point (public for tests and
@@ -95,7 +98,6 @@ private:
     void pinOverlaysOnMap();
     void check4Error();
     void weather();
-    void loadTideStation();
     void queryLayer(int layer, float lat, float lon, std::function<void(const struct FeatureAnswer&)> next);
     void secondStageAnswer(const struct FeatureAnswer& a, float lat, float lon, bool lastLayer);
     void showZoneInsteadNotice();
@@ -116,6 +118,7 @@ private:
     QGeoPositionInfoSource* m_locationManager = nullptr;
     QTimer* m_locateTimer = nullptr;
     int m_locateTimeoutMs = kLocateTimeoutMs;
+    PointLoad::Mode m_loadMode = PointLoad::Mode::Concurrent;
     PositionSourceFactory m_positionFactory;
 };
 

@@ -23,6 +23,18 @@ void AlertQueue::dismiss(int id)
     }
 }
 
+bool AlertQueue::respondTo(const QString& title, int index)
+{
+    for (qsizetype i = m_stack.size() - 1; i >= 0; --i) {
+        if (m_stack[i].alert.title != title) continue;
+        Entry e = m_stack.takeAt(i);
+        emit changed();
+        if (e.alert.onButton && index >= 0 && index < e.alert.buttons.size()) e.alert.onButton(index);
+        return true;
+    }
+    return false;
+}
+
 void AlertQueue::respond(int index)
 {
     if (m_stack.isEmpty()) return;

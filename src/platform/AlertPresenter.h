@@ -41,6 +41,10 @@ public:
     void dismiss(int id) override;
     // The user pressed button `index` of the top alert.
     Q_INVOKABLE void respond(int index);
+    // The same for the topmost alert with this title, wherever it is in the
+    // stack (a headless run answering a prompt under another alert). False
+    // when no such alert is open.
+    bool respondTo(const QString& title, int index);
 
     [[nodiscard]] bool showing() const { return !m_stack.isEmpty(); }
     [[nodiscard]] QString title() const { return showing() ? m_stack.last().alert.title : QString(); }

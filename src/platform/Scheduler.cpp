@@ -12,7 +12,9 @@ void Scheduler::after(double seconds, QObject* context, std::function<void()> fn
     const int ms = int(std::lround(std::max(0.0, seconds * m_scale) * 1000.0));
     QPointer<QObject> guard(context);
     const bool guarded = context != nullptr;
-    QTimer::singleShot(ms, this, [guard, guarded, fn = std::move(fn)] {
+    ++m_pending;
+    QTimer::singleShot(ms, this, [this, guard, guarded, fn = std::move(fn)] {
+        --m_pending;
         if (guarded && !guard) return;
         fn();
     });

@@ -27,9 +27,12 @@ public:
     // 1 normally; 0 makes every delay a plain trip through the event loop.
     void setScale(double scale) { m_scale = scale; }
     [[nodiscard]] double scale() const { return m_scale; }
+    // Steps still waiting for their delay (a headless run waits for none).
+    [[nodiscard]] int pending() const { return m_pending; }
 
 private:
     double m_scale = 1.0;
+    int m_pending = 0;
 };
 
 // Now, and the device's current fixed offset from GMT.

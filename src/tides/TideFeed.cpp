@@ -15,58 +15,72 @@ namespace tw {
 
 void BuoyNew::collectTideData(const QString& station, const QString& beginDate, const QString& endDate, Completion done)
 {
+    fetchTides(station, beginDate, endDate, [this, done](const TideAnswer& answer) {
+        applyTides(answer);
+        if (done) done(true);
+    });
+}
+
+void BuoyNew::fetchTides(const QString& station, const QString& beginDate, const QString& endDate,
+                         std::function<void(const TideAnswer&)> ready)
+{
     QObject* fetch = replaceFetchContext(m_tideFetch, this);
-    lastTideFailure = FetchFailure::None;
     if (station.isEmpty()) {
-        tideDictionary.reset();
-        emit changed();
-        QTimer::singleShot(0, this, [done] {
-            if (done) done(true);
+        QTimer::singleShot(0, fetch, [ready] {
+            TideAnswer none;
+            none.noStation = true;
+            if (ready) ready(none);
         });
         return;
     }
-
     const QList<QUrl> urls = tidePredictionUrls(m_platform.settings(), station, beginDate, endDate);
 
     // Both requests run at once; the outcome is the same as one after the other.
     struct Pending {
         int left = 2;
-        HttpResponse predictions;
-        FetchFailure failure = FetchFailure::None;
+        TideAnswer answer;
     };
     auto pending = std::make_shared<Pending>();
-    auto finish = [this, pending, done, fetch] {
+    auto finish = [pending, ready, fetch] {
         if (--pending->left > 0) return;
         fetch->deleteLater();
-        lastTideFailure = pending->failure;
-        if (pending->failure != FetchFailure::None) {
-            m_platform.alerts().show(
-                Alert{QString::fromLatin1(kTideErrorTitle), QString::fromLatin1(kTideErrorMessage), {"OK"}, 0, {}});
-        } else {
-            tideDictionary = decodeTidePredictions(pending->predictions.body);
-            emit changed();
-        }
-        if (done) done(true);
+        if (ready) ready(pending->answer);
     };
     // No whole answer, an error status or an empty body: nothing arrived.
     auto note = [pending](const HttpResponse& r) {
-        if (pending->failure != FetchFailure::None) return;
+        if (pending->answer.failure != FetchFailure::None) return;
         if (!r.ok())
-            pending->failure = r.failure;
+            pending->answer.failure = r.failure;
         else if (r.body.isEmpty())
-            pending->failure = FetchFailure::Unreadable;
+            pending->answer.failure = FetchFailure::Unreadable;
     };
     m_platform.http().get(HttpRequest{urls.at(0), {}, limits::kTidePredictions}, fetch,
                           [pending, finish, note](const HttpResponse& r) {
-                              pending->predictions = r;
                               note(r);
+                              if (r.ok()) pending->answer.document = decodeTidePredictions(r.body);
                               finish();
                           });
     m_platform.http().get(HttpRequest{urls.at(1), {}, limits::kWaterLevel}, fetch,
-                          [pending, finish, note](const HttpResponse& r) {
+                          [finish, note](const HttpResponse& r) {
                               note(r);
                               finish();
                           });
+}
+
+void BuoyNew::applyTides(const TideAnswer& answer)
+{
+    lastTideFailure = answer.failure;
+    if (answer.noStation) {
+        tideDictionary.reset();
+    } else if (answer.failure != FetchFailure::None) {
+        // The record keeps the tides it had.
+        m_platform.alerts().show(
+            Alert{QString::fromLatin1(kTideErrorTitle), QString::fromLatin1(kTideErrorMessage), {"OK"}, 0, {}});
+        return;
+    } else {
+        tideDictionary = answer.document;
+    }
+    emit changed();
 }
 
 } // namespace tw

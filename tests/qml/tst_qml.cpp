@@ -1,29 +1,71 @@
 // Quick Tests of the views, on a QApplication (charts need one) with the
-// application's types registered as the application registers them.
+// application's types registered as the application registers them. The
+// services are the fixture server's: the demo's recorded answers, or none.
+#include "FixtureServer.h"
 #include "TestPlatform.h"
 #include "app/AppRoot.h"
 #include "app/QmlRegistration.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Device.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQuickTest>
 
-// Lets a test raise an alert the way a controller would.
+// What the tests may do beyond the views.
 class TestHooks : public QObject {
     Q_OBJECT
+    Q_PROPERTY(int lastPressed MEMBER lastPressed)
 public:
-    explicit TestHooks(tw::AlertQueue& alerts) : m_alerts(alerts) {}
+    TestHooks(tw::Platform& platform, FixtureServer& server) : m_platform(platform), m_server(server) {}
+    // An alert raised the way a controller would.
     Q_INVOKABLE void showAlert(const QString& title, const QString& message, const QStringList& buttons)
     {
-        m_alerts.show(tw::Alert{title, message, buttons, 0, [this](int i) { lastPressed = i; }});
+        m_platform.alerts().show(tw::Alert{title, message, buttons, 0, [this](int i) { lastPressed = i; }});
     }
-    Q_PROPERTY(int lastPressed MEMBER lastPressed)
+    // The services answer with the demo's recorded answers, or hang up as
+    // an unreachable host does.
+    Q_INVOKABLE bool serveRecordedAnswers(bool on)
+    {
+        if (!on) return m_server.setRoutes(QJsonArray{QJsonObject{{"hangUp", true}}});
+        QFile f(QStringLiteral(TIDEWREN_SOURCE_DIR "/tools/demo/routes.json"));
+        return f.open(QIODevice::ReadOnly) && m_server.setRoutes(QJsonDocument::fromJson(f.readAll()).array());
+    }
+    Q_INVOKABLE void setDefault(const QString& key, const QVariant& value)
+    {
+        if (value.isValid() && !value.isNull())
+            m_platform.defaults().setVariant(key, value);
+        else
+            m_platform.defaults().remove(key);
+        (void)m_platform.defaults().synchronize();
+    }
+    Q_INVOKABLE int opened() const
+    {
+        return int(static_cast<tw::RecordingOpeners&>(m_platform.openers()).opened().size());
+    }
+    Q_INVOKABLE QString lastOpened() const
+    {
+        const auto& o = static_cast<tw::RecordingOpeners&>(m_platform.openers()).opened();
+        return o.isEmpty() ? QString() : o.last().toString();
+    }
+    // Shows a region of the forecast map (so a tap lands on a known point).
+    Q_INVOKABLE void showRegion(double latitude, double longitude, double spanMeters)
+    {
+        if (m_root)
+            m_root->forecast().map().mapView()->setRegion({{latitude, longitude}, spanMeters, spanMeters}, false);
+    }
+    void setRoot(tw::AppRoot* root) { m_root = root; }
     int lastPressed = -1;
 
 private:
-    tw::AlertQueue& m_alerts;
+    tw::Platform& m_platform;
+    FixtureServer& m_server;
+    tw::AppRoot* m_root = nullptr;
 };
 
 class Setup : public QObject {
@@ -32,17 +74,23 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
-        if (m_root) return;
-        // Nothing leaves the machine: services point at a closed local port.
-        m_platform = std::make_unique<TestPlatform>(QStringLiteral("http://127.0.0.1:9"));
-        m_root = std::make_unique<tw::AppRoot>(**m_platform);
-        m_hooks = std::make_unique<TestHooks>((*m_platform)->alerts());
-        tw::registerQmlTypes(*m_root);
-        qmlRegisterSingletonInstance("Tidewren.TestHooks", 1, 0, "TestHooks", m_hooks.get());
-        m_root->start();
+        if (!m_root) {
+            if (!m_server.start()) qFatal("the fixture server did not start");
+            // Nothing leaves the machine: every service is the fixture server.
+            m_platform = std::make_unique<TestPlatform>(m_server.prefix(), QStringLiteral("2018-11-03T12:00:00Z"));
+            m_root = std::make_unique<tw::AppRoot>(**m_platform);
+            m_hooks = std::make_unique<TestHooks>(**m_platform, m_server);
+            m_hooks->serveRecordedAnswers(false);
+            m_hooks->setRoot(m_root.get());
+            tw::registerQmlTypes(*m_root);
+            qmlRegisterSingletonInstance("Tidewren.TestHooks", 1, 0, "TestHooks", m_hooks.get());
+            m_root->start();
+        }
+        tw::installImageProviders(*engine, *m_root);
     }
 
 private:
+    FixtureServer m_server;
     std::unique_ptr<TestPlatform> m_platform;
     std::unique_ptr<tw::AppRoot> m_root;
     std::unique_ptr<TestHooks> m_hooks;

@@ -97,8 +97,13 @@ TestCase {
         compare(title.text, "<img src=\"http://127.0.0.1:9/x.png\">Notice")
         for (const item of Util.all(shell)) {
             if (item.textFormat === undefined || item.text === undefined) continue
-            if (item.text.indexOf("<") < 0 && item.objectName === "") continue
-            compare(item.textFormat, Text.PlainText, "rich text allowed in " + item + " '" + item.text + "'")
+            // Whatever shows markup shows it as text...
+            if (item.text.indexOf("<") >= 0)
+                compare(item.textFormat, Text.PlainText, "rich text allowed in " + item + " '" + item.text + "'")
+            // ...and so does every label that can show a service's, the backend's or a stored text.
+            if (["pointTitle", "pointUpdated", "periodText", "noDataLabel", "loadingLabel", "barTitle",
+                 "alertTitle", "alertMessage", "favsHeader", "forecastFailure"].indexOf(item.objectName) >= 0)
+                compare(item.textFormat, Text.PlainText, item.objectName + " may show rich text")
         }
         clearAlerts()
     }
@@ -126,7 +131,7 @@ TestCase {
         fuzzyCompare(tapSpy.signalArguments[0][3], expected.longitude, 1e-9)
         // The controller took the tap: it asked for the point (nothing
         // answers here), the lookup failed, and the screen says so.
-        tryCompare(ForecastTab, "title", "N/A", 10000)
+        tryCompare(Forecast, "title", "N/A", 10000)
         tryCompare(App.alerts, "title", "NOAA Server Connection Issue", 5000)
         // One alert, and the panel says in plain words what happened.
         compare(App.alerts.depth, 1)

@@ -25,6 +25,7 @@ picks a free one). Routes are a JSON list of objects:
     sizeBytes             answer with this many bytes, the body repeated (an oversized answer)
     omitLength            send no Content-Length: the body ends when the connection closes
     stall                 send nothing and hold the connection (stallSeconds, 60)
+    hangUp                close the connection without any answer (as a host that went away)
     nonAscii              put bytes 0x80..0xFF into the body
     gzip                  "auto" (when asked and not ranged), "never", "always"
     ignoreRange           answer a Range request with the whole body
@@ -162,6 +163,9 @@ class Handler(BaseHTTPRequestHandler):
         route = match_route(self.state, host, path, query) or {}
         if route.get("latencyMs"):
             time.sleep(route["latencyMs"] / 1000.0)
+        if route.get("hangUp"):
+            self.close_connection = True
+            return 0, 0
         if route.get("stall"):
             time.sleep(float(route.get("stallSeconds", 60)))
             self.close_connection = True

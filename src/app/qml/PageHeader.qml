@@ -13,6 +13,7 @@ ToolBar {
     property string leftText
     property string leftName: "leftButton"
     property int leftPixelSize: 15
+    property bool leftEnabled: true
     default property alias rightContent: rightRow.data
     signal leftClicked()
 
@@ -28,6 +29,7 @@ ToolBar {
             objectName: bar.leftName
             visible: bar.leftText.length > 0
             text: bar.leftText
+            enabled: bar.leftEnabled
             pixelSize: bar.leftPixelSize
             onClicked: bar.leftClicked()
         }

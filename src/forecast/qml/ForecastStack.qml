@@ -3,24 +3,23 @@ import QtQuick.Controls
 import Tidewren
 import Tidewren.Core
 
-// The forecast tab's navigation stack: the map, and from its "Offshore
-// Forecasts" button the favourites, the catalogue and a zone's forecast.
+// The forecast tab's navigation stack: the forecast screen, and what it
+// presents: the offshore favourites (with the catalogue and a zone's
+// forecast) and the terms.
 StackView {
     id: stack
     objectName: "forecastStack"
-    initialItem: mapScreen
+    initialItem: forecastScreen
 
     Component {
-        id: mapScreen
-        ForecastMapScreen {
-            onOpenOffshore: stack.push(favsScreen)
-        }
+        id: forecastScreen
+        BuoyContainerVCView {}
     }
     Component {
         id: favsScreen
         OffshoreFavsView {
             onOpenCatalogue: stack.push(catalogueScreen)
-            onOpenForecast: stack.push(forecastScreen)
+            onOpenForecast: stack.push(offshoreForecastScreen)
         }
     }
     Component {
@@ -28,14 +27,29 @@ StackView {
         OffshoreTVCView {}
     }
     Component {
-        id: forecastScreen
+        id: offshoreForecastScreen
         OffshoreVCView {
             onBack: stack.pop()
         }
     }
+    Component {
+        id: termsScreen
+        TCVCView {
+            terms: Forecast.terms
+            onClose: stack.pop()
+        }
+    }
+
     Connections {
-        target: Offshore
-        function onCloseRequested() { stack.pop(null) }
+        target: Forecast
+        function onPerformSegue(identifier) {
+            if (identifier === "showOffshore") stack.push(favsScreen)
+            else if (identifier === "showTC") stack.push(termsScreen)
+        }
+        function onDismiss() {
+            stack.pop(null)
+            Forecast.viewDidAppear()
+        }
     }
     Connections {
         target: Offshore.favs

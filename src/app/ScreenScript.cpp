@@ -1,0 +1,65 @@
+#include "ScreenScript.h"
+
+#include "AppRoot.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Platform.h"
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <cstdio>
+
+namespace tw {
+
+ScreenScript::ScreenScript(AppRoot& root, QQuickWindow* window, const QString& script, QObject* parent)
+    : QObject(parent), m_root(root), m_window(window)
+{
+    for (const QString& step : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) m_steps << step.trimmed();
+}
+
+void ScreenScript::start()
+{
+    QTimer::singleShot(0, this, [this] { next(); });
+}
+
+void ScreenScript::next()
+{
+    if (m_steps.isEmpty()) return;
+    const QStringList words = m_steps.takeFirst().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString verb = words.value(0);
+    int waitMs = 50;
+    if (verb == QLatin1String("wait")) {
+        waitMs = words.value(1).toInt();
+    } else if (verb == QLatin1String("tap")) {
+        m_root.forecast().map().handleMapTapAt(GeoPoint{words.value(1).toDouble(), words.value(2).toDouble()});
+    } else if (verb == QLatin1String("region")) {
+        const double span = words.value(3).toDouble();
+        m_root.forecast().map().mapView()->setRegion(
+            MapModel::Region{GeoPoint{words.value(1).toDouble(), words.value(2).toDouble()}, span, span}, false);
+    } else if (verb == QLatin1String("alert")) {
+        m_root.platform().alerts().respond(words.value(1).toInt());
+    } else if (verb == QLatin1String("zone")) {
+        m_root.forecast().zoneAction();
+    } else if (verb == QLatin1String("page")) {
+        m_root.forecast().pages()->setCurrentIndex(words.value(1).toInt());
+    } else if (verb == QLatin1String("tab")) {
+        if (auto* tabs = m_window ? m_window->findChild<QObject*>(QStringLiteral("tabBar")) : nullptr)
+            tabs->setProperty("currentIndex", words.value(1).toInt());
+    } else if (verb == QLatin1String("size")) {
+        const QStringList wh = words.value(1).split(QLatin1Char('x'));
+        if (m_window) m_window->resize(wh.value(0).toInt(), wh.value(1).toInt());
+        waitMs = 300;
+    } else if (verb == QLatin1String("shot")) {
+        const bool ok = m_window && m_window->grabWindow().save(words.value(1));
+        if (!ok) std::fprintf(stderr, "tidewren: could not save %s\n", qPrintable(words.value(1)));
+    } else if (verb == QLatin1String("quit")) {
+        QCoreApplication::exit(0);
+        return;
+    } else {
+        std::fprintf(stderr, "tidewren: unknown script step '%s'\n", qPrintable(verb));
+    }
+    QTimer::singleShot(waitMs, this, [this] { next(); });
+}
+
+} // namespace tw

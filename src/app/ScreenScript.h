@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QQuickWindow;
+
+namespace tw {
+
+class AppRoot;
+
+// Runs a few steps against the live window, for screenshots without a
+// person at the display (--script "STEP; STEP; ..."):
+//   wait MS              let the event loop run
+//   tap LAT LON          a tap on the forecast map at that point
+//   region LAT LON SPAN  show that region of the forecast map
+//   alert N              press button N of the alert on top
+//   tab N                show tab N
+//   page N               show page N of the forecast panel
+//   zone                 press the point/zone button
+//   size WxH             resize the window
+//   shot FILE            save the window as a PNG
+//   quit                 end the program
+class ScreenScript : public QObject {
+    Q_OBJECT
+public:
+    ScreenScript(AppRoot& root, QQuickWindow* window, const QString& script, QObject* parent = nullptr);
+    void start();
+
+private:
+    void next();
+
+    AppRoot& m_root;
+    QQuickWindow* m_window;
+    QStringList m_steps;
+};
+
+} // namespace tw

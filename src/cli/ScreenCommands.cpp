@@ -1,0 +1,200 @@
+// `screen NAME [ACTION ...]`: a screen's view model run headless from
+// start-up through the given actions, its visible state printed as JSON.
+#include "Cli.h"
+#include "app/AppRoot.h"
+#include "buoy/BuoyNew.h"
+#include "forecast/AWCStation.h"
+#include "forecast/PeriodIcons.h"
+#include "forecast/WeatherTVC.h"
+#include "pages/APPChildViewController.h"
+#include "platform/AlertPresenter.h"
+#include "platform/HttpClient.h"
+#include "platform/Openers.h"
+#include "platform/Platform.h"
+#include "platform/Scheduler.h"
+#include "tides/TidePredictions.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTimer>
+
+namespace tw {
+
+namespace {
+
+// Runs the event loop until nothing is under way: no request in flight, no
+// step waiting for its delay, twice in a row.
+bool waitUntilQuiet(Platform& platform, int maxMs = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    int quietRounds = 0;
+    while (clock.elapsed() < maxMs) {
+        QEventLoop loop;
+        QTimer::singleShot(15, &loop, &QEventLoop::quit);
+        loop.exec();
+        bool busy = platform.scheduler().pending() > 0;
+        for (const HttpLogEntry& e : platform.http().log()) busy = busy || e.elapsedMs < 0;
+        quietRounds = busy ? 0 : quietRounds + 1;
+        if (quietRounds >= 3) return true;
+    }
+    return false;
+}
+
+QJsonArray alertsJson(const AlertQueue& alerts)
+{
+    QJsonArray out;
+    for (const Alert& a : alerts.shown())
+        out.append(QJsonObject{
+            {"title", a.title}, {"message", a.message}, {"buttons", QJsonArray::fromStringList(a.buttons)}});
+    return out;
+}
+
+QJsonObject forecastState(AppRoot& root)
+{
+    BuoyContainerVC& vc = root.forecast();
+    Platform& p = root.platform();
+    // What a view shows: the pages of the row as it is now.
+    auto* periodsPage = vc.pages()->viewControllerAtIndex(0);
+    QJsonArray periods;
+    if (periodsPage) {
+        for (const QVariant& row : periodsPage->weather()->rows()) {
+            const QVariantMap r = row.toMap();
+            const QString address = r.value("iconAddress").toString();
+            const bool ready = !r.value("icon").toString().isEmpty();
+            periods.append(QJsonObject{{"text", r.value("text").toString()},
+                                       {"icon", ready ? QJsonValue(address) : QJsonValue(QJsonValue::Null)}});
+        }
+    }
+    const QList<TidePrediction> tides =
+        vc.buoy()->tideDictionary ? predictionsOf(*vc.buoy()->tideDictionary) : QList<TidePrediction>{};
+    QJsonArray pins;
+    for (const CustomAnnotation& a : vc.map().mapView()->annotations())
+        pins.append(QJsonObject{{"type", a.type},
+                                {"title", a.title},
+                                {"latitude", a.coordinate.latitude},
+                                {"longitude", a.coordinate.longitude}});
+    QJsonArray opened;
+    for (const QUrl& u : static_cast<RecordingOpeners&>(p.openers()).opened())
+        opened.append(QString::fromUtf8(u.toEncoded()));
+    return QJsonObject{
+        {"state", vc.state()},
+        {"title", vc.title()},
+        {"titleColor", vc.titleColor()},
+        {"updated", vc.updated()},
+        {"leftButton", QJsonObject{{"title", vc.leftButtonTitle()}, {"enabled", vc.leftButtonEnabled()}}},
+        {"screenTitle", vc.screenTitle()},
+        {"refreshEnabled", vc.refreshEnabled()},
+        {"tapPromptVisible", vc.tapPromptVisible()},
+        {"panelVisible", vc.panelVisible()},
+        {"panelHeight", vc.panelHeight()},
+        {"pages",
+         QJsonObject{
+             {"count", vc.pages()->numberOfPages()},
+             {"current", vc.pages()->currentIndex()},
+             {"periods", periods},
+             {"noDataText", periodsPage && periodsPage->noDataVisible() ? QJsonValue(periodsPage->noDataText())
+                                                                        : QJsonValue(QJsonValue::Null)},
+             {"tides",
+              QJsonObject{{"count", tides.size()},
+                          {"first", tides.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tides.first().t)},
+                          {"last", tides.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tides.last().t)}}}}},
+        {"pins", pins},
+        {"alerts", alertsJson(p.alerts())},
+        {"opened", opened},
+        {"requests", requestsJson(p)},
+    };
+}
+
+void screenCommand(CliContext& ctx, const QStringList& args)
+{
+    if (args.value(0) != QLatin1String("forecast")) {
+        ctx.usage(args.isEmpty() ? QStringLiteral("screen takes a screen name: forecast")
+                                 : QStringLiteral("unknown screen '%1' (screens: forecast)").arg(args.value(0)));
+        return;
+    }
+    // The actions, checked before anything runs.
+    struct Action {
+        QString verb;
+        double a = 0, b = 0;
+    };
+    QList<Action> actions;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& verb = args[i];
+        if (verb == QLatin1String("tap")) {
+            const auto lat = ctx.number(QStringLiteral("latitude"), args.value(i + 1), -90, 90);
+            const auto lon = lat ? ctx.number(QStringLiteral("longitude"), args.value(i + 2), -180, 180) : std::nullopt;
+            if (!lon) return;
+            actions.append({verb, *lat, *lon});
+            i += 2;
+        } else if (verb == QLatin1String("alert-button") || verb == QLatin1String("page")) {
+            const auto n = ctx.number(verb == QLatin1String("page") ? QStringLiteral("page") : QStringLiteral("button"),
+                                      args.value(i + 1), 0, 99);
+            if (!n) return;
+            actions.append({verb, *n});
+            i += 1;
+        } else if (verb == QLatin1String("zone") || verb == QLatin1String("refresh") ||
+                   verb == QLatin1String("agree")) {
+            actions.append({verb});
+        } else {
+            ctx.usage(QStringLiteral("unknown action '%1' (actions: tap LAT LON, zone, refresh, agree, alert-button N, "
+                                     "page N)")
+                          .arg(verb));
+            return;
+        }
+    }
+
+    Platform& p = ctx.platform;
+    // The delays between steps only let a window draw: none here.
+    p.scheduler().setScale(0);
+    auto* root = new AppRoot(p, &p);
+    BuoyContainerVC& vc = root->forecast();
+    root->start();
+    vc.attach(); // the view is there at once
+    auto settle = [&] {
+        waitUntilQuiet(p);
+        // Drawing the period list asks for its icons.
+        if (auto* page = vc.pages()->viewControllerAtIndex(0)) (void)page->weather()->rows();
+        waitUntilQuiet(p);
+    };
+    settle();
+    for (const Action& a : actions) {
+        if (a.verb == QLatin1String("tap")) {
+            vc.map().handleMapTapAt(GeoPoint{a.a, a.b});
+        } else if (a.verb == QLatin1String("zone")) {
+            vc.zoneAction();
+        } else if (a.verb == QLatin1String("refresh")) {
+            vc.refreshButton();
+        } else if (a.verb == QLatin1String("agree")) {
+            if (!p.alerts().respondTo(QStringLiteral("Terms & Conditions"), 0)) {
+                ctx.usage(QStringLiteral("agree: the terms prompt is not open"));
+                return;
+            }
+        } else if (a.verb == QLatin1String("alert-button")) {
+            if (!p.alerts().showing()) {
+                ctx.usage(QStringLiteral("alert-button: no alert is open"));
+                return;
+            }
+            p.alerts().respond(int(a.a));
+        } else if (a.verb == QLatin1String("page")) {
+            vc.pages()->setCurrentIndex(int(a.a));
+        }
+        settle();
+    }
+    const bool showing = vc.state() == QLatin1String("point") || vc.state() == QLatin1String("zone");
+    ctx.finish(forecastState(*root), showing ? 0 : 1,
+               QStringLiteral("the screen ends showing no forecast (%1)").arg(vc.state()));
+}
+
+} // namespace
+
+void addScreenCommands(std::map<QString, CommandInfo>& commands)
+{
+    commands[QStringLiteral("screen")] = {
+        QStringLiteral("screen forecast [tap LAT LON | zone | refresh | agree | alert-button N | page N]..."),
+        screenCommand};
+}
+
+} // namespace tw

@@ -1,0 +1,504 @@
+#include "BuoyContainerVC.h"
+
+#include "AWCStation.h"
+#include "ForecastTexts.h"
+#include "app/AppDelegate.h"
+#include "app/SettingsLookup.h"
+#include "buoy/BuoyNew.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Device.h"
+#include "platform/Openers.h"
+#include "platform/Platform.h"
+#include "platform/Scheduler.h"
+#include "platform/ServiceUrl.h"
+#include "platform/UserDefaults.h"
+
+namespace tw {
+
+namespace {
+const QString kAgreedKey = QStringLiteral("aagreeKZD2");
+const QString kGraticuleKey = QStringLiteral("mapGraticule");
+const QString kAddToFavorites = QStringLiteral("Add to favorites");
+const QString kDarkGray = QStringLiteral("darkGray");
+const QString kPurple = QStringLiteral("purple");
+
+QString text(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+} // namespace
+
+BuoyContainerVC::BuoyContainerVC(Platform& platform, QObject* parent)
+    : QObject(parent), m_platform(platform), m_map(platform, this), m_station(new AWCStation(platform, this)),
+      m_buoy(new BuoyNew(platform, this)), m_icons(platform, this), m_pages(platform, m_icons, *this, this),
+      m_terms(platform, this)
+{
+    m_map.delegate = this;
+    // The screen and the map share one station record from the start, so
+    // the zone lookup of the saved point works on the saved point.
+    m_map.setStation(m_station);
+    m_terms.delegate = this;
+}
+
+// ---- loading the screen
+
+void BuoyContainerVC::attach()
+{
+    m_attached = true;
+    setReady();
+}
+
+void BuoyContainerVC::setReady()
+{
+    if (!m_attached) return;
+    m_ready = true;
+    if (m_loaded) return;
+    m_loaded = true;
+    viewDidLoad();
+    m_map.viewDidLoad();
+    if (m_startRegion) m_map.mapView()->setRegion(*m_startRegion, false);
+}
+
+void BuoyContainerVC::viewDidLoad()
+{
+    m_tapPromptVisible = false;
+    ratebro();
+    m_leftButtonEnabled = false;
+    m_spinning = true;
+    m_loadingVisible = true;
+    m_panelVisible = false;
+    m_titleBlockVisible = false;
+    m_offshoreButtonVisible = false;
+    m_pages.viewDidLoad();
+    applySmallScreenHeight();
+    update();
+    m_platform.scheduler().after(Delay::kStep, this, [this] { cmonBro(); });
+}
+
+void BuoyContainerVC::viewDidAppear()
+{
+    if (m_dontDoUI) {
+        m_dontDoUI = false;
+        return;
+    }
+    if (!hasSavedPoint()) return;
+    applySmallScreenHeight();
+    m_platform.scheduler().after(Delay::kStep, this, [this] { cmonBro(); });
+}
+
+void BuoyContainerVC::applySmallScreenHeight()
+{
+    const QSizeF v = m_platform.device().viewSize();
+    if (v.width() == 320 && (v.height() == 480 || v.height() == 416)) {
+        m_panelHeight = kSmallPhonePanel;
+        update();
+    }
+}
+
+bool BuoyContainerVC::hasSavedPoint()
+{
+    return settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), kSavedLatitudeKey).isValid();
+}
+
+QObject* BuoyContainerVC::newSequence()
+{
+    return replaceFetchContext(m_sequence, this);
+}
+
+// ---- the terms and the rating prompt
+
+void BuoyContainerVC::ratebro()
+{
+    UserDefaults& d = m_platform.defaults();
+    if (!d.boolValue(kAgreedKey)) {
+        showAlert(QStringLiteral("terms"), text(forecasttexts::kTermsTitle), text(forecasttexts::kTermsMessage),
+                  {QStringLiteral("Agree"), QStringLiteral("View Terms & Conditions")}, -1);
+        return;
+    }
+    const int opens = d.integerValue(kOpens1Key);
+    if (opens != 3 && opens != 10 && opens != 30) return;
+    if (m_platform.openers().requestReview()) return;
+    if (m_shownRate) return;
+    m_shownRate = true;
+    showAlert(QStringLiteral("rate"), text(forecasttexts::kRateTitle), text(forecasttexts::kRateMessage),
+              {QStringLiteral("Not Now"), QStringLiteral("Rate on the App Store")}, 0);
+}
+
+void BuoyContainerVC::tcvcDidAgree()
+{
+    m_platform.defaults().setBool(kAgreedKey, true);
+    (void)m_platform.defaults().synchronize();
+    emit dismiss();
+}
+
+// ---- alerts
+
+void BuoyContainerVC::showAlert(const QString& type, const QString& title, const QString& message,
+                                const QStringList& buttons, int cancelIndex)
+{
+    m_alertViewDelegateType = type;
+    // An alert may outlive this screen: its action checks the screen is there.
+    QPointer<BuoyContainerVC> self(this);
+    m_platform.alerts().show(Alert{title, message, buttons, cancelIndex, [self, type](int button) {
+                                       if (self) self->alertButton(type, button);
+                                   }});
+}
+
+void BuoyContainerVC::alertButton(const QString& type, int button)
+{
+    m_alertViewDelegateType.clear();
+    if (type == QLatin1String("terms")) {
+        if (button == 0) {
+            m_platform.defaults().setBool(kAgreedKey, true);
+            (void)m_platform.defaults().synchronize();
+        } else if (button == 1) {
+            emit performSegue(QStringLiteral("showTC"));
+        }
+    } else if (type == QLatin1String("rate")) {
+        if (button == 1) m_platform.openers().openInStore(QUrl(m_platform.settings().storePageUrl));
+    } else if (type == QLatin1String("alert")) {
+        if (button < 1) return;
+        const QStringList urls = m_station->hazUrlArray;
+        // "View Alerts" (with six hazards or more) opens the first address.
+        const qsizetype entry = m_station->hazArray.size() >= 6 ? 0 : button - 1;
+        if (entry < urls.size()) {
+            QString address = urls.at(entry);
+            address.remove(QStringLiteral("amp;"));
+            m_platform.openers().openInBrowser(QUrl(address));
+        }
+    }
+}
+
+// ---- the map's calls
+
+void BuoyContainerVC::loadingState()
+{
+    m_state = QStringLiteral("loading");
+    m_loadingText = QStringLiteral("Loading Data");
+    m_loadingVisible = true;
+    m_spinning = true;
+    m_panelVisible = false;
+    m_titleBlockVisible = false;
+    m_offshoreButtonVisible = false;
+    m_legendVisible = false;
+    m_introVisible = false;
+    m_tapPromptVisible = false;
+    update();
+}
+
+void BuoyContainerVC::mapDidStartLoading()
+{
+    newSequence(); // what an older sequence still has to do is dropped
+    loadingState();
+}
+
+void BuoyContainerVC::mapDidFinishLoading()
+{
+    m_platform.scheduler().after(Delay::kShortStep, newSequence(), [this] { didFinish(); });
+}
+
+void BuoyContainerVC::showPoint(const QString& updatedText)
+{
+    m_title = m_station->stationIdString;
+    m_updated = updatedText;
+    update();
+}
+
+void BuoyContainerVC::didFinish()
+{
+    m_tapPromptVisible = false;
+    UserDefaults& d = m_platform.defaults();
+    const QVariant lat = settingWithInstallationFallback(d, m_platform.backend(), kSavedLatitudeKey);
+    const QVariant lon = settingWithInstallationFallback(d, m_platform.backend(), kSavedLongitudeKey);
+    if (!lat.isValid()) {
+        // First use: nothing to load.
+        m_titleBlockVisible = false;
+        m_offshoreButtonVisible = false;
+        m_panelVisible = false;
+        m_loadingVisible = false;
+        m_spinning = false;
+        m_state = QStringLiteral("empty");
+        collapse();
+        showAlert({}, text(forecasttexts::kWelcomeTitle), text(forecasttexts::kWelcomeMessage), {QStringLiteral("Ok")},
+                  0);
+        return;
+    }
+    m_station->latitude = lat.toFloat();
+    m_station->longitude = lon.toFloat();
+    QObject* sequence = newSequence();
+    QPointer<QObject> guard(sequence);
+    m_station->cancel();
+    m_buoy->cancel();
+    PointLoad::start(m_platform, m_station, m_buoy, sequence, m_loadMode, [this, guard](const PointLoad::Result& r) {
+        if (!guard) return;
+        if (!r.forecastOk) {
+            m_map.testDasWrecks();
+            return;
+        }
+        if (!r.lookupError.isEmpty()) {
+            // The loading state stays on screen until the next action.
+            showAlert({}, text(forecasttexts::kTideErrorTitle), text(forecasttexts::kTideErrorMessage),
+                      {QStringLiteral("OK")}, 0);
+            return;
+        }
+        if (r.tideStation) {
+            if (r.tides) m_buoy->applyTides(*r.tides);
+            CustomAnnotation pin;
+            pin.coordinate = GeoPoint{r.tideStation->latitude, r.tideStation->longitude};
+            pin.type = QStringLiteral("Tide");
+            pin.name = pin.title = kAddToFavorites;
+            m_map.mapView()->addAnnotation(pin);
+        }
+        m_leftButtonEnabled = true;
+        m_refreshEnabled = true;
+        m_state = QStringLiteral("point");
+        m_platform.scheduler().after(Delay::kStep, m_sequence, [this] { rebuildPages(); });
+        showPoint(QStringLiteral("Updated: %1").arg(m_station->updatedAtString));
+        m_platform.scheduler().after(Delay::kStep, m_sequence, [this] { loadingFinished(); });
+        if (!r.tideStation) {
+            m_loadingVisible = false;
+            m_spinning = false;
+            update();
+        }
+    });
+}
+
+void BuoyContainerVC::didFinishLoadingFromTap()
+{
+    m_station = m_map.station();
+    m_state = QStringLiteral("point");
+    QObject* sequence = newSequence();
+    m_platform.scheduler().after(Delay::kStep, sequence, [this] { rebuildPages(); });
+    showPoint(QStringLiteral("Updated: %1").arg(m_station->updatedAtString));
+    m_platform.scheduler().after(Delay::kStep, sequence, [this] { loadingFinished(); });
+    m_tapPromptVisible = false;
+    m_titleColor = kDarkGray;
+    m_leftButtonTitle = QStringLiteral("Zone");
+    m_leftButtonEnabled = true;
+    m_screenTitle = QStringLiteral("Point Forecast");
+    m_refreshEnabled = true;
+    m_introVisible = !hasSavedPoint();
+    update();
+}
+
+void BuoyContainerVC::didFinishLoadingFromTapFail()
+{
+    m_tapPromptVisible = false;
+    m_refreshEnabled = false;
+    m_station = m_map.station();
+    m_state = QStringLiteral("empty");
+    QObject* sequence = newSequence();
+    m_platform.scheduler().after(Delay::kShortStep, sequence, [this] { loadingFinished(); });
+    m_platform.scheduler().after(Delay::kStep, sequence, [this] { rebuildPages(); });
+    m_platform.scheduler().after(Delay::kStep, sequence, [this] { cmonBro(); });
+    m_titleColor = kDarkGray;
+    m_leftButtonTitle = QStringLiteral("Zone");
+    m_leftButtonEnabled = false;
+    m_screenTitle = QStringLiteral("Point Forecast");
+    m_title = QStringLiteral("N/A");
+    // Offline, the panel says so in plain words instead of the bare "--".
+    const FetchFailure f = m_station->lastFailure;
+    m_updated = isConnectionFailure(f) ? failureMessage(f) : QStringLiteral("--");
+    update();
+}
+
+// ---- point and zone
+
+void BuoyContainerVC::zoneAction()
+{
+    if (m_leftButtonTitle == QLatin1String("Zone")) {
+        showZoneData();
+        m_screenTitle = QStringLiteral("Zone Forecast");
+        update();
+        return;
+    }
+    refreshButton();
+    m_titleColor = kDarkGray;
+    m_leftButtonTitle = QStringLiteral("Zone");
+    m_screenTitle = QStringLiteral("Point Forecast");
+    update();
+}
+
+void BuoyContainerVC::showZoneData()
+{
+    loadingState();
+    m_leftButtonTitle = QStringLiteral("Point");
+    m_titleColor = kPurple;
+    update();
+    m_platform.scheduler().after(Delay::kZoneStep, newSequence(), [this] { collectZoneData(); });
+}
+
+void BuoyContainerVC::collectZoneData()
+{
+    QPointer<QObject> sequence(m_sequence ? m_sequence.data() : newSequence());
+    m_station->collectZoneWeather([this, sequence](bool ok) {
+        if (!sequence) return;
+        m_platform.scheduler().after(Delay::kShortStep, sequence, [this] { loadingFinished(); });
+        rebuildPages();
+        if (ok) {
+            m_state = QStringLiteral("zone");
+            showPoint(QStringLiteral("Updated: %1").arg(m_station->updatedAtString));
+            m_platform.scheduler().after(Delay::kStep, sequence, [this] { cmonBro(); });
+            return;
+        }
+        m_state = QStringLiteral("empty");
+        m_title = QStringLiteral("No Forecast Found");
+        m_updated = QStringLiteral("--");
+        update();
+        showAlert({}, text(forecasttexts::kNoZoneTitle), text(forecasttexts::kNoZoneMessage), {QStringLiteral("OK")},
+                  0);
+    });
+}
+
+void BuoyContainerVC::refreshButton()
+{
+    loadingState();
+    m_titleColor = kDarkGray;
+    m_leftButtonTitle = QStringLiteral("Zone");
+    m_screenTitle = QStringLiteral("Point Forecast");
+    m_loadingText = QStringLiteral("Refreshing");
+    update();
+    QObject* sequence = newSequence();
+    m_platform.scheduler().after(Delay::kShortStep, sequence, [this, sequence] {
+        loadingState();
+        m_platform.scheduler().after(Delay::kShortStep, sequence, [this] { didFinish(); });
+    });
+}
+
+// ---- offshore hand-over
+
+void BuoyContainerVC::showOffshoreZoneForecast()
+{
+    m_dontDoUI = true;
+    emit performSegue(QStringLiteral("showOffshore"));
+    showAlert({}, text(forecasttexts::kOffshoreTitle),
+              text(forecasttexts::kOffshoreMessage) + m_platform.settings().supportAddress + QLatin1Char('.'),
+              {QStringLiteral("Ok")}, 0);
+}
+
+void BuoyContainerVC::showOffshoreZoneForecastRedirect(const QString& zoneText, const QString& offshoreZoneName)
+{
+    m_dontDoUI = true;
+    emit performSegue(QStringLiteral("showOffshore"));
+    showAlert({}, text(forecasttexts::kRedirectTitle),
+              text(forecasttexts::kRedirectMessage).arg(zoneText, offshoreZoneName) +
+                  m_platform.settings().supportAddress + QLatin1Char('.'),
+              {QStringLiteral("Ok")}, 0);
+}
+
+void BuoyContainerVC::didFinishLoadingFromZoneAutoPop()
+{
+    collapse();
+    m_loadingVisible = false;
+    m_spinning = false;
+    m_state = QStringLiteral("empty");
+    update();
+}
+
+void BuoyContainerVC::offshoreFA()
+{
+    m_dontDoUI = true;
+    emit performSegue(QStringLiteral("showOffshore"));
+}
+
+void BuoyContainerVC::offshoreFavsDidClose()
+{
+    emit dismiss();
+}
+
+// ---- layout
+
+void BuoyContainerVC::collapse()
+{
+    m_panelVisible = false;
+    m_panelHeight = 0;
+    m_titleBlockVisible = false;
+    m_offshoreButtonVisible = false;
+    m_tapPromptVisible = true;
+    update();
+}
+
+void BuoyContainerVC::hideForecastAction()
+{
+    collapse();
+}
+
+void BuoyContainerVC::hideButton()
+{
+    m_panelVisible = false;
+    m_titleBlockVisible = false;
+    m_offshoreButtonVisible = false;
+    update();
+}
+
+void BuoyContainerVC::cmonBro()
+{
+    const QSizeF v = m_platform.device().viewSize();
+    int height = kPhonePanel;
+    if (m_platform.device().isTablet())
+        height = kTabletPanel;
+    else if (v.width() == 320 && (v.height() == 480 || v.height() == 367))
+        height = kSmallPhonePanel;
+    m_panelHeight = height;
+    m_ogConstant = height;
+    update();
+}
+
+void BuoyContainerVC::rebuildPages()
+{
+    m_pages.backToInitialView();
+}
+
+void BuoyContainerVC::loadingFinished()
+{
+    const QStringList hazards = m_station->hazArray;
+    if (m_platform.defaults().boolValue(kAgreedKey) && !hazards.isEmpty()) {
+        const bool many = hazards.size() >= 6;
+        QStringList buttons{QStringLiteral("OK")};
+        if (many)
+            buttons << QStringLiteral("View Alerts");
+        else
+            buttons << hazards;
+        showAlert(QStringLiteral("alert"), text(forecasttexts::kNwsAlertTitle),
+                  text(many ? forecasttexts::kNwsAlertsMessage : forecasttexts::kNwsAlertMessage)
+                      .arg(hazards.join(QLatin1Char('\n'))),
+                  buttons, 0);
+    }
+    m_titleBlockVisible = true;
+    m_offshoreButtonVisible = true;
+    m_panelVisible = true;
+    m_legendVisible = true;
+    m_loadingVisible = false;
+    m_spinning = false;
+    m_panelHeight = m_ogConstant;
+    m_introVisible = !hasSavedPoint();
+    update();
+}
+
+void BuoyContainerVC::infoa()
+{
+    showAlert({}, text(forecasttexts::kTextForecastTitle), text(forecasttexts::kTextForecastMessage),
+              {QStringLiteral("Ok")}, 0);
+}
+
+// ---- settings of this screen
+
+bool BuoyContainerVC::graticule() const
+{
+    return m_platform.defaults().boolValue(kGraticuleKey);
+}
+
+void BuoyContainerVC::setGraticule(bool on)
+{
+    m_platform.defaults().setBool(kGraticuleKey, on);
+    (void)m_platform.defaults().synchronize();
+    update();
+}
+
+void BuoyContainerVC::setPointLoadMode(PointLoad::Mode mode)
+{
+    m_loadMode = mode;
+    m_map.setPointLoadMode(mode);
+}
+
+} // namespace tw

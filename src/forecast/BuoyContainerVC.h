@@ -1,0 +1,202 @@
+#pragma once
+
+#include "PeriodIcons.h"
+#include "PointLoad.h"
+#include "map/MapViewController.h"
+#include "offshore/OffshoreFavs.h"
+#include "pages/IntroContainerViewController.h"
+#include "settings/TCVC.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace tw {
+
+class Platform;
+class AWCStation;
+class BuoyNew;
+
+// The forecast screen: the map above, the title block with the point's name
+// and update line, and the row of station pages below. It decides what shows
+// when a forecast has loaded or failed, raises the Weather Service alert,
+// switches between the point and the zone forecast, reloads the saved point,
+// and hands over to the offshore favourites. The views only bind to it.
+class BuoyContainerVC : public QObject,
+                        public MapViewControllerDelegate,
+                        public IntroContainerParent,
+                        public TCVCDelegate,
+                        public OffshoreFavsDelegate {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString titleColor READ titleColor NOTIFY changed)
+    Q_PROPERTY(QString updated READ updated NOTIFY changed)
+    Q_PROPERTY(QString leftButtonTitle READ leftButtonTitle NOTIFY changed)
+    Q_PROPERTY(bool leftButtonEnabled READ leftButtonEnabled NOTIFY changed)
+    Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY changed)
+    Q_PROPERTY(bool refreshEnabled READ refreshEnabled NOTIFY changed)
+    Q_PROPERTY(bool loadingVisible READ loadingVisible NOTIFY changed)
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY changed)
+    Q_PROPERTY(bool spinning READ spinning NOTIFY changed)
+    Q_PROPERTY(bool titleBlockVisible READ titleBlockVisible NOTIFY changed)
+    Q_PROPERTY(bool panelVisible READ panelVisible NOTIFY changed)
+    Q_PROPERTY(int panelHeight READ panelHeight NOTIFY changed)
+    Q_PROPERTY(bool offshoreButtonVisible READ offshoreButtonVisible NOTIFY changed)
+    Q_PROPERTY(bool legendVisible READ legendVisible NOTIFY changed)
+    Q_PROPERTY(bool introVisible READ introVisible NOTIFY changed)
+    Q_PROPERTY(bool tapPromptVisible READ tapPromptVisible NOTIFY changed)
+    // What is on screen: "loading", "point", "zone" or "empty".
+    Q_PROPERTY(QString state READ state NOTIFY changed)
+    Q_PROPERTY(tw::IntroContainerViewController* pages READ pages CONSTANT)
+    Q_PROPERTY(tw::TCVC* terms READ terms CONSTANT)
+    // The map item's model and pin views.
+    Q_PROPERTY(QObject* mapModel READ mapModel CONSTANT)
+    Q_PROPERTY(QObject* pinViews READ pinViews CONSTANT)
+    // Lines of latitude and longitude over the map: the user default
+    // "mapGraticule", off unless set.
+    Q_PROPERTY(bool graticule READ graticule WRITE setGraticule NOTIFY changed)
+public:
+    explicit BuoyContainerVC(Platform& platform, QObject* parent = nullptr);
+
+    // The view is there (attach) and start-up is done (setReady): the screen
+    // loads once both have happened.
+    Q_INVOKABLE void attach();
+    void setReady();
+    // The screen shows again (back from a screen it presented).
+    Q_INVOKABLE void viewDidAppear();
+
+    // Actions of the screen's controls.
+    Q_INVOKABLE void zoneAction();
+    Q_INVOKABLE void refreshButton();
+    Q_INVOKABLE void infoa();
+    Q_INVOKABLE void offshoreFA();
+    Q_INVOKABLE void hideForecastAction();
+    Q_INVOKABLE void hideButton();
+    Q_INVOKABLE void tap(double x, double y) { m_map.handleMapTap(QPointF(x, y)); }
+    Q_INVOKABLE void whereAreYou() { m_map.whereAreYou(); }
+
+    // A region shown first instead of the saved point's (--region).
+    void setStartRegion(const MapModel::Region& r) { m_startRegion = r; }
+
+    [[nodiscard]] QString title() const { return m_title; }
+    [[nodiscard]] QString titleColor() const { return m_titleColor; }
+    [[nodiscard]] QString updated() const { return m_updated; }
+    [[nodiscard]] QString leftButtonTitle() const { return m_leftButtonTitle; }
+    [[nodiscard]] bool leftButtonEnabled() const { return m_leftButtonEnabled; }
+    [[nodiscard]] QString screenTitle() const { return m_screenTitle; }
+    [[nodiscard]] bool refreshEnabled() const { return m_refreshEnabled; }
+    [[nodiscard]] bool loadingVisible() const { return m_loadingVisible; }
+    [[nodiscard]] QString loadingText() const { return m_loadingText; }
+    [[nodiscard]] bool spinning() const { return m_spinning; }
+    [[nodiscard]] bool titleBlockVisible() const { return m_titleBlockVisible; }
+    [[nodiscard]] bool panelVisible() const { return m_panelVisible; }
+    [[nodiscard]] int panelHeight() const { return m_panelHeight; }
+    [[nodiscard]] bool offshoreButtonVisible() const { return m_offshoreButtonVisible; }
+    [[nodiscard]] bool legendVisible() const { return m_legendVisible; }
+    [[nodiscard]] bool introVisible() const { return m_introVisible; }
+    [[nodiscard]] bool tapPromptVisible() const { return m_tapPromptVisible; }
+    [[nodiscard]] QString state() const { return m_state; }
+    [[nodiscard]] QString alertViewDelegateType() const { return m_alertViewDelegateType; }
+    [[nodiscard]] int ogConstant() const { return m_ogConstant; }
+    [[nodiscard]] IntroContainerViewController* pages() { return &m_pages; }
+    [[nodiscard]] TCVC* terms() { return &m_terms; }
+    [[nodiscard]] QObject* mapModel() { return m_map.mapView(); }
+    [[nodiscard]] QObject* pinViews() { return &m_map; }
+    [[nodiscard]] MapViewController& map() { return m_map; }
+    [[nodiscard]] PeriodIcons& icons() { return m_icons; }
+    [[nodiscard]] bool graticule() const;
+    void setGraticule(bool on);
+
+    // MapViewControllerDelegate
+    void mapDidStartLoading() override;
+    void mapDidFinishLoading() override;
+    void didFinishLoadingFromTap() override;
+    void didFinishLoadingFromTapFail() override;
+    void collectZoneData() override;
+    void showOffshoreZoneForecast() override;
+    void showOffshoreZoneForecastRedirect(const QString& zoneText, const QString& offshoreZoneName) override;
+    void didFinishLoadingFromZoneAutoPop() override;
+    BuoyNew* buoy() override { return m_buoy; }
+
+    // IntroContainerParent
+    AWCStation* station() override { return m_station; }
+    void didClickAPin(float latitude, float longitude) override { m_map.didClickAPin(latitude, longitude); }
+
+    // From the screens this one presents.
+    void tcvcDidAgree() override;
+    void offshoreFavsDidClose() override;
+    Q_INVOKABLE void simpmleSettingsDidCancel() { emit dismiss(); }
+
+    // How the saved-point load fetches its point and tides (the benchmark
+    // compares both ways).
+    void setPointLoadMode(PointLoad::Mode mode);
+
+    static constexpr int kPhonePanel = 350;
+    static constexpr int kSmallPhonePanel = 200;
+    static constexpr int kTabletPanel = 520;
+
+signals:
+    void changed();
+    // The navigation the screen asks for: "showOffshore", "showTC",
+    // "showSimpleSettings".
+    void performSegue(const QString& identifier);
+    // Close whatever this screen presented.
+    void dismiss();
+
+private:
+    void viewDidLoad();
+    void ratebro();
+    void loadingState();    // A
+    void didFinish();       // B
+    void showZoneData();    // F (from the switch)
+    void collapse();        // H
+    void cmonBro();         // I
+    void loadingFinished(); // J
+    void rebuildPages();
+    void showPoint(const QString& updatedText);
+    void applySmallScreenHeight();
+    void showAlert(const QString& type, const QString& title, const QString& message, const QStringList& buttons,
+                   int cancelIndex);
+    void alertButton(const QString& type, int button);
+    [[nodiscard]] bool hasSavedPoint();
+    QObject* newSequence();
+    void update() { emit changed(); }
+
+    Platform& m_platform;
+    MapViewController m_map;
+    AWCStation* m_station;
+    BuoyNew* m_buoy;
+    PeriodIcons m_icons;
+    IntroContainerViewController m_pages;
+    TCVC m_terms;
+    PointLoad::Mode m_loadMode = PointLoad::Mode::Concurrent;
+    QPointer<QObject> m_sequence; // the running sequence's delayed steps
+    std::optional<MapModel::Region> m_startRegion;
+    bool m_attached = false;
+    bool m_ready = false;
+    bool m_loaded = false;
+
+    QString m_title;
+    QString m_titleColor = QStringLiteral("darkGray");
+    QString m_updated;
+    QString m_leftButtonTitle = QStringLiteral("Zone");
+    bool m_leftButtonEnabled = false;
+    QString m_screenTitle = QStringLiteral("Point Forecast");
+    bool m_refreshEnabled = false;
+    bool m_loadingVisible = false;
+    QString m_loadingText = QStringLiteral("Loading Data");
+    bool m_spinning = false;
+    bool m_titleBlockVisible = false;
+    bool m_panelVisible = false;
+    int m_panelHeight = kPhonePanel;
+    bool m_offshoreButtonVisible = false;
+    bool m_legendVisible = false;
+    bool m_introVisible = false;
+    bool m_tapPromptVisible = false;
+    QString m_state = QStringLiteral("loading");
+    QString m_alertViewDelegateType;
+    bool m_shownRate = false;
+    bool m_dontDoUI = false;
+    int m_ogConstant = kPhonePanel;
+};
+
+} // namespace tw

@@ -1,0 +1,52 @@
+#include "PeriodIcons.h"
+
+#include "platform/AnswerLimits.h"
+#include "platform/HttpClient.h"
+#include "platform/Openers.h"
+#include "platform/Platform.h"
+
+namespace tw {
+
+PeriodIcons::PeriodIcons(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
+
+PeriodIcons::State PeriodIcons::state(const QString& address) const
+{
+    if (m_bytes.contains(address)) return State::Ready;
+    if (m_loading.contains(address)) return State::Loading;
+    if (m_failed.contains(address)) return State::Failed;
+    return State::Missing;
+}
+
+void PeriodIcons::request(const QString& address)
+{
+    if (state(address) != State::Missing) return;
+    const QUrl url(address, QUrl::StrictMode);
+    // An address from the service is fetched only when it is a web address.
+    if (!Openers::isSafeLink(url)) {
+        m_failed.insert(address);
+        return;
+    }
+    if (m_bytes.size() >= kMostIcons) m_bytes.clear();
+    m_loading.insert(address);
+    m_platform.http().get(HttpRequest{url, {}, limits::kIcon}, this, [this, address](const HttpResponse& r) {
+        m_loading.remove(address);
+        if (!r.ok() || r.body.isEmpty()) {
+            m_failed.insert(address);
+            return;
+        }
+        m_bytes.insert(address, r.body);
+        emit arrived(address);
+    });
+}
+
+QString PeriodIcons::imageSource(const QString& address)
+{
+    return QStringLiteral("image://periodicons/") + QString::fromLatin1(QUrl::toPercentEncoding(address));
+}
+
+QString PeriodIcons::addressOfImageId(const QString& id)
+{
+    return QUrl::fromPercentEncoding(id.toLatin1());
+}
+
+} // namespace tw

@@ -1,0 +1,75 @@
+#include "PointLoad.h"
+
+#include "AWCStation.h"
+#include "platform/Platform.h"
+#include "platform/Scheduler.h"
+#include "tides/TidePredictions.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace tw {
+
+void PointLoad::start(Platform& platform, AWCStation* station, BuoyNew* buoy, QObject* context, Mode mode,
+                      std::function<void(const Result&)> done)
+{
+    struct State {
+        bool forecastDone = false;
+        bool lookupStarted = false;
+        bool lookupDone = false;
+        bool tidesDone = false;
+        bool finished = false;
+        Result result;
+    };
+    auto state = std::make_shared<State>();
+    QPointer<QObject> guard(context);
+    QPointer<BuoyNew> tides(buoy);
+    const GeoPoint point{station->latitude, station->longitude};
+
+    auto finishIfReady = [state, guard, tides, done] {
+        if (state->finished || !guard || !state->forecastDone) return;
+        if (!state->result.forecastOk) {
+            state->finished = true;
+            // The tides of a point without forecast are not wanted.
+            if (tides) tides->cancel();
+            done(state->result);
+            return;
+        }
+        if (!state->lookupDone) return;
+        if (state->result.tideStation && tides && !state->tidesDone) return;
+        state->finished = true;
+        done(state->result);
+    };
+
+    auto startLookup = [&platform, state, guard, tides, point, finishIfReady] {
+        state->lookupStarted = true;
+        findNearestTideStation(
+            platform.backend(), point, guard,
+            [&platform, state, tides, finishIfReady](std::optional<NearestTideStation> found, const QString& error) {
+                if (state->finished) return;
+                state->lookupDone = true;
+                state->result.lookupError = error;
+                state->result.tideStation = found;
+                if (error.isEmpty() && found && tides) {
+                    const TideDateWindow w = tideDateWindow(platform.clock().now(), platform.clock().offsetFromUtc());
+                    tides->fetchTides(found->stationNumber, w.begin, w.end,
+                                      [state, finishIfReady](const BuoyNew::TideAnswer& answer) {
+                                          state->tidesDone = true;
+                                          state->result.tides = answer;
+                                          finishIfReady();
+                                      });
+                }
+                finishIfReady();
+            });
+    };
+
+    station->collectWeather([state, mode, startLookup, finishIfReady](bool ok) {
+        state->forecastDone = true;
+        state->result.forecastOk = ok;
+        if (ok && !state->lookupStarted) startLookup();
+        finishIfReady();
+    });
+    if (mode == Mode::Concurrent) startLookup();
+}
+
+} // namespace tw

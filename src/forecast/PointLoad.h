@@ -1,0 +1,40 @@
+#pragma once
+
+#include "buoy/BuoyNew.h"
+#include "tides/TideStationLookup.h"
+
+#include <QObject>
+#include <functional>
+#include <optional>
+
+namespace tw {
+
+class Platform;
+class AWCStation;
+
+// Loads a point's forecast and the tides of its nearest tide station, and
+// tells the caller in the order a screen shows them: the forecast's outcome
+// first; the tide station and the tide answer (not yet applied) only after a
+// forecast that succeeded. The tide station depends only on the point, so by
+// default its lookup and its tide requests run at the same time as the
+// forecast: one round trip instead of two. Answers of a failed forecast's
+// tides are dropped, so they neither land in the record nor raise an alert.
+struct PointLoad {
+    enum class Mode {
+        Concurrent,
+        Serial, // the tides only after the forecast (for comparison)
+    };
+    struct Result {
+        bool forecastOk = false;
+        std::optional<NearestTideStation> tideStation;
+        QString lookupError;                      // the backend's error when the lookup failed
+        std::optional<BuoyNew::TideAnswer> tides; // with a tide station and a tide carrier
+    };
+
+    // `station` has its point set; `buoy` may be null (no tides asked). When
+    // `context` is gone the result is dropped. `done` runs once, later.
+    static void start(Platform& platform, AWCStation* station, BuoyNew* buoy, QObject* context, Mode mode,
+                      std::function<void(const Result&)> done);
+};
+
+} // namespace tw

@@ -1,0 +1,340 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tidewren
+import Tidewren.Core
+
+// The forecast screen: the map, the point's title block, and the row of
+// station pages below. It only shows what the screen's view model says.
+Page {
+    id: page
+    objectName: "forecastView"
+    property var vc: Forecast
+
+    Component.onCompleted: vc.attach()
+    StackView.onActivated: vc.viewDidAppear()
+
+    header: PageHeader {
+        title: page.vc.screenTitle
+        leftText: page.vc.leftButtonTitle
+        leftName: "zoneButton"
+        leftEnabled: page.vc.leftButtonEnabled
+        onLeftClicked: page.vc.zoneAction()
+        BarButton {
+            objectName: "infoButton"
+            Accessible.name: "About the point forecast"
+            onClicked: page.vc.infoa()
+            contentItem: Item {
+                implicitWidth: 24
+                implicitHeight: 24
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 20
+                    height: 20
+                    radius: 10
+                    color: "transparent"
+                    border.color: Theme.barTintColor
+                    border.width: 1.5
+                    Label {
+                        anchors.centerIn: parent
+                        text: "i"
+                        color: Theme.barTintColor
+                        font.bold: true
+                        font.pixelSize: 13
+                    }
+                }
+            }
+        }
+        BarButton {
+            objectName: "locateButton"
+            text: "\u25CE"
+            pixelSize: 20
+            Accessible.name: "Show my position"
+            onClicked: page.vc.whereAreYou()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // ---- the map and what floats over it
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+
+            MapItem {
+                id: map
+                objectName: "forecastMap"
+                anchors.fill: parent
+                model: page.vc.mapModel
+                pinViews: page.vc.pinViews
+                tileLayer: MapLayers.tiles
+                graticule: page.vc.graticule
+                onTapped: (x, y) => page.vc.tap(x, y)
+
+                PinchHandler {
+                    target: null
+                    property real last: 1
+                    onActiveChanged: last = 1
+                    onActiveScaleChanged: {
+                        map.zoomBy(activeScale / last, centroid.position.x, centroid.position.y)
+                        last = activeScale
+                    }
+                }
+            }
+
+            // Where the last tap was, as a mariner writes a position.
+            Rectangle {
+                objectName: "tapPosition"
+                x: 6
+                y: 42
+                visible: map.lastTapText.length > 0
+                width: tapText.implicitWidth + 12
+                height: tapText.implicitHeight + 6
+                radius: 4
+                color: "#C8FFFFFF"
+                Label {
+                    id: tapText
+                    anchors.centerIn: parent
+                    text: map.lastTapText
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    color: Theme.textColor
+                }
+            }
+
+            Button {
+                objectName: "offshoreButton"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 8
+                visible: page.vc.offshoreButtonVisible
+                text: "Offshore Forecasts"
+                font.pixelSize: 13
+                onClicked: page.vc.offshoreFA()
+                contentItem: Label {
+                    text: parent.text
+                    font: parent.font
+                    color: "white"
+                    textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: 3
+                    color: Theme.barColor
+                    border.color: "white"
+                    border.width: 1
+                }
+            }
+
+            // What the colours of the map mean.
+            Rectangle {
+                objectName: "legendView"
+                anchors.left: parent.left
+                anchors.bottom: parent.bottom
+                anchors.margins: 8
+                visible: page.vc.legendVisible
+                width: legend.implicitWidth + 14
+                height: legend.implicitHeight + 10
+                radius: 3
+                color: "#E6FFFFFF"
+                border.color: "#555555"
+                border.width: 1
+                Column {
+                    id: legend
+                    anchors.centerIn: parent
+                    spacing: 3
+                    Repeater {
+                        model: [{ "swatch": Qt.rgba(50 / 255, 1, 200 / 255, 0.5), "round": false, "text": "Point forecast areas" },
+                                { "swatch": "#FACC15", "round": true, "text": "Forecast point" },
+                                { "swatch": "#DC2626", "round": true, "text": "Tide station" }]
+                        Row {
+                            required property var modelData
+                            spacing: 5
+                            Rectangle {
+                                width: 10
+                                height: 10
+                                radius: parent.modelData.round ? 5 : 1
+                                color: parent.modelData.swatch
+                                border.color: "#555555"
+                                border.width: 0.5
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Label {
+                                text: parent.modelData.text
+                                textFormat: Text.PlainText
+                                font.pixelSize: 10
+                                color: Theme.textColor
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The prompt to tap the map, when nothing is shown.
+            Rectangle {
+                objectName: "tapAnyView"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 24
+                visible: page.vc.tapPromptVisible
+                width: Math.min(parent.width - 32, tapAny.implicitWidth + 28)
+                height: tapAny.implicitHeight + 18
+                radius: 8
+                color: "#E6FFFFFF"
+                border.color: Theme.barColor
+                border.width: 1
+                Label {
+                    id: tapAny
+                    objectName: "tapAnyLabel"
+                    anchors.centerIn: parent
+                    width: parent.width - 28
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: "Tap a point in the water for its marine forecast"
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    color: Theme.textColor
+                }
+                MouseArea { anchors.fill: parent }
+            }
+
+            // The loading box.
+            Rectangle {
+                objectName: "loadingView"
+                anchors.centerIn: parent
+                visible: page.vc.loadingVisible
+                width: 170
+                height: 110
+                radius: 10
+                color: "#CC1E2A30"
+                border.color: "white"
+                border.width: 1
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 8
+                    BusyIndicator {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        running: page.vc.spinning
+                        width: 40
+                        height: 40
+                    }
+                    Label {
+                        objectName: "loadingLabel"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: page.vc.loadingText
+                        textFormat: Text.PlainText
+                        color: "white"
+                        font.bold: true
+                    }
+                }
+                MouseArea { anchors.fill: parent }
+            }
+        }
+
+        // ---- the title block
+        Rectangle {
+            objectName: "titleBlock"
+            Layout.fillWidth: true
+            Layout.preferredHeight: titleColumn.implicitHeight + 14
+            visible: page.vc.titleBlockVisible
+            color: "white"
+            // The block takes its own taps: none reaches the map.
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+                onWheel: (wheel) => wheel.accepted = true
+            }
+            Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: "#D8DCE0" }
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 4
+                spacing: 4
+                BarButton {
+                    objectName: "collapseButton"
+                    text: "\u25BE"
+                    pixelSize: 18
+                    Accessible.name: "Hide the forecast"
+                    contentItem: Label {
+                        text: "\u25BE"
+                        font.pixelSize: 18
+                        color: Theme.barColor
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    onClicked: page.vc.hideForecastAction()
+                }
+                ColumnLayout {
+                    id: titleColumn
+                    Layout.fillWidth: true
+                    spacing: 1
+                    Label {
+                        objectName: "pointTitle"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        font.bold: true
+                        font.pixelSize: 16
+                        text: page.vc.title
+                        color: page.vc.titleColor === "purple" ? "purple" : "#3A3A3A"
+                    }
+                    Label {
+                        objectName: "pointUpdated"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        text: page.vc.updated
+                        color: Theme.secondaryTextColor
+                        font.pixelSize: 12
+                    }
+                    Label {
+                        objectName: "introLabel"
+                        Layout.fillWidth: true
+                        visible: page.vc.introVisible
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        text: "Swipe the panel for tides; tap the map for another point."
+                        color: Theme.secondaryTextColor
+                        font.pixelSize: 11
+                    }
+                }
+                BarButton {
+                    objectName: "refreshButton"
+                    enabled: page.vc.refreshEnabled
+                    Accessible.name: "Refresh"
+                    contentItem: Label {
+                        text: "\u21BB"
+                        font.pixelSize: 22
+                        color: parent.enabled ? Theme.barColor : "#B0B8BC"
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    onClicked: page.vc.refreshButton()
+                }
+            }
+        }
+
+        // ---- the station pages
+        PageRow {
+            objectName: "forecastPanel"
+            Layout.fillWidth: true
+            Layout.preferredHeight: page.vc.panelVisible ? page.vc.panelHeight : 0
+            visible: page.vc.panelVisible && page.vc.panelHeight > 0
+            container: page.vc.pages
+            pageDelegate: StationPage {}
+            // The panel takes its own swipes and taps.
+            MouseArea {
+                anchors.fill: parent
+                z: -1
+                acceptedButtons: Qt.AllButtons
+            }
+        }
+    }
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import Tidewren
+import Tidewren.Core
+
+// The forecast periods of a point: one row each, the icon on the left.
+ListView {
+    id: list
+    objectName: "periodList"
+    property var weather: null
+    clip: true
+    model: weather ? weather.rows : []
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollIndicator.vertical: ScrollIndicator {}
+
+    delegate: Item {
+        id: row
+        required property var modelData
+        required property int index
+        objectName: "periodRow" + index
+        width: list.width
+        // The text is laid out for the list's width less 84 points.
+        height: list.weather ? list.weather.rowHeight(label.contentHeight) : label.contentHeight
+
+        Rectangle {
+            id: iconFrame
+            x: 10
+            y: 8
+            width: 56
+            height: 56
+            radius: 3
+            border.width: 1
+            border.color: "darkgray"
+            color: "#F4F6F7"
+            clip: true
+            Image {
+                objectName: "periodIcon"
+                anchors.fill: parent
+                anchors.margins: 1
+                fillMode: Image.PreserveAspectCrop
+                source: row.modelData.icon
+                asynchronous: true
+            }
+        }
+        Label {
+            id: label
+            objectName: "periodText"
+            x: 76
+            y: 8
+            width: list.width - 84
+            text: row.modelData.text
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Theme.textColor
+            font.pixelSize: 14
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            x: 76
+            width: parent.width - 76
+            height: 1
+            color: "#E3E6E8"
+            visible: row.index < list.count - 1
+        }
+    }
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+namespace tw {
+
+class AWCStation;
+class BuoyNew;
+class Platform;
+class PeriodIcons;
+class WeatherTVC;
+class APPChildViewControllerDelegate;
+
+// One page of the station row: its index decides the panel. Page 0 lists the
+// forecast periods (or "No Weather Results Found"), page 1 shows today's
+// tides (or the no-tides message), page 2 the rate panel. The page reads the
+// forecast screen's records; it fetches nothing.
+class APPChildViewController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int index READ index CONSTANT)
+    Q_PROPERTY(QString panel READ panel CONSTANT)
+    Q_PROPERTY(bool weatherVisible READ weatherVisible CONSTANT)
+    Q_PROPERTY(bool noDataVisible READ noDataVisible CONSTANT)
+    Q_PROPERTY(QString noDataText READ noDataText CONSTANT)
+    Q_PROPERTY(tw::WeatherTVC* weather READ weather CONSTANT)
+    Q_PROPERTY(bool tidesVisible READ tidesVisible CONSTANT)
+    Q_PROPERTY(bool noTideVisible READ noTideVisible CONSTANT)
+    Q_PROPERTY(QString noTideText READ noTideText CONSTANT)
+    Q_PROPERTY(bool tideForecastButtonVisible READ tideForecastButtonVisible CONSTANT)
+    // Today's predictions as "HH:mm  v ft" lines (the chart comes later).
+    Q_PROPERTY(QStringList tideLines READ tideLines CONSTANT)
+    Q_PROPERTY(QString hourNumberString READ hourNumberString CONSTANT)
+    Q_PROPERTY(bool ratePanelVisible READ ratePanelVisible CONSTANT)
+public:
+    APPChildViewController(Platform& platform, PeriodIcons& icons, AWCStation* station, BuoyNew* buoy, int index,
+                           QObject* parent = nullptr);
+
+    APPChildViewControllerDelegate* delegate = nullptr; // not owned
+
+    // The page set-up: which panel shows, and its contents.
+    void viewDidLoad();
+
+    [[nodiscard]] int index() const { return m_index; }
+    [[nodiscard]] QString panel() const;
+    [[nodiscard]] bool weatherVisible() const { return m_weatherVisible; }
+    [[nodiscard]] bool noDataVisible() const { return m_noDataVisible; }
+    [[nodiscard]] QString noDataText() const { return m_noDataText; }
+    [[nodiscard]] WeatherTVC* weather() const { return m_weather; }
+    [[nodiscard]] bool tidesVisible() const { return m_tidesVisible; }
+    [[nodiscard]] bool noTideVisible() const { return m_noTideVisible; }
+    [[nodiscard]] QString noTideText() const;
+    [[nodiscard]] bool tideForecastButtonVisible() const { return m_tideForecastButtonVisible; }
+    [[nodiscard]] QStringList tideLines() const { return m_tideLines; }
+    [[nodiscard]] QString hourNumberString() const { return m_hourNumberString; }
+    [[nodiscard]] bool ratePanelVisible() const { return m_ratePanelVisible; }
+    [[nodiscard]] AWCStation* station() const;
+    [[nodiscard]] BuoyNew* buoy() const;
+
+    static constexpr char kNoWeather[] = "No Weather Results Found";
+    static constexpr char kNoTides[] = "No tide predictions for this point: there is no tide station within 100 miles, "
+                                       "or it sent none.";
+
+private:
+    Platform& m_platform;
+    QPointer<AWCStation> m_station;
+    QPointer<BuoyNew> m_buoy;
+    int m_index = 0;
+    WeatherTVC* m_weather = nullptr;
+    bool m_weatherDidLoad = false;
+    bool m_weatherVisible = false;
+    bool m_noDataVisible = false;
+    QString m_noDataText;
+    bool m_tidesVisible = false;
+    bool m_noTideVisible = false;
+    bool m_tideForecastButtonVisible = false;
+    QStringList m_tideLines;
+    QString m_hourNumberString;
+    bool m_ratePanelVisible = false;
+};
+
+} // namespace tw

@@ -1,0 +1,448 @@
+// The forecast screen's view model against the fixture server: start-up,
+// taps, hazards, the point/zone switch, refresh, the prompts, the page row
+// and the period list.
+#include "FixtureServer.h"
+#include "TestPlatform.h"
+#include "app/AppDelegate.h"
+#include "buoy/BuoyNew.h"
+#include "forecast/AWCStation.h"
+#include "forecast/BuoyContainerVC.h"
+#include "forecast/WeatherTVC.h"
+#include "pages/APPChildViewController.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Device.h"
+#include "platform/EmbeddedBackend.h"
+#include "platform/HttpClient.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using tw::BuoyContainerVC;
+
+namespace {
+
+QJsonArray demoRoutes(const QString& pointFile = {})
+{
+    QFile f(QStringLiteral(TIDEWREN_SOURCE_DIR "/tools/demo/routes.json"));
+    if (!f.open(QIODevice::ReadOnly)) qFatal("no demo routes");
+    QJsonArray routes;
+    if (!pointFile.isEmpty())
+        routes.append(QJsonObject{{"host", "forecast.weather.gov"},
+                                  {"path", "/MapClick.php"},
+                                  {"queryPattern", "lat=.*"},
+                                  {"file", pointFile}});
+    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) routes.append(v);
+    return routes;
+}
+
+QStringList titles(const tw::AlertQueue& alerts)
+{
+    QStringList out;
+    for (const tw::Alert& a : alerts.shown()) out << a.title;
+    return out;
+}
+
+// A screen on a fresh platform, loaded as the window loads it.
+struct Screen {
+    explicit Screen(FixtureServer& server, bool agreed = true, int opens = 2)
+        : p(server.prefix(), QStringLiteral("2018-11-03T12:00:00Z"))
+    {
+        if (!p->embeddedBackend().open()) qFatal("no backend");
+        p->defaults().setBool("aagreeKZD2", agreed);
+        p->defaults().setInteger(tw::kOpens1Key, opens);
+        vc = std::make_unique<BuoyContainerVC>(*p);
+        vc->attach();
+        vc->setReady();
+        settle();
+    }
+    void settle()
+    {
+        QTest::qWait(20);
+        QTRY_VERIFY_WITH_TIMEOUT(vc->state() != QLatin1String("loading") && p->scheduler().pending() == 0, 10000);
+        QTest::qWait(30);
+    }
+    void tap(double lat, double lon)
+    {
+        vc->map().handleMapTapAt(tw::GeoPoint{lat, lon});
+        settle();
+    }
+    TestPlatform p;
+    std::unique_ptr<BuoyContainerVC> vc;
+};
+
+} // namespace
+
+class TestForecastScreen : public QObject {
+    Q_OBJECT
+    FixtureServer m_server{QStringLiteral(TIDEWREN_FIXTURES_DIR)};
+
+private slots:
+    void initTestCase() { QVERIFY(m_server.start()); }
+    void init() { QVERIFY(m_server.setRoutes(demoRoutes())); }
+
+    void firstLaunchAsksForTheTermsAndWelcomes()
+    {
+        Screen s(m_server, false, 3);
+        // The terms prompt (no rating at launch 3 without agreement), then the welcome.
+        QCOMPARE(titles(s.p->alerts()), (QStringList{"Terms & Conditions", "Welcome!"}));
+        QCOMPARE(s.p->alerts().shown().first().buttons, (QStringList{"Agree", "View Terms & Conditions"}));
+        QCOMPARE(s.vc->state(), QStringLiteral("empty"));
+        QVERIFY(s.vc->tapPromptVisible());
+        QVERIFY(!s.vc->panelVisible());
+        QCOMPARE(s.vc->panelHeight(), 0);
+        QVERIFY(!s.vc->loadingVisible());
+        // "Agree" under the welcome stores the agreement.
+        QVERIFY(s.p->alerts().respondTo("Terms & Conditions", 0));
+        QVERIFY(s.p->defaults().boolValue("aagreeKZD2"));
+    }
+
+    void viewingTheTermsAndAgreeingThere()
+    {
+        Screen s(m_server, false);
+        QSignalSpy segues(s.vc.get(), &BuoyContainerVC::performSegue);
+        QSignalSpy dismissed(s.vc.get(), &BuoyContainerVC::dismiss);
+        QVERIFY(s.p->alerts().respondTo("Terms & Conditions", 1));
+        QCOMPARE(segues.size(), 1);
+        QCOMPARE(segues.first().first().toString(), QStringLiteral("showTC"));
+        QVERIFY(s.vc->terms()->text().contains("Not for navigation"));
+        s.vc->terms()->agreeAction();
+        QVERIFY(s.p->defaults().boolValue("aagreeKZD2"));
+        QCOMPARE(dismissed.size(), 1);
+    }
+
+    void ratingRequestAtTheCountedLaunches_data()
+    {
+        QTest::addColumn<bool>("agreed");
+        QTest::addColumn<int>("opens");
+        QTest::addColumn<bool>("rate");
+        QTest::newRow("agreed, launch 3") << true << 3 << true;
+        QTest::newRow("agreed, launch 10") << true << 10 << true;
+        QTest::newRow("agreed, launch 30") << true << 30 << true;
+        QTest::newRow("agreed, launch 11") << true << 11 << false;
+        QTest::newRow("not agreed, launch 3: the terms only") << false << 3 << false;
+    }
+    void ratingRequestAtTheCountedLaunches()
+    {
+        QFETCH(bool, agreed);
+        QFETCH(int, opens);
+        QFETCH(bool, rate);
+        Screen s(m_server, agreed, opens);
+        QCOMPARE(titles(s.p->alerts()).contains("Liking the app?!"), rate);
+        QCOMPARE(titles(s.p->alerts()).contains("Terms & Conditions"), !agreed);
+        if (!rate) return;
+        QVERIFY(s.p->alerts().respondTo("Liking the app?!", 1));
+        QCOMPARE(s.p.openers->opened().size(), 1);
+        QCOMPARE(s.p.openers->opened().first(), QUrl(s.p->settings().storePageUrl));
+    }
+
+    void aTapShowsThePointItsPagesAndItsTides()
+    {
+        Screen s(m_server);
+        s.tap(37.99, -75.01);
+        QCOMPARE(s.vc->state(), QStringLiteral("point"));
+        QCOMPARE(s.vc->title(), QStringLiteral("17NM E Chincoteague VA"));
+        QCOMPARE(s.vc->updated(), QStringLiteral("Updated: 11/03 10:43 AM"));
+        QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Zone"));
+        QVERIFY(s.vc->leftButtonEnabled());
+        QVERIFY(s.vc->refreshEnabled());
+        QVERIFY(s.vc->panelVisible());
+        QCOMPARE(s.vc->panelHeight(), BuoyContainerVC::kPhonePanel);
+        QVERIFY(!s.vc->loadingVisible());
+        // A tide pin at the nearest station, and its predictions on page 1.
+        const auto& pins = s.vc->map().mapView()->annotations();
+        QCOMPARE(pins.size(), 2);
+        QCOMPARE(pins.at(1).type, QStringLiteral("Tide"));
+        auto* tides = s.vc->pages()->viewControllerAtIndex(1);
+        QVERIFY(tides->tidesVisible());
+        QCOMPARE(tides->tideLines().size(), 24);
+        auto* periods = s.vc->pages()->viewControllerAtIndex(0);
+        QCOMPARE(periods->weather()->numberOfRows(), 9);
+        QCOMPARE(periods->weather()->rowText(1),
+                 QStringLiteral("Tonight - WNW wind around 14 kt becoming N after midnight. Clear. Seas 3 to 4 ft."));
+        QVERIFY(!periods->noDataVisible());
+        // One hazard, one alert with its button.
+        QCOMPARE(titles(s.p->alerts()), (QStringList{"Welcome!", "NWS ALERT"}));
+    }
+
+    void hazardButtons_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("press");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("three hazards, the second pressed")
+            << "mapclick/point_three_hazards.json"
+            << QStringList{"OK", "Small Craft Advisory", "Gale Warning", "Hazardous Seas Warning"} << 2
+            << "http://forecast.weather.gov/showsigwx.php?warnzone=ANZ650&warncounty=marine&product2=Gale+Warning";
+        QTest::newRow("six hazards: View Alerts opens the first")
+            << "mapclick/point_six_hazards.json" << QStringList{"OK", "View Alerts"} << 1
+            << "http://forecast.weather.gov/"
+               "showsigwx.php?warnzone=ANZ650&warncounty=marine&product1=Small+Craft+Advisory";
+    }
+    void hazardButtons()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, press);
+        QFETCH(QString, opens);
+        QVERIFY(m_server.setRoutes(demoRoutes(fixture)));
+        Screen s(m_server);
+        s.tap(37.99, -75.01);
+        QCOMPARE(s.p->alerts().title(), QStringLiteral("NWS ALERT"));
+        QCOMPARE(s.p->alerts().buttons(), buttons);
+        QVERIFY(s.p->alerts().message().startsWith(buttons.size() == 2
+                                                       ? "\nThe National Weather Service has issued many alerts"
+                                                       : "\nThe National Weather Service has issued an alert"));
+        s.p->alerts().respond(press);
+        QCOMPARE(s.p.openers->opened(), QList<QUrl>{QUrl(opens)});
+        QCOMPARE(s.vc->alertViewDelegateType(), QString());
+    }
+
+    void noHazardAlertBeforeTheTermsAreAgreed()
+    {
+        Screen s(m_server, false);
+        while (s.p->alerts().showing()) s.p->alerts().respond(-1);
+        s.tap(37.99, -75.01);
+        QCOMPARE(s.vc->state(), QStringLiteral("point"));
+        QVERIFY(!titles(s.p->alerts()).contains("NWS ALERT"));
+    }
+
+    void pointAndZoneSwitchBothWays()
+    {
+        Screen s(m_server);
+        s.tap(37.99, -75.01);
+        s.vc->zoneAction();
+        s.settle();
+        QCOMPARE(s.vc->state(), QStringLiteral("zone"));
+        QCOMPARE(s.vc->title(), QStringLiteral("Zone: ANZ650"));
+        QCOMPARE(s.vc->titleColor(), QStringLiteral("purple"));
+        QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Point"));
+        QCOMPARE(s.vc->screenTitle(), QStringLiteral("Zone Forecast"));
+        QCOMPARE(s.vc->updated(), QStringLiteral("Updated: 256 AM PDT MON JUN 20 2016"));
+        auto* periods = s.vc->pages()->viewControllerAtIndex(0);
+        QVERIFY(periods->weather()->rowText(1).startsWith("Today ...NW winds"));
+        // Back to the point: the saved point is loaded again.
+        s.vc->zoneAction();
+        s.settle();
+        QCOMPARE(s.vc->state(), QStringLiteral("point"));
+        QCOMPARE(s.vc->title(), QStringLiteral("17NM E Chincoteague VA"));
+        QCOMPARE(s.vc->titleColor(), QStringLiteral("darkGray"));
+        QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Zone"));
+        QCOMPARE(s.vc->screenTitle(), QStringLiteral("Point Forecast"));
+    }
+
+    void unreadableZoneForecast()
+    {
+        QJsonArray routes = demoRoutes();
+        routes.prepend(QJsonObject{{"host", "forecast.weather.gov"},
+                                   {"path", "/MapClick.php"},
+                                   {"queryPattern", "zoneid=.*"},
+                                   {"file", "mapclick/zone_PZZ545_graphical.html"}});
+        QVERIFY(m_server.setRoutes(routes));
+        Screen s(m_server);
+        s.tap(37.99, -75.01);
+        while (s.p->alerts().showing()) s.p->alerts().respond(0);
+        s.vc->zoneAction();
+        s.settle();
+        QCOMPARE(s.vc->title(), QStringLiteral("No Forecast Found"));
+        QCOMPARE(s.vc->updated(), QStringLiteral("--"));
+        // The point's hazard is raised again by the finished load, after the zone alert.
+        QCOMPARE(titles(s.p->alerts()).mid(2), (QStringList{"No Zone Forecast Found", "NWS ALERT"}));
+        QCOMPARE(s.vc->pages()->viewControllerAtIndex(0)->noDataText(), QStringLiteral("No Weather Results Found"));
+    }
+
+    void refreshAfterAFailedTapReloadsTheGoodPoint()
+    {
+        QJsonArray routes = demoRoutes();
+        // Points south of 30 N have no forecast, and the lookup finds nothing.
+        routes.prepend(QJsonObject{{"host", "forecast.weather.gov"},
+                                   {"path", "/MapClick.php"},
+                                   {"queryPattern", "lat=2.*"},
+                                   {"body", R"({"message":"There was an error with your request"})"}});
+        QVERIFY(m_server.setRoutes(routes));
+        Screen s(m_server);
+        s.tap(37.99, -75.01);
+        while (s.p->alerts().showing()) s.p->alerts().respond(0);
+        s.tap(25.0, -60.0);
+        QCOMPARE(s.vc->title(), QStringLiteral("N/A"));
+        QCOMPARE(s.vc->updated(), QStringLiteral("--"));
+        QVERIFY(!s.vc->refreshEnabled());
+        QVERIFY(!s.vc->leftButtonEnabled());
+        QCOMPARE(s.p->alerts().title(), QStringLiteral("Error - No Forecast Found"));
+        s.vc->refreshButton();
+        s.settle();
+        QCOMPARE(s.vc->title(), QStringLiteral("17NM E Chincoteague VA"));
+        QCOMPARE(s.vc->state(), QStringLiteral("point"));
+        QCOMPARE(s.p->defaults().floatValue(tw::kSavedLatitudeKey), 37.99f);
+    }
+
+    void aFailedForecastDropsItsTides()
+    {
+        // The tides are asked for at the same time as the forecast; when the
+        // forecast fails they are dropped: no tides, no "Tide Error".
+        QJsonArray routes{
+            QJsonObject{{"host", "forecast.weather.gov"},
+                        {"path", "/MapClick.php"},
+                        {"queryPattern", "lat=.*"},
+                        {"body", R"({"message":"There was an error with your request"})"},
+                        {"latencyMs", 300}},
+            QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"hangUp", true}},
+            QJsonObject{{"host", "gis.weather.gov"}, {"file", "arcgis/empty.json"}},
+        };
+        QVERIFY(m_server.setRoutes(routes));
+        Screen s(m_server);
+        s.tap(37.99, -75.01);
+        QVERIFY(!titles(s.p->alerts()).contains("Tide Error"));
+        QCOMPARE(titles(s.p->alerts()).last(), QStringLiteral("Error - No Forecast Found"));
+        QVERIFY(!s.vc->buoy()->tideDictionary || s.vc->buoy()->tideDictionary->isEmpty());
+        // They were asked for, at the same time.
+        bool tideAsked = false;
+        for (const tw::HttpLogEntry& e : s.p->http().log())
+            tideAsked = tideAsked || e.url.host() == "tidesandcurrents.noaa.gov";
+        QVERIFY(tideAsked);
+    }
+
+    void offshoreHandOver()
+    {
+        QJsonArray routes{
+            QJsonObject{{"host", "forecast.weather.gov"},
+                        {"path", "/MapClick.php"},
+                        {"body", R"({"message":"There was an error with your request"})"}},
+            QJsonObject{{"host", "gis.weather.gov"},
+                        {"path", "/arcgis/rest/services/NWS/nws_reference_map/MapServer/5/query"},
+                        {"file", "arcgis/empty.json"}},
+            QJsonObject{{"host", "gis.weather.gov"},
+                        {"path", "/arcgis/rest/services/NWS/nws_reference_map/MapServer/6/query"},
+                        {"file", "arcgis/layer6_GMZ013.json"}},
+        };
+        QVERIFY(m_server.setRoutes(routes));
+        Screen s(m_server);
+        QSignalSpy segues(s.vc.get(), &BuoyContainerVC::performSegue);
+        s.tap(27.0, -92.0);
+        QCOMPARE(segues.size(), 1);
+        QCOMPARE(segues.first().first().toString(), QStringLiteral("showOffshore"));
+        QCOMPARE(s.p->alerts().title(), QStringLiteral("Offshore Zone Forecast"));
+        QVERIFY(s.p->alerts().message().endsWith("Feel free to email me at " + s.p->settings().supportAddress + "."));
+        QVERIFY(s.vc->tapPromptVisible());
+        QCOMPARE(s.vc->panelHeight(), 0);
+    }
+
+    void panelHeights_data()
+    {
+        QTest::addColumn<QSizeF>("view");
+        QTest::addColumn<int>("height");
+        QTest::newRow("phone") << QSizeF(390, 844) << 350;
+        QTest::newRow("small phone") << QSizeF(320, 480) << 200;
+        QTest::newRow("tablet") << QSizeF(820, 1180) << 520;
+    }
+    void panelHeights()
+    {
+        QFETCH(QSizeF, view);
+        QFETCH(int, height);
+        TestPlatform p(m_server.prefix());
+        QVERIFY(p->embeddedBackend().open());
+        p->device().setViewSize(view);
+        p->defaults().setFloat(tw::kSavedLatitudeKey, 37.99f);
+        p->defaults().setFloat(tw::kSavedLongitudeKey, -75.01f);
+        BuoyContainerVC vc(*p);
+        vc.attach();
+        vc.setReady();
+        QTRY_COMPARE(vc.state(), QStringLiteral("point"));
+        QTRY_COMPARE(vc.panelHeight(), height);
+        QCOMPARE(vc.ogConstant(), height);
+    }
+
+    void rowHeights_data()
+    {
+        QTest::addColumn<double>("text");
+        QTest::addColumn<bool>("tablet");
+        QTest::addColumn<int>("row");
+        QTest::newRow("phone, 50 points of text") << 50.0 << false << 68;
+        QTest::newRow("phone, 34 points of text") << 34.0 << false << 51;
+        QTest::newRow("phone, 33.6 rounds to 34") << 33.6 << false << 51;
+        QTest::newRow("tablet, 50 points of text") << 50.0 << true << 96;
+        QTest::newRow("no text") << 0.0 << false << 17;
+    }
+    void rowHeights()
+    {
+        QFETCH(double, text);
+        QFETCH(bool, tablet);
+        QFETCH(int, row);
+        QCOMPARE(tw::WeatherTVC::rowHeightFor(text, tablet), row);
+    }
+
+    void pageRowResets()
+    {
+        Screen s(m_server);
+        s.tap(37.99, -75.01);
+        auto* pages = s.vc->pages();
+        pages->setCurrentIndex(2);
+        const int generation = pages->generation();
+        // Two requests for one index give two pages, each from the records.
+        auto* a = pages->viewControllerAtIndex(0);
+        auto* b = pages->viewControllerAtIndex(0);
+        QVERIFY(a != b);
+        QCOMPARE(a->weather()->station(), b->weather()->station());
+        QCOMPARE(pages->indexBefore(0), -1);
+        QCOMPARE(pages->indexAfter(2), -1);
+        QCOMPARE(pages->indexAfter(1), 2);
+        QVERIFY(!pages->viewControllerAtIndex(3));
+        // A new point rebuilds the row from page 0.
+        s.tap(38.2, -74.8);
+        QVERIFY(pages->generation() > generation);
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(pages->numberOfPages(), 3);
+        QVERIFY(pages->viewControllerAtIndex(2)->ratePanelVisible());
+        QVERIFY(!pages->viewControllerAtIndex(2)->weatherVisible());
+    }
+
+    void pagesOnEmptyRecords()
+    {
+        TestPlatform p;
+        tw::PeriodIcons icons(*p);
+        tw::APPChildViewController periods(*p, icons, nullptr, nullptr, 0);
+        periods.viewDidLoad();
+        QVERIFY(periods.noDataVisible());
+        QCOMPARE(periods.noDataText(), QStringLiteral("No Weather Results Found"));
+        tw::APPChildViewController tides(*p, icons, nullptr, nullptr, 1);
+        tides.viewDidLoad();
+        QVERIFY(tides.noTideVisible());
+        QVERIFY(!tides.tideForecastButtonVisible());
+        // An error document has entries but no predictions: the empty state.
+        tw::BuoyNew buoy(*p);
+        buoy.tideDictionary = QJsonObject{{"error", QJsonObject{{"message", "No Predictions data was found."}}}};
+        tw::APPChildViewController errorPage(*p, icons, nullptr, &buoy, 1);
+        errorPage.viewDidLoad();
+        QVERIFY(errorPage.noTideVisible());
+    }
+
+    void zoneRowsAndIconsOfTheList()
+    {
+        TestPlatform p(m_server.prefix());
+        tw::PeriodIcons icons(*p);
+        tw::AWCStation station(*p);
+        station.weatherTimeArray = {"Today", "Tonight"};
+        station.weatherText = {"Sunny.", "Clear."};
+        station.iconLinks = {"http://forecast.weather.gov/images/wtf/medium/m_few.png", "javascript:alert(1)"};
+        tw::WeatherTVC list(*p, icons);
+        list.setStation(&station);
+        QCOMPARE(list.rowText(0), QStringLiteral("Today - Sunny."));
+        station.isZone = true;
+        QCOMPARE(list.rowText(0), QStringLiteral("Sunny."));
+        (void)list.rows();
+        QTRY_COMPARE(icons.state(station.iconLinks.at(0)), tw::PeriodIcons::State::Ready);
+        // An address that is not a web address is never fetched.
+        QCOMPARE(icons.state(station.iconLinks.at(1)), tw::PeriodIcons::State::Failed);
+        const QVariantList rows = list.rows();
+        QVERIFY(rows.at(0).toMap().value("icon").toString().startsWith("image://periodicons/"));
+        QVERIFY(rows.at(1).toMap().value("icon").toString().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestForecastScreen)
+#include "tst_forecast_screen.moc"

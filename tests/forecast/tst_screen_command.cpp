@@ -1,0 +1,119 @@
+// `screen forecast`: the main screen run headless, as a script would, over
+// the recorded demo answers.
+#include "CliRunner.h"
+#include "FixtureServer.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList alertTitles(const QJsonValue& state)
+{
+    QStringList out;
+    for (const QJsonValue& a : state["alerts"].toArray()) out << a["title"].toString();
+    return out;
+}
+
+} // namespace
+
+class TestScreenCommand : public QObject {
+    Q_OBJECT
+    FixtureServer m_server{QStringLiteral(TIDEWREN_FIXTURES_DIR)};
+    QProcessEnvironment m_env;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        QFile f(QStringLiteral(TIDEWREN_SOURCE_DIR "/tools/demo/routes.json"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(m_server.setRoutes(QJsonDocument::fromJson(f.readAll()).array()));
+        m_env.insert("TIDEWREN_SERVICE_PREFIX", m_server.prefix());
+        m_env.insert("TZ", "UTC");
+    }
+
+    void firstUseThenATapThenTheZone()
+    {
+        QTemporaryDir dir;
+        // First use: the prompts, the tap prompt, nothing loaded.
+        CliResult r = runCli(dir.path(), {"screen", "forecast"}, m_env);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.stderrIsOwn());
+        QCOMPARE(r.value()["state"].toString(), QStringLiteral("empty"));
+        QCOMPARE(alertTitles(r.value()), (QStringList{"Terms & Conditions", "Welcome!"}));
+        QCOMPARE(r.value()["tapPromptVisible"].toBool(), true);
+        QCOMPARE(r.value()["panelVisible"].toBool(), false);
+        QCOMPARE(r.value()["pages"]["noDataText"].toString(), QStringLiteral("No Weather Results Found"));
+        QCOMPARE(r.value()["requests"].toArray().size(), 0);
+
+        // Agree, tap, press the hazard button.
+        r = runCli(dir.path(), {"screen", "forecast", "agree", "tap", "37.99", "-75.01", "alert-button", "1"}, m_env);
+        QCOMPARE(r.exitCode, 0);
+        QJsonValue s = r.value();
+        QCOMPARE(s["title"].toString(), QStringLiteral("17NM E Chincoteague VA"));
+        QCOMPARE(s["updated"].toString(), QStringLiteral("Updated: 11/03 10:43 AM"));
+        QCOMPARE(s["leftButton"].toObject(), (QJsonObject{{"title", "Zone"}, {"enabled", true}}));
+        QCOMPARE(s["panelHeight"].toInt(), 350);
+        QCOMPARE(alertTitles(s).last(), QStringLiteral("NWS ALERT"));
+        QCOMPARE(s["opened"].toArray().first().toString(),
+                 QStringLiteral("http://forecast.weather.gov/showsigwx.php?warnzone=ANZ650&warncounty=marine"
+                                "&firewxzone=&local_place1=17NM+E+Chincoteague+VA&product1=Small+Craft+Advisory"));
+        const QJsonArray periods = s["pages"]["periods"].toArray();
+        QCOMPARE(periods.size(), 9);
+        QVERIFY(periods.first()["text"].toString().startsWith("Today - WNW wind 23 to 26 kt"));
+        QCOMPARE(periods.first()["icon"].toString(),
+                 QStringLiteral("http://forecast.weather.gov/images/wtf/medium/m_hi_shwrs.png"));
+        QCOMPARE(s["pages"]["tides"]["count"].toInt(), 24);
+        const QJsonArray pins = s["pins"].toArray();
+        QCOMPARE(pins.size(), 2);
+        QCOMPARE(pins.at(1)["type"].toString(), QStringLiteral("Tide"));
+
+        // A new start loads the saved point; the left button shows its zone.
+        r = runCli(dir.path(), {"screen", "forecast", "zone", "page", "2"}, m_env);
+        QCOMPARE(r.exitCode, 0);
+        s = r.value();
+        QCOMPARE(s["title"].toString(), QStringLiteral("Zone: ANZ650"));
+        QCOMPARE(s["titleColor"].toString(), QStringLiteral("purple"));
+        QCOMPARE(s["screenTitle"].toString(), QStringLiteral("Zone Forecast"));
+        QCOMPARE(s["leftButton"]["title"].toString(), QStringLiteral("Point"));
+        QCOMPARE(s["pages"]["current"].toInt(), 2);
+        bool zoneAsked = false;
+        for (const QJsonValue& u : s["requests"].toArray())
+            zoneAsked = zoneAsked || u.toString().contains("zoneid=ANZ650");
+        QVERIFY(zoneAsked);
+    }
+
+    void badActionsAreRefusedBeforeAnythingRuns()
+    {
+        QTemporaryDir dir;
+        struct Case {
+            QStringList args;
+            const char* message;
+        };
+        const Case cases[] = {
+            {{"screen"}, "screen takes a screen name"},
+            {{"screen", "buoys"}, "unknown screen 'buoys'"},
+            {{"screen", "forecast", "tap", "91", "0"}, "latitude"},
+            {{"screen", "forecast", "tap", "37"}, "longitude"},
+            {{"screen", "forecast", "jump"}, "unknown action 'jump'"},
+            {{"screen", "forecast", "alert-button", "x"}, "button"},
+        };
+        for (const Case& c : cases) {
+            const CliResult r = runCli(dir.path(), c.args, m_env);
+            QCOMPARE(r.exitCode, 2);
+            QVERIFY2(r.err.contains(c.message), r.err.constData());
+            QVERIFY(r.out.isEmpty());
+        }
+        // An action on an alert that is not there names the problem.
+        const CliResult r = runCli(dir.path(), {"screen", "forecast", "agree", "agree"}, m_env);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains("the terms prompt is not open"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScreenCommand)
+#include "tst_screen_command.moc"

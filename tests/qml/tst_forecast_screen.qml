@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tidewren
+import Tidewren.Core
+import Tidewren.TestHooks
+import "util.js" as Util
+
+TestCase {
+    name: "ForecastScreen"
+    when: windowShown
+
+    Component {
+        id: shellComponent
+        Shell {}
+    }
+
+    function find(item, name) { return Util.find(item, name) }
+    function clearAlerts() {
+        while (App.alerts.showing) App.alerts.respond(-1)
+    }
+
+    function init() {
+        verify(TestHooks.serveRecordedAnswers(true))
+        TestHooks.setDefault("aagreeKZD2", true)
+    }
+    function cleanup() {
+        clearAlerts()
+        TestHooks.serveRecordedAnswers(false)
+    }
+
+    function test_aTapShowsThePeriodsTheHazardAndTheTides() {
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.visible = true
+        tryCompare(App, "launched", true)
+        // Start-up ends with the first-use welcome (no saved point yet).
+        tryVerify(() => Forecast.state !== "loading", 5000)
+        clearAlerts()
+        const map = find(shell.contentItem, "forecastMap")
+        tryVerify(() => map.width > 0 && map.height > 0)
+        // Off Chincoteague, where tide stations are near.
+        TestHooks.showRegion(37.99, -75.01, 160934.4)
+        mouseClick(map, map.width / 2, map.height / 2)
+        tryCompare(App.alerts, "title", "NWS ALERT", 10000)
+        compare(App.alerts.buttons, ["OK", "Small Craft Advisory"])
+        clearAlerts()
+        tryCompare(Forecast, "state", "point", 5000)
+        compare(find(shell.contentItem, "pointTitle").text, "17NM E Chincoteague VA")
+        compare(find(shell.contentItem, "pointUpdated").text, "Updated: 11/03 10:43 AM")
+        // Page 0 lists the periods, with their icons.
+        const panel = find(shell.contentItem, "forecastPanel")
+        tryVerify(() => panel.visible && find(panel, "periodRow8") !== null, 5000)
+        const first = find(panel, "periodRow0")
+        compare(find(first, "periodText").text.indexOf("Today - WNW wind 23 to 26 kt"), 0)
+        verify(first.height >= 34)
+        tryVerify(() => find(first, "periodIcon").status === Image.Ready, 5000)
+        // Page 1: today's tides.
+        Forecast.pages.currentIndex = 1
+        const pages = find(panel, "pageView")
+        tryCompare(pages, "currentIndex", 1)
+        const tides = find(pages.itemAt(1).item, "tideList")
+        verify(tides.visible)
+        compare(tides.count, 24)
+        compare(tides.itemAtIndex(6).text, "06:00   3.292 ft")
+    }
+}
