@@ -45,14 +45,20 @@ BuoyContainerVC::BuoyContainerVC(Platform& platform, QObject* parent)
 void BuoyContainerVC::attach()
 {
     m_attached = true;
-    setReady();
+    loadWhenBothAreThere();
 }
 
 void BuoyContainerVC::setReady()
 {
-    if (!m_attached) return;
     m_ready = true;
-    if (m_loaded) return;
+    loadWhenBothAreThere();
+}
+
+// The screen loads once its view exists and start-up (the backend) is done,
+// whichever comes last.
+void BuoyContainerVC::loadWhenBothAreThere()
+{
+    if (!m_attached || !m_ready || m_loaded) return;
     m_loaded = true;
     viewDidLoad();
     m_map.viewDidLoad();

@@ -171,6 +171,7 @@ private:
     PointLoad::Mode m_loadMode = PointLoad::Mode::Concurrent;
     QPointer<QObject> m_sequence; // the running sequence's delayed steps
     std::optional<MapModel::Region> m_startRegion;
+    void loadWhenBothAreThere();
     bool m_attached = false;
     bool m_ready = false;
     bool m_loaded = false;

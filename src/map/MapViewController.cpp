@@ -1,4 +1,5 @@
 #include "MapViewController.h"
+#include "platform/Log.h"
 
 #include "FeatureAnswer.h"
 #include "MapTexts.h"
@@ -122,6 +123,7 @@ void MapViewController::pinOverlaysOnMap()
     q.limit = 999;
     m_platform.backend().query(q, this, [this](const QList<Record>& records, const QString& error) {
         if (!error.isEmpty()) {
+            qCWarning(lcBackend) << "forecast office areas:" << error;
             m_platform.alerts().show(
                 Alert{QStringLiteral("Error"), QStringLiteral("Please try again..."), {"OK"}, 0, {}});
             return;

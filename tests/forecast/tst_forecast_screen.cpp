@@ -4,6 +4,7 @@
 #include "FixtureServer.h"
 #include "TestPlatform.h"
 #include "app/AppDelegate.h"
+#include "app/AppRoot.h"
 #include "buoy/BuoyNew.h"
 #include "forecast/AWCStation.h"
 #include "forecast/BuoyContainerVC.h"
@@ -99,6 +100,21 @@ private slots:
         // "Agree" under the welcome stores the agreement.
         QVERIFY(s.p->alerts().respondTo("Terms & Conditions", 0));
         QVERIFY(s.p->defaults().boolValue("aagreeKZD2"));
+    }
+
+    void theWindowsViewComesBeforeStartUp()
+    {
+        // The window creates its views before start-up opens the backend:
+        // the screen waits for both.
+        TestPlatform p(m_server.prefix(), QStringLiteral("2018-11-03T12:00:00Z"));
+        p->defaults().setBool("aagreeKZD2", true);
+        tw::AppRoot root(*p);
+        root.forecast().attach();
+        QTest::qWait(50);
+        QCOMPARE(root.forecast().state(), QStringLiteral("loading"));
+        root.start();
+        QTRY_COMPARE_WITH_TIMEOUT(root.forecast().state(), QStringLiteral("empty"), 10000);
+        QCOMPARE(titles(p->alerts()), QStringList{"Welcome!"});
     }
 
     void viewingTheTermsAndAgreeingThere()

@@ -84,6 +84,10 @@ int main(int argc, char* argv[])
             }
             times.push_back(double(t.elapsed()));
             requests[mode] = int(p->http().log().size());
+            if (qEnvironmentVariableIsSet("BENCH_VERBOSE"))
+                for (const tw::HttpLogEntry& e : p->http().log())
+                    std::printf("    %s started +%lld ms, took %lld ms\n", qPrintable(e.url.host()),
+                                qint64(p->http().log().first().started.msecsTo(e.started)), qint64(e.elapsedMs));
         }
         results[mode] = median(times);
     }

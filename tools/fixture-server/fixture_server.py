@@ -101,6 +101,9 @@ def parse_range(header, size):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "TidewrenFixtures/1.0"
+    # Headers and body go out in separate writes; without this, Nagle and the
+    # client's delayed ACK add 40 ms to a kept-alive answer.
+    disable_nagle_algorithm = True
 
     def log_message(self, fmt, *args):  # quiet
         pass

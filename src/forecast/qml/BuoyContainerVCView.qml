@@ -55,6 +55,7 @@ Page {
     }
 
     ColumnLayout {
+        id: column
         anchors.fill: parent
         spacing: 0
 
@@ -136,7 +137,8 @@ Page {
                 anchors.left: parent.left
                 anchors.bottom: parent.bottom
                 anchors.margins: 8
-                visible: page.vc.legendVisible
+                // On a short map the legend would cover the scale and the pins.
+                visible: page.vc.legendVisible && parent.height >= 200
                 width: legend.implicitWidth + 14
                 height: legend.implicitHeight + 10
                 radius: 3
@@ -237,6 +239,7 @@ Page {
 
         // ---- the title block
         Rectangle {
+            id: titleBlock
             objectName: "titleBlock"
             Layout.fillWidth: true
             Layout.preferredHeight: titleColumn.implicitHeight + 14
@@ -325,7 +328,11 @@ Page {
         PageRow {
             objectName: "forecastPanel"
             Layout.fillWidth: true
-            Layout.preferredHeight: page.vc.panelVisible ? page.vc.panelHeight : 0
+            // The panel never takes more than 60% of the space below the bar:
+            // on a short phone the map keeps room to be tapped.
+            Layout.preferredHeight: page.vc.panelVisible
+                                    ? Math.min(page.vc.panelHeight, Math.max(120, (column.height - titleBlock.height) * 0.6))
+                                    : 0
             visible: page.vc.panelVisible && page.vc.panelHeight > 0
             container: page.vc.pages
             pageDelegate: StationPage {}
