@@ -54,6 +54,13 @@ TestCase {
         compare(find(first, "periodText").text.indexOf("Today - WNW wind 23 to 26 kt"), 0)
         verify(first.height >= 34)
         tryVerify(() => find(first, "periodIcon").status === Image.Ready, 5000)
+        // Every row holds its icon, whatever the length of its text.
+        for (let i = 0; i < 9; ++i) {
+            const row = find(panel, "periodRow" + i)
+            const frame = find(row, "periodIconFrame")
+            verify(frame.y + frame.height <= row.height, "row " + i)
+            verify(frame.width >= 20, "row " + i)
+        }
         // Page 1: today's tides.
         Forecast.pages.currentIndex = 1
         const pages = find(panel, "pageView")

@@ -24,10 +24,12 @@ ListView {
 
         Rectangle {
             id: iconFrame
+            objectName: "periodIconFrame"
             x: 10
             y: 8
-            width: 56
-            height: 56
+            // A one-line period gets a short row: the icon shrinks to stay in it.
+            width: Math.max(0, Math.min(56, row.height - 14))
+            height: width
             radius: 3
             border.width: 1
             border.color: "darkgray"
