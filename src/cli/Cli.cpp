@@ -1,11 +1,13 @@
 #include "Cli.h"
 
+#include "platform/AlertPresenter.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -118,6 +120,15 @@ QJsonArray requestsJson(const Platform& platform)
 {
     QJsonArray out;
     for (const HttpLogEntry& e : platform.http().log()) out.append(QString::fromUtf8(e.url.toEncoded()));
+    return out;
+}
+
+QJsonArray alertsJson(const Platform& platform)
+{
+    QJsonArray out;
+    for (const Alert& a : platform.alerts().shown())
+        out.append(QJsonObject{
+            {"title", a.title}, {"message", a.message}, {"buttons", QJsonArray::fromStringList(a.buttons)}});
     return out;
 }
 

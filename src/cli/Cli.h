@@ -73,6 +73,9 @@ QJsonArray requestsJson(const Platform& platform);
 QString firstRequest(const Platform& platform);
 qint64 bytesReceived(const Platform& platform);
 
+// Every alert raised in this run, in order: {"title", "message", "buttons"}.
+QJsonArray alertsJson(const Platform& platform);
+
 // Reads a JSON value given on the command line; a bare word is a string.
 // Numbers written with a '.' or an exponent stay floating-point.
 QVariant parseJsonArgument(const QString& text, bool* ok);

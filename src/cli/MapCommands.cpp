@@ -48,15 +48,6 @@ private:
     std::function<void()> m_ended;
 };
 
-QJsonArray alertsJson(const AlertQueue& alerts)
-{
-    QJsonArray out;
-    for (const Alert& a : alerts.shown())
-        out.append(QJsonObject{
-            {"title", a.title}, {"message", a.message}, {"buttons", QJsonArray::fromStringList(a.buttons)}});
-    return out;
-}
-
 QJsonArray favouritesJson(const UserDefaults& d)
 {
     QJsonArray out;
@@ -102,7 +93,7 @@ void zoneLookupCommand(CliContext& ctx, const QStringList& args)
         auto* d = dynamic_cast<RecordingMapDelegate*>(map->delegate);
         const QString failure = roadFailure(ctx.platform.alerts(), d->calls, false);
         ctx.finish(QJsonObject{{"calls", d->calls},
-                               {"alerts", alertsJson(ctx.platform.alerts())},
+                               {"alerts", alertsJson(ctx.platform)},
                                {"zone", ctx.platform.defaults().contains(kZoneKey)
                                             ? QJsonValue(ctx.platform.defaults().stringValue(kZoneKey))
                                             : QJsonValue(QJsonValue::Null)},
@@ -147,7 +138,7 @@ void tapCommand(CliContext& ctx, const QStringList& args)
         BuoyNew* buoy = d->buoy();
         const QString failure = roadFailure(ctx.platform.alerts(), d->calls, true);
         ctx.finish(QJsonObject{{"calls", d->calls},
-                               {"alerts", alertsJson(ctx.platform.alerts())},
+                               {"alerts", alertsJson(ctx.platform)},
                                {"pins", pins},
                                {"station", map->station()->toJson()},
                                {"tideDictionary", buoy->tideDictionary ? QJsonValue(*buoy->tideDictionary)

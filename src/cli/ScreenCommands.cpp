@@ -43,15 +43,6 @@ bool waitUntilQuiet(Platform& platform, int maxMs = 60000)
     return false;
 }
 
-QJsonArray alertsJson(const AlertQueue& alerts)
-{
-    QJsonArray out;
-    for (const Alert& a : alerts.shown())
-        out.append(QJsonObject{
-            {"title", a.title}, {"message", a.message}, {"buttons", QJsonArray::fromStringList(a.buttons)}});
-    return out;
-}
-
 QJsonObject forecastState(AppRoot& root)
 {
     BuoyContainerVC& vc = root.forecast();
@@ -102,7 +93,7 @@ QJsonObject forecastState(AppRoot& root)
                           {"first", tides.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tides.first().t)},
                           {"last", tides.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tides.last().t)}}}}},
         {"pins", pins},
-        {"alerts", alertsJson(p.alerts())},
+        {"alerts", alertsJson(p)},
         {"opened", opened},
         {"requests", requestsJson(p)},
     };

@@ -5,6 +5,7 @@
 // screen's own short delays (which only let a window draw) are set to zero,
 // so what is measured is the network's part. Prints the medians in round
 // trips; exits 1 when the screen's way takes more than 1.3 round trips.
+#include "BenchUtil.h"
 #include "FixtureServer.h"
 #include "TestPlatform.h"
 #include "forecast/BuoyContainerVC.h"
@@ -21,23 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-bool waitFor(const std::function<bool()>& cond, int maxMs = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < maxMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    return cond();
-}
-
-} // namespace
+using bench::median;
+using bench::waitFor;
 
 int main(int argc, char* argv[])
 {

@@ -3,6 +3,7 @@
 // runs them (at the same time) and the straightforward serial way, in the
 // same run. Prints the median wall time of each and the server's count of
 // requests and bytes.
+#include "BenchUtil.h"
 #include "FixtureServer.h"
 #include "buoy/BuoyNew.h"
 #include "platform/HttpClient.h"
@@ -17,20 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void waitFor(const std::function<bool()>& cond)
-{
-    while (!cond()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-}
-
-} // namespace
+using bench::median;
+using bench::waitFor;
 
 int main(int argc, char* argv[])
 {
