@@ -16,7 +16,6 @@
 namespace tw {
 
 namespace {
-const QString kAgreedKey = QStringLiteral("aagreeKZD2");
 const QString kGraticuleKey = QStringLiteral("mapGraticule");
 const QString kAddToFavorites = QStringLiteral("Add to favorites");
 const QString kDarkGray = QStringLiteral("darkGray");

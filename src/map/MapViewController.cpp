@@ -30,7 +30,6 @@ namespace tw {
 
 namespace {
 const QString kAviationStationKey = QStringLiteral("aviationStation");
-const QString kAgreedKey = QStringLiteral("aagreeKZD2");
 const QString kDontShowPointZoneKey = QStringLiteral("dontshowpointzone");
 const QString kAddToFavorites = QStringLiteral("Add to favorites");
 constexpr quint32 argb(int a, int r, int g, int b)
