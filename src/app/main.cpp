@@ -5,8 +5,8 @@
 #include "platform/DesktopOpeners.h"
 #include "platform/Platform.h"
 
-#include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -22,13 +22,12 @@ int main(int argc, char* argv[])
     // anyway, and without a GL stack the program needs half the memory
     // (about 76 MB resident at start instead of 158 MB under Mesa).
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    // Charts need a QApplication, not a QGuiApplication.
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tidewren"));
-    QApplication::setOrganizationName(QStringLiteral("Tidewren"));
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tidewren"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Tidewren"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-    QStringList args = QApplication::arguments();
+    QStringList args = QGuiApplication::arguments();
     tw::PlatformOptions options;
     if (auto problem = tw::PlatformOptions::parse(&args, &options)) {
         std::fprintf(stderr, "tidewren: %s\n", qPrintable(*problem));
@@ -137,5 +136,5 @@ int main(int argc, char* argv[])
             QCoreApplication::exit(ok ? 0 : 1);
         });
     }
-    return QApplication::exec();
+    return QGuiApplication::exec();
 }

@@ -1,4 +1,4 @@
-// Quick Tests of the views, on a QApplication (charts need one) with the
+// Quick Tests of the views, on a QGuiApplication as the program runs, with the
 // application's types registered as the application registers them. The
 // services are the fixture server's: the demo's recorded answers, or none.
 #include "FixtureServer.h"
@@ -9,8 +9,8 @@
 #include "platform/Device.h"
 #include "platform/UserDefaults.h"
 
-#include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlEngine>
@@ -98,7 +98,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "tidewren_views", QUICK_TEST_SOURCE_DIR, &setup);

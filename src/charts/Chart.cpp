@@ -1,0 +1,96 @@
+#include "Chart.h"
+
+#include <cmath>
+
+namespace tw {
+
+QString ChartColor::hex() const
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(r, 2, 16, QLatin1Char('0'))
+        .arg(g, 2, 16, QLatin1Char('0'))
+        .arg(b, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+namespace {
+// A range a view can be mapped onto.
+bool usable(const ChartRange& r)
+{
+    return std::isfinite(r.location) && std::isfinite(r.length) && r.length > 0;
+}
+} // namespace
+
+ChartGeometry::ChartGeometry(const Chart& chart, QSizeF size) : m_chart(chart)
+{
+    using namespace chartstyle;
+    const double w = std::isfinite(size.width()) ? std::max(0.0, size.width()) : 0;
+    const double h = std::isfinite(size.height()) ? std::max(0.0, size.height()) : 0;
+    m_frame = QRectF(kPadLeft, kPadTop, w - kPadLeft - kPadRight, h - kPadTop - kPadBottom);
+    m_plot = m_frame.adjusted(kMarginLeft, kMarginTop, -kMarginRight, -kMarginBottom);
+    if (m_plot.width() < 1) m_plot.setWidth(1);
+    if (m_plot.height() < 1) m_plot.setHeight(1);
+}
+
+double ChartGeometry::xToView(double x) const
+{
+    const ChartRange& r = m_chart.x;
+    if (!usable(r) || !std::isfinite(x)) return m_plot.left();
+    return m_plot.left() + (x - r.location) / r.length * m_plot.width();
+}
+
+double ChartGeometry::yToView(double y) const
+{
+    const ChartRange& r = m_chart.y;
+    if (!usable(r) || !std::isfinite(y)) return m_plot.bottom();
+    return m_plot.bottom() - (y - r.location) / r.length * m_plot.height();
+}
+
+QPointF ChartGeometry::toView(QPointF value) const
+{
+    return {xToView(value.x()), yToView(value.y())};
+}
+
+std::optional<int> ChartGeometry::recordAt(QPointF pos) const
+{
+    std::optional<int> best;
+    double bestDistance = 0;
+    for (qsizetype i = 0; i < m_chart.points.size(); ++i) {
+        const QPointF p = m_chart.points[i];
+        if (!m_chart.x.contains(p.x()) || !std::isfinite(p.y())) continue;
+        const QPointF v = toView(p);
+        const double d = std::hypot(v.x() - pos.x(), v.y() - pos.y());
+        const double reach = chartstyle::kHitMargin + m_chart.symbol.size / 2;
+        if (d <= reach && (!best || d < bestDistance)) {
+            best = int(i);
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+QList<double> automaticTicks(const ChartRange& range, double minStep)
+{
+    QList<double> ticks;
+    if (!std::isfinite(range.location) || !std::isfinite(range.length) || range.length <= 0) return ticks;
+    const double raw = range.length / 4;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    const double f = raw / magnitude;
+    double step = (f < 1.5 ? 1 : f < 3 ? 2 : f < 7 ? 5 : 10) * magnitude;
+    step = std::max(step, minStep);
+    // Within a hair of the ends, so a tick at the very end is not lost to rounding.
+    const double eps = step * 1e-9;
+    for (double t = std::ceil((range.location - eps) / step) * step; t <= range.end() + eps && ticks.size() < 1000;
+         t += step)
+        ticks.append(std::abs(t) < eps ? 0.0 : t);
+    return ticks;
+}
+
+QString wholeNumberText(double v)
+{
+    if (!std::isfinite(v)) return {};
+    const double rounded = std::round(v);
+    return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
+}
+
+} // namespace tw

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <optional>
+
+namespace tw {
+
+// What one chart shows, computed apart from the drawing: every chart of the
+// application is one x/y graph with one scatter plot filled down to 0, drawn
+// the same way (ChartPainter) from this description. Lengths are in points
+// (the window's logical pixels), font sizes in typographic points.
+namespace chartstyle {
+// Inner margins between the plot-area frame and the plot area.
+inline constexpr double kMarginBottom = 30;
+inline constexpr double kMarginLeft = 30;
+inline constexpr double kMarginTop = 10;
+inline constexpr double kMarginRight = 10;
+// The graph's own padding around the frame: room for the y-axis title.
+inline constexpr double kPadLeft = 14;
+inline constexpr double kPadBottom = 4;
+inline constexpr double kPadTop = 0;
+inline constexpr double kPadRight = 4;
+// Grey 0.859375 (220 of 256) at alpha 0.3 behind the plot.
+inline constexpr int kBackgroundGrey = 220;
+inline constexpr double kBackgroundAlpha = 0.3;
+inline constexpr double kAxisTitlePoints = 7;
+inline constexpr double kAxisTitleOffset = 17;
+inline constexpr double kTickLabelPoints = 8;
+inline constexpr double kLineWidth = 1;
+// A touch within this distance of a symbol's edge touches it.
+inline constexpr double kHitMargin = 20;
+inline constexpr double kTouchedTitlePoints = 14;
+// Helvetica's metric-compatible free face on Debian (fonts-liberation2).
+inline constexpr char kFontFamily[] = "Liberation Sans";
+} // namespace chartstyle
+
+struct ChartRange {
+    double location = 0;
+    double length = 0;
+    [[nodiscard]] double end() const { return location + length; }
+    [[nodiscard]] bool contains(double v) const { return v >= location && v <= end(); }
+    bool operator==(const ChartRange&) const = default;
+};
+
+struct AxisLabel {
+    double location = 0;
+    QString text;
+};
+
+struct ChartAxis {
+    QString title;
+    double titleOffset = chartstyle::kAxisTitleOffset;
+    double labelOffset = 0;
+    QList<AxisLabel> labels;
+    QList<double> majorTicks;
+    int minorTicksPerInterval = 0; // between two neighbouring major ticks
+    // Negative lengths point away from the plot (ticks on the negative side).
+    double majorTickLength = -10;
+    double minorTickLength = -5;
+};
+
+// A colour as red, green, blue (0-255) and alpha (0-1).
+struct ChartColor {
+    int r = 0, g = 0, b = 0;
+    double a = 1;
+    [[nodiscard]] QString hex() const; // "#RRGGBB"
+    bool operator==(const ChartColor&) const = default;
+};
+
+struct ChartSymbol {
+    double size = 4; // an ellipse this wide and high
+    ChartColor fill;
+    // A radial gradient from `fill` at the centre to `gradientTo` at the edge.
+    std::optional<ChartColor> gradientTo;
+    std::optional<ChartColor> outline;
+};
+
+struct Chart {
+    ChartRange x, y;
+    ChartAxis xAxis, yAxis;
+    // Record i at (i, value); every record of the series, also those outside
+    // the x range (they are not drawn).
+    QList<QPointF> points;
+    ChartColor areaFill;
+    ChartSymbol symbol;
+    // Records drawn with `marker` in place of the plot's symbol.
+    QList<int> markerRecords;
+    ChartSymbol marker;
+    QString title; // empty until a symbol is touched
+    double titlePoints = 12;
+    // How far below the top of the plot-area frame the title's top sits.
+    double titleDrop = 0;
+    // Shown in the plot area when no record lies inside the x range.
+    QString emptyText;
+};
+
+// Where things go inside a chart of a given size.
+struct ChartGeometry {
+    explicit ChartGeometry(const Chart& chart, QSizeF size);
+    [[nodiscard]] QRectF frame() const { return m_frame; }
+    [[nodiscard]] QRectF plotArea() const { return m_plot; }
+    [[nodiscard]] QPointF toView(QPointF value) const;
+    [[nodiscard]] double xToView(double x) const;
+    [[nodiscard]] double yToView(double y) const;
+    // The record whose symbol is nearest to `pos` within the hit margin,
+    // among those inside the x range.
+    [[nodiscard]] std::optional<int> recordAt(QPointF pos) const;
+
+private:
+    const Chart& m_chart;
+    QRectF m_frame;
+    QRectF m_plot;
+};
+
+// Nice major ticks for automatic labelling: about five ticks at a step of
+// 1, 2 or 5 times a power of ten, never below `minStep`, inside `range`.
+[[nodiscard]] QList<double> automaticTicks(const ChartRange& range, double minStep);
+
+// A number as a formatter without decimal places writes it.
+[[nodiscard]] QString wholeNumberText(double v);
+
+} // namespace tw

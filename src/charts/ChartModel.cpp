@@ -1,0 +1,35 @@
+#include "ChartModel.h"
+
+namespace tw {
+
+void ChartModel::setChart(Chart chart, QStringList texts, QString titleFormat)
+{
+    m_chart = std::move(chart);
+    m_texts = std::move(texts);
+    m_titleFormat = std::move(titleFormat);
+    emit changed();
+}
+
+void ChartModel::touch(int record)
+{
+    if (record < 0 || record >= m_texts.size()) return;
+    m_chart.title = m_titleFormat.arg(m_texts.at(record));
+    m_chart.titlePoints = chartstyle::kTouchedTitlePoints;
+    emit changed();
+}
+
+bool ChartModel::touchAt(double x, double y, double width, double height)
+{
+    const auto record = ChartGeometry(m_chart, QSizeF(width, height)).recordAt(QPointF(x, y));
+    if (!record) return false;
+    touch(*record);
+    return true;
+}
+
+QPointF ChartModel::positionOf(int record, double width, double height) const
+{
+    if (record < 0 || record >= m_chart.points.size()) return {};
+    return ChartGeometry(m_chart, QSizeF(width, height)).toView(m_chart.points.at(record));
+}
+
+} // namespace tw

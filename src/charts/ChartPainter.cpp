@@ -1,0 +1,193 @@
+#include "ChartPainter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <cmath>
+
+namespace tw {
+
+namespace {
+
+QColor qcolor(const ChartColor& c)
+{
+    QColor q(c.r, c.g, c.b);
+    q.setAlphaF(float(std::clamp(c.a, 0.0, 1.0)));
+    return q;
+}
+
+QFont chartFont(double points, bool bold = false)
+{
+    QFont f(QString::fromLatin1(chartstyle::kFontFamily));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    return f;
+}
+
+// Minor ticks between neighbouring major ones.
+QList<double> minorTicks(const ChartAxis& axis)
+{
+    QList<double> out;
+    const QList<double>& major = axis.majorTicks;
+    if (axis.minorTicksPerInterval <= 0) return out;
+    for (qsizetype i = 0; i + 1 < major.size() && out.size() < 5000; ++i) {
+        const double step = (major[i + 1] - major[i]) / (axis.minorTicksPerInterval + 1);
+        if (!(step > 0)) continue;
+        for (int k = 1; k <= axis.minorTicksPerInterval; ++k) out.append(major[i] + k * step);
+    }
+    return out;
+}
+
+bool inRange(const ChartRange& r, double v)
+{
+    const double eps = std::max(1e-9, std::abs(r.length) * 1e-9);
+    return v >= r.location - eps && v <= r.end() + eps;
+}
+
+void drawSymbol(QPainter& p, QPointF at, const ChartSymbol& s)
+{
+    const QRectF box(at.x() - s.size / 2, at.y() - s.size / 2, s.size, s.size);
+    if (s.gradientTo) {
+        QRadialGradient g(at, s.size / 2);
+        g.setColorAt(0, qcolor(s.fill));
+        g.setColorAt(1, qcolor(*s.gradientTo));
+        p.setBrush(g);
+    } else {
+        p.setBrush(qcolor(s.fill));
+    }
+    if (s.outline)
+        p.setPen(QPen(qcolor(*s.outline), 1));
+    else
+        p.setPen(Qt::NoPen);
+    p.drawEllipse(box);
+}
+
+} // namespace
+
+void paintChart(QPainter& p, const Chart& chart, QSizeF size)
+{
+    using namespace chartstyle;
+    const ChartGeometry geo(chart, size);
+    const QRectF plot = geo.plotArea();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+
+    QColor background(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey);
+    background.setAlphaF(float(kBackgroundAlpha));
+    p.fillRect(plot, background);
+
+    // The series: the area down to 0 and the line, inside the plot area.
+    QList<QPointF> line;
+    for (const QPointF& v : chart.points)
+        if (std::isfinite(v.x()) && std::isfinite(v.y())) line.append(geo.toView(v));
+    if (!line.isEmpty()) {
+        p.save();
+        p.setClipRect(plot);
+        const double base = geo.yToView(0);
+        QPainterPath area;
+        area.moveTo(line.first().x(), base);
+        for (const QPointF& v : line) area.lineTo(v);
+        area.lineTo(line.last().x(), base);
+        area.closeSubpath();
+        p.fillPath(area, qcolor(chart.areaFill));
+        p.setPen(QPen(Qt::black, kLineWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(line.constData(), int(line.size()));
+        p.restore();
+    }
+
+    // The axes: x at the bottom of the plot area, y at its left edge, on
+    // whole pixels so that a 1-point line stays crisp.
+    const double axisY = std::floor(plot.bottom()) + 0.5;
+    const double axisX = std::floor(plot.left()) + 0.5;
+    const QPen axisPen(Qt::black, kLineWidth, Qt::SolidLine, Qt::FlatCap);
+    p.setPen(axisPen);
+    p.drawLine(QPointF(axisX, axisY), QPointF(plot.right(), axisY));
+    p.drawLine(QPointF(axisX, plot.top()), QPointF(axisX, axisY));
+    auto xTick = [&](double t, double length) {
+        const double x = std::floor(geo.xToView(t)) + 0.5;
+        p.drawLine(QPointF(x, axisY), QPointF(x, axisY - length));
+    };
+    auto yTick = [&](double t, double length) {
+        const double y = std::floor(geo.yToView(t)) + 0.5;
+        p.drawLine(QPointF(axisX, y), QPointF(axisX + length, y));
+    };
+    for (double t : chart.xAxis.majorTicks)
+        if (inRange(chart.x, t)) xTick(t, chart.xAxis.majorTickLength);
+    for (double t : minorTicks(chart.xAxis))
+        if (inRange(chart.x, t)) xTick(t, chart.xAxis.minorTickLength);
+    for (double t : chart.yAxis.majorTicks)
+        if (inRange(chart.y, t)) yTick(t, chart.yAxis.majorTickLength);
+    for (double t : minorTicks(chart.yAxis))
+        if (inRange(chart.y, t)) yTick(t, chart.yAxis.minorTickLength);
+
+    // Tick labels, then the axis titles beyond them (never over them).
+    const QFont labelFont = chartFont(kTickLabelPoints);
+    const QFontMetricsF labelMetrics(labelFont);
+    p.setFont(labelFont);
+    double labelHeight = 0;
+    for (const AxisLabel& l : chart.xAxis.labels) {
+        if (l.text.isEmpty() || !inRange(chart.x, l.location)) continue;
+        const double w = labelMetrics.horizontalAdvance(l.text);
+        const QRectF box(geo.xToView(l.location) - w / 2, plot.bottom() + chart.xAxis.labelOffset, w,
+                         labelMetrics.height());
+        p.drawText(box, Qt::AlignCenter, l.text);
+        labelHeight = labelMetrics.height();
+    }
+    double labelWidth = 0;
+    for (const AxisLabel& l : chart.yAxis.labels) {
+        if (l.text.isEmpty() || !inRange(chart.y, l.location)) continue;
+        const double w = labelMetrics.horizontalAdvance(l.text);
+        const QRectF box(plot.left() - chart.yAxis.labelOffset - w, geo.yToView(l.location) - labelMetrics.height() / 2,
+                         w, labelMetrics.height());
+        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, l.text);
+        labelWidth = std::max(labelWidth, w);
+    }
+    const QFont titleFont = chartFont(kAxisTitlePoints);
+    const QFontMetricsF titleMetrics(titleFont);
+    p.setFont(titleFont);
+    if (!chart.xAxis.title.isEmpty()) {
+        const double drop =
+            std::max(chart.xAxis.titleOffset, labelHeight > 0 ? chart.xAxis.labelOffset + labelHeight : 0.0);
+        p.drawText(QRectF(plot.left(), plot.bottom() + drop, plot.width(), titleMetrics.height()), Qt::AlignCenter,
+                   chart.xAxis.title);
+    }
+    if (!chart.yAxis.title.isEmpty()) {
+        const double reach =
+            std::max(chart.yAxis.titleOffset, labelWidth > 0 ? chart.yAxis.labelOffset + labelWidth + 1 : 0.0);
+        p.save();
+        p.translate(plot.left() - reach, plot.center().y());
+        p.rotate(-90);
+        p.drawText(QRectF(-plot.height() / 2, -titleMetrics.height(), plot.height(), titleMetrics.height()),
+                   Qt::AlignCenter, chart.yAxis.title);
+        p.restore();
+    }
+
+    // The symbols of the records inside the x range.
+    bool anyShown = false;
+    for (qsizetype i = 0; i < chart.points.size(); ++i) {
+        const QPointF v = chart.points[i];
+        if (!inRange(chart.x, v.x()) || !std::isfinite(v.y())) continue;
+        drawSymbol(p, geo.toView(v), chart.markerRecords.contains(int(i)) ? chart.marker : chart.symbol);
+        anyShown = true;
+    }
+    if (!anyShown && !chart.emptyText.isEmpty()) {
+        p.setFont(chartFont(kTickLabelPoints + 2));
+        p.setPen(QColor(0x55, 0x5B, 0x60));
+        p.drawText(plot.adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, chart.emptyText);
+    }
+
+    if (!chart.title.isEmpty()) {
+        const QFont f = chartFont(chart.titlePoints, true);
+        p.setFont(f);
+        p.setPen(Qt::black);
+        const QFontMetricsF m(f);
+        p.drawText(QRectF(geo.frame().left(), geo.frame().top() + chart.titleDrop, geo.frame().width(), m.height()),
+                   Qt::AlignHCenter | Qt::AlignTop, chart.title);
+    }
+    p.restore();
+}
+
+} // namespace tw

@@ -1,0 +1,190 @@
+// The drawing every chart shares: automatic ticks, where a touch lands, and
+// what the painter puts where.
+#include "charts/Chart.h"
+#include "charts/ChartModel.h"
+#include "charts/ChartPainter.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+using namespace tw;
+
+namespace {
+
+// A rising line over hours 0 to 23, heights 1 to 4.
+Chart risingChart()
+{
+    Chart c;
+    c.x = {0, 23};
+    c.y = {0, 6};
+    for (int i = 0; i < 30; ++i) c.points.append(QPointF(i, 1 + 3.0 * i / 29));
+    c.areaFill = {211, 0, 69, 0.5};
+    c.symbol = {4, {135, 206, 255, 1}, std::nullopt, std::nullopt};
+    return c;
+}
+
+QColor over(const ChartColor& c, QColor under)
+{
+    const double a = c.a;
+    return QColor(int(std::lround(c.r * a + under.red() * (1 - a))),
+                  int(std::lround(c.g * a + under.green() * (1 - a))),
+                  int(std::lround(c.b * a + under.blue() * (1 - a))));
+}
+
+bool near(QColor a, QColor b, int tolerance = 3)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace
+
+class TestCharts : public QObject {
+    Q_OBJECT
+private slots:
+    void automaticTicks_data()
+    {
+        QTest::addColumn<double>("location");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<QList<double>>("ticks");
+        QTest::newRow("a day of hours") << 0.0 << 23.0 << QList<double>{0, 5, 10, 15, 20};
+        QTest::newRow("heights -1.4 to 6.2") << -1.4 << 7.6 << QList<double>{0, 2, 4, 6};
+        QTest::newRow("heights 0 to 6.1") << 0.0 << 6.1 << QList<double>{0, 2, 4, 6};
+        QTest::newRow("a flat day: -1 to 1, whole numbers only") << -1.0 << 2.0 << QList<double>{-1, 0, 1};
+        QTest::newRow("wide") << 0.0 << 400.0 << QList<double>{0, 100, 200, 300, 400};
+        QTest::newRow("nothing") << 0.0 << 0.0 << QList<double>{};
+        QTest::newRow("not a number") << qQNaN() << 3.0 << QList<double>{};
+        QTest::newRow("infinite") << 0.0 << qInf() << QList<double>{};
+    }
+    void automaticTicks()
+    {
+        QFETCH(double, location);
+        QFETCH(double, length);
+        QFETCH(QList<double>, ticks);
+        QCOMPARE(tw::automaticTicks(ChartRange{location, length}, 1), ticks);
+    }
+
+    void wholeNumbers()
+    {
+        QCOMPARE(wholeNumberText(2.0), QStringLiteral("2"));
+        QCOMPARE(wholeNumberText(-1.0), QStringLiteral("-1"));
+        QCOMPARE(wholeNumberText(-0.2), QStringLiteral("0"));
+        QCOMPARE(wholeNumberText(2.6), QStringLiteral("3"));
+        QCOMPARE(wholeNumberText(qInf()), QString());
+    }
+
+    void aTouchFindsTheNearestSymbolWithinTheMargin()
+    {
+        const Chart c = risingChart();
+        const QSizeF size(400, 300);
+        const ChartGeometry geo(c, size);
+        const QPointF six = geo.toView(c.points[6]);
+        QCOMPARE(geo.recordAt(six), std::optional<int>(6));
+        // Up to the margin (20) plus half the symbol away still touches it.
+        QCOMPARE(geo.recordAt(six + QPointF(0, 21.5)), std::optional<int>(6));
+        QCOMPARE(geo.recordAt(six + QPointF(0, 23)), std::nullopt);
+        // Between two symbols, the nearer one.
+        const QPointF seven = geo.toView(c.points[7]);
+        QCOMPARE(geo.recordAt(six * 0.4 + seven * 0.6), std::optional<int>(7));
+        // Records past the x range are not on the chart and cannot be touched.
+        QCOMPARE(geo.recordAt(geo.toView(c.points[28])), std::nullopt);
+    }
+
+    void theModelWritesTheTouchedTextIntoTheTitle()
+    {
+        ChartModel m;
+        QSignalSpy changed(&m, &ChartModel::changed);
+        Chart c = risingChart();
+        QStringList texts;
+        for (int i = 0; i < c.points.size(); ++i) texts << QStringLiteral("%1.234").arg(i);
+        m.setChart(c, texts, QStringLiteral("%1 ft"));
+        m.touch(6);
+        QCOMPARE(m.title(), QStringLiteral("6.234 ft"));
+        QCOMPARE(m.chart().titlePoints, 14.0);
+        m.touch(99); // no such record: the title stays
+        m.touch(-1);
+        QCOMPARE(m.title(), QStringLiteral("6.234 ft"));
+        const QPointF p = m.positionOf(3, 400, 300);
+        QVERIFY(m.touchAt(p.x(), p.y(), 400, 300));
+        QCOMPARE(m.title(), QStringLiteral("3.234 ft"));
+        QVERIFY(!m.touchAt(2, 2, 400, 300));
+        QCOMPARE(changed.size(), 3);
+    }
+
+    void theFillLiesBelowTheCurveAndTheGreyAboveIt()
+    {
+        const Chart c = risingChart();
+        const QSize size(400, 300);
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paintChart(p, c, size);
+        p.end();
+        const ChartGeometry geo(c, size);
+        const QColor white(Qt::white);
+        const QColor grey = over(ChartColor{220, 220, 220, 0.3}, white);
+        const QColor fill = over(c.areaFill, grey);
+        // Hour 12 (height 2.24): below the curve, above it, and outside the plot.
+        const double x = geo.xToView(12);
+        const QColor below = image.pixelColor(int(x), int(geo.yToView(1.0)));
+        const QColor above = image.pixelColor(int(x), int(geo.yToView(5.0)));
+        QVERIFY2(near(below, fill), qPrintable(below.name()));
+        QVERIFY2(near(above, grey), qPrintable(above.name()));
+        QCOMPARE(image.pixelColor(2, 2), white);
+        // Past the last hour of the range nothing of the series is drawn.
+        const QRectF plot = geo.plotArea();
+        QVERIFY(near(image.pixelColor(int(plot.right()) + 4, int(geo.yToView(1.0))), white));
+        // The axes are black lines along the plot's left and bottom edges.
+        QCOMPARE(image.pixelColor(int(plot.left()), int(plot.center().y())).lightness() < 60, true);
+        QCOMPARE(image.pixelColor(int(plot.center().x()), int(plot.bottom())).lightness() < 60, true);
+    }
+
+    void aMarkerIsDrawnInPlaceOfTheSymbol()
+    {
+        Chart c = risingChart();
+        c.marker = {10, {0, 0, 255, 0.4}, ChartColor{0, 0, 255, 1}, ChartColor{0, 0, 0, 1}};
+        c.markerRecords = {14};
+        const QSize size(400, 300);
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paintChart(p, c, size);
+        p.end();
+        const ChartGeometry geo(c, size);
+        // 3 points from the marker's centre: inside its 10-point disc, blue.
+        const QPointF m = geo.toView(c.points[14]) + QPointF(3, 0);
+        const QColor at = image.pixelColor(m.toPoint());
+        QVERIFY2(at.blue() > 150 && at.red() < 120, qPrintable(at.name()));
+        // The same offset from an ordinary symbol is outside its 4-point dot.
+        const QColor beside = image.pixelColor((geo.toView(c.points[10]) + QPointF(3, 0)).toPoint());
+        QVERIFY2(!(beside.blue() > 150 && beside.red() < 120), qPrintable(beside.name()));
+    }
+
+    void hostileChartsDrawWithoutTrouble()
+    {
+        // Empty, degenerate and non-finite descriptions draw and touch safely.
+        QList<Chart> charts;
+        charts.append(Chart{});
+        Chart nan = risingChart();
+        nan.points[3] = QPointF(3, qQNaN());
+        nan.y = {qQNaN(), 2};
+        charts.append(nan);
+        Chart tiny = risingChart();
+        tiny.emptyText = QStringLiteral("No predictions for this day");
+        tiny.x = {1000, 23};
+        charts.append(tiny);
+        for (const Chart& c : charts) {
+            for (QSize size : {QSize(400, 300), QSize(10, 10), QSize(0, 0)}) {
+                QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+                QPainter p(&image);
+                paintChart(p, c, size);
+                p.end();
+                (void)ChartGeometry(c, size).recordAt(QPointF(5, 5));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestCharts)
+#include "tst_charts.moc"
