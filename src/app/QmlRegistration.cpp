@@ -1,6 +1,7 @@
 #include "QmlRegistration.h"
 
 #include "AppRoot.h"
+#include "charts/ChartItem.h"
 #include "forecast/PeriodIconProvider.h"
 #include "forecast/WeatherTVC.h"
 #include "map/MapItem.h"
@@ -9,6 +10,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
 #include "platform/Platform.h"
+#include "tides/ScrollVC.h"
 
 #include <QQmlEngine>
 
@@ -44,6 +46,8 @@ void registerQmlTypes(AppRoot& root)
 {
     const char* uri = "Tidewren.Core";
     qmlRegisterType<MapItem>(uri, 1, 0, "MapItem");
+    qmlRegisterType<ChartItem>(uri, 1, 0, "ChartItem");
+    qmlRegisterUncreatableType<ChartModel>(uri, 1, 0, "ChartModel", QStringLiteral("made by its screen"));
     qmlRegisterSingletonInstance(uri, 1, 0, "MapLayers", new MapLayers(root.platform(), &root));
     qmlRegisterUncreatableType<AlertQueue>(uri, 1, 0, "AlertQueue", QStringLiteral("owned by the platform"));
     qmlRegisterUncreatableType<Device>(uri, 1, 0, "Device", QStringLiteral("owned by the platform"));
@@ -55,6 +59,7 @@ void registerQmlTypes(AppRoot& root)
     qmlRegisterUncreatableType<APPChildViewController>(uri, 1, 0, "APPChildViewController",
                                                        QStringLiteral("made by its container"));
     qmlRegisterUncreatableType<WeatherTVC>(uri, 1, 0, "WeatherTVC", QStringLiteral("owned by its page"));
+    qmlRegisterUncreatableType<ScrollVC>(uri, 1, 0, "ScrollVC", QStringLiteral("opened by its page"));
     qmlRegisterUncreatableType<TCVC>(uri, 1, 0, "TCVC", QStringLiteral("owned by its presenter"));
     qmlRegisterSingletonInstance(uri, 1, 0, "Offshore", &root.offshore());
     qmlRegisterUncreatableType<OffshoreFavs>(uri, 1, 0, "OffshoreFavs", QStringLiteral("owned by the flow"));

@@ -5,10 +5,12 @@
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 namespace tw {
 
@@ -50,6 +52,8 @@ void ScreenScript::next()
         const QStringList wh = words.value(1).split(QLatin1Char('x'));
         if (m_window) m_window->resize(wh.value(0).toInt(), wh.value(1).toInt());
         waitMs = 300;
+    } else if (verb == QLatin1String("click")) {
+        click(words.value(1), words.value(2).toInt());
     } else if (verb == QLatin1String("shot")) {
         const bool ok = m_window && m_window->grabWindow().save(words.value(1));
         if (!ok) std::fprintf(stderr, "tidewren: could not save %s\n", qPrintable(words.value(1)));
@@ -60,6 +64,31 @@ void ScreenScript::next()
         std::fprintf(stderr, "tidewren: unknown script step '%s'\n", qPrintable(verb));
     }
     QTimer::singleShot(waitMs, this, [this] { next(); });
+}
+
+// A press and release at the centre of the visible item named `name` (the
+// `index`-th of that name, from 0), as a finger would.
+void ScreenScript::click(const QString& name, int index)
+{
+    // Visual children: items a view made are not always object children.
+    QList<QQuickItem*> found;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->objectName() == name) found.append(item);
+        for (QQuickItem* child : item->childItems()) visit(child);
+    };
+    if (m_window) visit(m_window->contentItem());
+    if (index < 0 || index >= found.size()) {
+        std::fprintf(stderr, "tidewren: no visible item '%s'\n", qPrintable(name));
+        return;
+    }
+    QQuickItem* item = found.at(index);
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, at, m_window->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_window, &event);
+    }
 }
 
 } // namespace tw

@@ -18,6 +18,7 @@ class AppRoot;
 //   tab N                show tab N
 //   page N               show page N of the forecast panel
 //   zone                 press the point/zone button
+//   click NAME [I]       click the visible item of that objectName (the I-th)
 //   size WxH             resize the window
 //   shot FILE            save the window as a PNG
 //   quit                 end the program
@@ -29,6 +30,7 @@ public:
 
 private:
     void next();
+    void click(const QString& name, int index);
 
     AppRoot& m_root;
     QQuickWindow* m_window;

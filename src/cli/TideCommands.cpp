@@ -1,8 +1,12 @@
 #include "Cli.h"
 #include "buoy/BuoyNew.h"
+#include "charts/ChartModel.h"
+#include "forecast/PeriodIcons.h"
+#include "pages/APPChildViewController.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "tides/ScrollVC.h"
 #include "tides/TidePredictions.h"
 #include "tides/TideRequests.h"
 #include "tides/TideStationLookup.h"
@@ -10,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <optional>
 
 namespace tw {
 
@@ -21,24 +26,29 @@ bool isDateText(const QString& s)
     return re.match(s).hasMatch();
 }
 
-void tidesCommand(CliContext& ctx, const QStringList& args)
+// STATION [BEGIN END]: the window asked for, by default today to a week on.
+std::optional<TideDateWindow> tideWindowArgs(CliContext& ctx, const QString& command, const QStringList& args)
 {
     if (args.size() != 1 && args.size() != 3) {
-        ctx.usage(QStringLiteral("tides takes STATION [BEGIN END] (dates yyyyMMdd)"));
-        return;
+        ctx.usage(QStringLiteral("%1 takes STATION [BEGIN END] (dates yyyyMMdd)").arg(command));
+        return std::nullopt;
     }
-    TideDateWindow window = tideDateWindow(ctx.platform.clock().now(), ctx.platform.clock().offsetFromUtc());
-    if (args.size() == 3) {
-        for (const QString& date : {args[1], args[2]}) {
-            if (!isDateText(date)) {
-                ctx.usage(QStringLiteral("date '%1' is not written yyyyMMdd").arg(date));
-                return;
-            }
+    if (args.size() == 1) return tideDateWindow(ctx.platform.clock().now(), ctx.platform.clock().offsetFromUtc());
+    for (const QString& date : {args[1], args[2]}) {
+        if (!isDateText(date)) {
+            ctx.usage(QStringLiteral("date '%1' is not written yyyyMMdd").arg(date));
+            return std::nullopt;
         }
-        window = {args[1], args[2]};
     }
+    return TideDateWindow{args[1], args[2]};
+}
+
+void tidesCommand(CliContext& ctx, const QStringList& args)
+{
+    const auto window = tideWindowArgs(ctx, QStringLiteral("tides"), args);
+    if (!window) return;
     auto* buoy = new BuoyNew(ctx.platform, &ctx.platform);
-    buoy->collectTideData(args[0], window.begin, window.end, [&ctx, buoy](bool ok) {
+    buoy->collectTideData(args[0], window->begin, window->end, [&ctx, buoy](bool ok) {
         // The feed always reports true; a failed fetch shows as "Tide Error".
         const bool failed = buoy->lastTideFailure != FetchFailure::None;
         ctx.finish(QJsonObject{{"success", ok},
@@ -48,6 +58,71 @@ void tidesCommand(CliContext& ctx, const QStringList& args)
                                {"requests", requestsJson(ctx.platform)}},
                    ok && !failed ? 0 : 1,
                    QStringLiteral("no tide predictions (%1)").arg(failureName(buoy->lastTideFailure)));
+    });
+}
+
+QJsonArray rangeJson(const ChartRange& r)
+{
+    return QJsonArray{floatJson(float(r.location)), floatJson(float(r.length))};
+}
+
+// The charts as the tide page and the seven-day charts build them.
+void tideChartsCommand(CliContext& ctx, const QStringList& args)
+{
+    const auto window = tideWindowArgs(ctx, QStringLiteral("tide-charts"), args);
+    if (!window) return;
+    auto* buoy = new BuoyNew(ctx.platform, &ctx.platform);
+    buoy->collectTideData(args[0], window->begin, window->end, [&ctx, buoy](bool) {
+        auto* icons = new PeriodIcons(ctx.platform, buoy);
+        auto* page = new APPChildViewController(ctx.platform, *icons, nullptr, buoy, 1, buoy);
+        page->viewDidLoad();
+        QJsonValue today(QJsonValue::Null);
+        QJsonValue todayTouch(QJsonValue::Null);
+        if (ChartModel* model = page->tideChart()) {
+            const Chart& c = model->chart();
+            QJsonArray labels;
+            for (const AxisLabel& l : c.xAxis.labels)
+                labels.append(QJsonObject{{"location", l.location}, {"text", l.text}});
+            QJsonValue marker(QJsonValue::Null);
+            for (int i : c.markerRecords)
+                if (c.x.contains(i)) {
+                    marker = i;
+                    break;
+                }
+            today = QJsonObject{{"xRange", rangeJson(c.x)},
+                                {"yRange", rangeJson(c.y)},
+                                {"xLabels", labels},
+                                {"marker", marker},
+                                {"count", model->count()}};
+            model->touch(6);
+            if (!model->title().isEmpty()) todayTouch = model->title();
+        }
+        // The seven days, as the page's button opens them.
+        ScrollVC scroll(ctx.platform, page);
+        scroll.viewDidLoad();
+        QJsonArray days;
+        for (int n = 1; n <= ScrollVC::kDays; ++n) {
+            const Chart& c = scroll.chart(n)->chart();
+            QJsonArray visible;
+            for (const AxisLabel& l : c.xAxis.labels)
+                if (!l.text.isEmpty() && c.x.contains(l.location)) visible.append(l.text);
+            days.append(QJsonObject{{"label", scroll.dayLabels().value(n - 1)},
+                                    {"xRange", rangeJson(c.x)},
+                                    {"yRange", rangeJson(c.y)},
+                                    {"visibleLabels", visible},
+                                    {"fill", c.areaFill.hex()}});
+        }
+        scroll.chart(3)->touch(48 + 6);
+        const QString day3 = scroll.chart(3)->title();
+        const bool failed = buoy->lastTideFailure != FetchFailure::None;
+        ctx.finish(QJsonObject{{"today", today},
+                               {"days", days},
+                               {"touch", QJsonObject{{"today", todayTouch},
+                                                     {"day3", day3.isEmpty() ? QJsonValue(QJsonValue::Null)
+                                                                             : QJsonValue(day3)}}},
+                               {"failure", failureName(buoy->lastTideFailure)},
+                               {"requests", requestsJson(ctx.platform)}},
+                   failed ? 1 : 0, QStringLiteral("no tide predictions (%1)").arg(failureName(buoy->lastTideFailure)));
     });
 }
 
@@ -87,6 +162,7 @@ void nearestTideCommand(CliContext& ctx, const QStringList& args)
 void addTideCommands(std::map<QString, CommandInfo>& commands)
 {
     commands[QStringLiteral("tides")] = {QStringLiteral("tides STATION [BEGIN END]"), tidesCommand};
+    commands[QStringLiteral("tide-charts")] = {QStringLiteral("tide-charts STATION [BEGIN END]"), tideChartsCommand};
     commands[QStringLiteral("nearest-tide")] = {QStringLiteral("nearest-tide LAT LON"), nearestTideCommand};
 }
 

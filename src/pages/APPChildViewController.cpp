@@ -1,10 +1,12 @@
 #include "APPChildViewController.h"
 
 #include "buoy/BuoyNew.h"
+#include "charts/ChartModel.h"
 #include "forecast/AWCStation.h"
 #include "forecast/WeatherTVC.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "tides/TideCharts.h"
 #include "tides/TidePredictions.h"
 
 namespace tw {
@@ -67,12 +69,16 @@ void APPChildViewController::viewDidLoad()
         m_hourNumberString = m_platform.clock().nowInFixedOffset().toString(QStringLiteral("HH"));
         const QList<TidePrediction> predictions =
             m_buoy->tideDictionary ? predictionsOf(*m_buoy->tideDictionary) : QList<TidePrediction>{};
-        // An error document (no "predictions") shows the empty state too.
-        if (m_buoy->tideDictionary && !m_buoy->tideDictionary->isEmpty() && !predictions.isEmpty()) {
+        // An error document (entries but no "predictions") or less than a
+        // day of predictions shows the empty state.
+        if (m_buoy->tideDictionary && !m_buoy->tideDictionary->isEmpty() && predictions.size() >= 24) {
             m_tidesVisible = true;
             m_tideForecastButtonVisible = true;
-            for (qsizetype i = 0; i < predictions.size() && i < 24; ++i)
-                m_tideLines << QStringLiteral("%1   %2 ft").arg(predictions[i].t.mid(11, 5), predictions[i].v);
+            QStringList texts;
+            for (const TidePrediction& p : predictions) texts.append(p.v);
+            m_tideChart = new ChartModel(this);
+            m_tideChart->setChart(stationTideChart(predictions, m_hourNumberString), texts,
+                                  QString::fromLatin1(kTideTitleFormat));
         } else {
             m_noTideVisible = true;
         }
@@ -84,6 +90,23 @@ void APPChildViewController::viewDidLoad()
     default:
         break;
     }
+}
+
+void APPChildViewController::showTideForecast()
+{
+    if (!m_tideForecastButtonVisible || m_scroll) return;
+    m_scroll = new ScrollVC(m_platform, this, this);
+    m_scroll->viewDidLoad();
+    emit scrollChanged();
+    emit performSegue(QStringLiteral("showTable"));
+}
+
+void APPChildViewController::scrollDidClose()
+{
+    if (!m_scroll) return;
+    m_scroll->deleteLater();
+    m_scroll = nullptr;
+    emit scrollChanged();
 }
 
 } // namespace tw

@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "charts/ChartModel.h"
+#include "tides/ScrollVC.h"
+
 namespace tw {
 
 class AWCStation;
@@ -12,12 +15,14 @@ class Platform;
 class PeriodIcons;
 class WeatherTVC;
 class APPChildViewControllerDelegate;
+class ChartModel;
 
 // One page of the station row: its index decides the panel. Page 0 lists the
-// forecast periods (or "No Weather Results Found"), page 1 shows today's
-// tides (or the no-tides message), page 2 the rate panel. The page reads the
-// forecast screen's records; it fetches nothing.
-class APPChildViewController : public QObject {
+// forecast periods (or "No Weather Results Found"), page 1 charts today's
+// tides and opens the seven-day charts (or says there are no tides), page 2
+// is the rate panel. The page reads the forecast screen's records; it
+// fetches nothing.
+class APPChildViewController : public QObject, public ScrollVCDelegate {
     Q_OBJECT
     Q_PROPERTY(int index READ index CONSTANT)
     Q_PROPERTY(QString panel READ panel CONSTANT)
@@ -29,8 +34,9 @@ class APPChildViewController : public QObject {
     Q_PROPERTY(bool noTideVisible READ noTideVisible CONSTANT)
     Q_PROPERTY(QString noTideText READ noTideText CONSTANT)
     Q_PROPERTY(bool tideForecastButtonVisible READ tideForecastButtonVisible CONSTANT)
-    // Today's predictions as "HH:mm  v ft" lines (the chart comes later).
-    Q_PROPERTY(QStringList tideLines READ tideLines CONSTANT)
+    Q_PROPERTY(tw::ChartModel* tideChart READ tideChart CONSTANT)
+    // The seven-day charts while they are open.
+    Q_PROPERTY(tw::ScrollVC* scroll READ scroll NOTIFY scrollChanged)
     Q_PROPERTY(QString hourNumberString READ hourNumberString CONSTANT)
     Q_PROPERTY(bool ratePanelVisible READ ratePanelVisible CONSTANT)
 public:
@@ -52,12 +58,23 @@ public:
     [[nodiscard]] bool noTideVisible() const { return m_noTideVisible; }
     [[nodiscard]] QString noTideText() const;
     [[nodiscard]] bool tideForecastButtonVisible() const { return m_tideForecastButtonVisible; }
-    [[nodiscard]] QStringList tideLines() const { return m_tideLines; }
+    [[nodiscard]] ChartModel* tideChart() const { return m_tideChart; }
+    [[nodiscard]] ScrollVC* scroll() const { return m_scroll; }
     [[nodiscard]] QString hourNumberString() const { return m_hourNumberString; }
     [[nodiscard]] bool ratePanelVisible() const { return m_ratePanelVisible; }
     [[nodiscard]] AWCStation* station() const;
-    [[nodiscard]] BuoyNew* buoy() const;
+    [[nodiscard]] BuoyNew* buoy() const override;
 
+    // The button under today's chart: opens the seven-day charts.
+    Q_INVOKABLE void showTideForecast();
+    void scrollDidClose() override;
+
+signals:
+    // "showTable": the seven-day charts (`scroll`) are to be shown.
+    void performSegue(const QString& identifier);
+    void scrollChanged();
+
+public:
     static constexpr char kNoWeather[] = "No Weather Results Found";
     static constexpr char kNoTides[] = "No tide predictions for this point: there is no tide station within 100 miles, "
                                        "or it sent none.";
@@ -75,7 +92,8 @@ private:
     bool m_tidesVisible = false;
     bool m_noTideVisible = false;
     bool m_tideForecastButtonVisible = false;
-    QStringList m_tideLines;
+    ChartModel* m_tideChart = nullptr;
+    QPointer<ScrollVC> m_scroll;
     QString m_hourNumberString;
     bool m_ratePanelVisible = false;
 };

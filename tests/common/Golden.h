@@ -46,6 +46,8 @@ inline void goldenFixtures(const QString& folder)
         if (name.endsWith(QLatin1String(".json")) &&
             (name.contains(QLatin1String(".expected.")) || name.contains(QLatin1String(".actual."))))
             continue;
+        // Drawn for the demo from a recorded answer: nothing of its own to check.
+        if (name.contains(QLatin1String("_demo."))) continue;
         QTest::newRow(qPrintable(name)) << folder + QLatin1Char('/') + name;
     }
 }

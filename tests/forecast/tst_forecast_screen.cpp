@@ -6,6 +6,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppRoot.h"
 #include "buoy/BuoyNew.h"
+#include "charts/ChartModel.h"
 #include "forecast/AWCStation.h"
 #include "forecast/BuoyContainerVC.h"
 #include "forecast/WeatherTVC.h"
@@ -175,7 +176,8 @@ private slots:
         QCOMPARE(pins.at(1).type, QStringLiteral("Tide"));
         auto* tides = s.vc->pages()->viewControllerAtIndex(1);
         QVERIFY(tides->tidesVisible());
-        QCOMPARE(tides->tideLines().size(), 24);
+        QCOMPARE(tides->tideChart()->count(), 192); // a week; the x range shows today
+        QVERIFY(tides->tideForecastButtonVisible());
         auto* periods = s.vc->pages()->viewControllerAtIndex(0);
         QCOMPARE(periods->weather()->numberOfRows(), 9);
         QCOMPARE(periods->weather()->rowText(1),

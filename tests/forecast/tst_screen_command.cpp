@@ -67,7 +67,7 @@ private slots:
         QVERIFY(periods.first()["text"].toString().startsWith("Today - WNW wind 23 to 26 kt"));
         QCOMPARE(periods.first()["icon"].toString(),
                  QStringLiteral("http://forecast.weather.gov/images/wtf/medium/m_hi_shwrs.png"));
-        QCOMPARE(s["pages"]["tides"]["count"].toInt(), 24);
+        QCOMPARE(s["pages"]["tides"]["count"].toInt(), 192);
         const QJsonArray pins = s["pins"].toArray();
         QCOMPARE(pins.size(), 2);
         QCOMPARE(pins.at(1)["type"].toString(), QStringLiteral("Tide"));

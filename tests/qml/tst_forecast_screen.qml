@@ -65,9 +65,28 @@ TestCase {
         Forecast.pages.currentIndex = 1
         const pages = find(panel, "pageView")
         tryCompare(pages, "currentIndex", 1)
-        const tides = find(pages.itemAt(1).item, "tideList")
-        verify(tides.visible)
-        compare(tides.count, 24)
-        compare(tides.itemAtIndex(6).text, "06:00   3.292 ft")
+        const page1 = pages.itemAt(1).item
+        const chart = find(page1, "tideChart")
+        verify(chart.visible && chart.width > 100 && chart.height > 100)
+        compare(chart.model.count, 192)
+        // Touching the 06:00 dot shows its height as received.
+        const at = chart.model.positionOf(6, chart.width, chart.height)
+        // Once the row has come to rest on page 1.
+        tryVerify(() => Math.abs(pages.contentItem.contentX - pages.width) < 1, 3000)
+        mouseClick(chart, at.x + 3, at.y - 2)
+        compare(chart.model.title, "3.255 ft")
+        // The seven-day charts open over everything and close again.
+        const button = find(page1, "tideForecastButton")
+        verify(button.visible)
+        mouseClick(button)
+        const popup = find(page1, "tidePopup")
+        tryCompare(popup, "opened", true)
+        const scrollView = find(popup.contentItem, "scrollView")
+        tryVerify(() => find(scrollView, "dayChart7") !== null)
+        compare(find(scrollView, "dayLabel1").text, "11/03/2018 - Saturday")
+        verify(find(scrollView, "dayChart1").height > 100)
+        mouseClick(find(scrollView, "closeButton"))
+        tryCompare(popup, "visible", false)
+        verify(Forecast.pages.viewControllerAtIndex(1) !== null)
     }
 }

@@ -117,6 +117,43 @@ private slots:
         QCOMPARE(r.out.trimmed(), QByteArray("null"));
     }
 
+    void tideChartsOfTheRealDay()
+    {
+        QTemporaryDir dir;
+        QProcessEnvironment env = m_env;
+        env.insert("TIDEWREN_NOW", "2021-01-01T14:20:00"); // local time: the 14:00 prediction is marked
+        const CliResult r = runCli(dir.path(), {"tide-charts", "8679598", "20210101", "20210108"}, env);
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject o = r.value().toObject();
+        const QJsonObject today = o["today"].toObject();
+        QCOMPARE(today["count"].toInt(), 24);
+        QCOMPARE(today["marker"].toInt(), 14);
+        QCOMPARE(today["xRange"].toArray(), (QJsonArray{0, 23}));
+        // The day's heights run from 2.375 to 4.524: above 0, so from 0 to max + 2.
+        QCOMPARE(today["yRange"].toArray(), (QJsonArray{0, 6.524}));
+        QCOMPARE(today["xLabels"].toArray().first().toObject(), (QJsonObject{{"location", 0}, {"text", "0:00"}}));
+        QCOMPARE(o["touch"]["today"].toString(), QStringLiteral("3.292 ft"));
+        // One day recorded: chart 1 has it, chart 3 has nothing to touch.
+        const QJsonArray days = o["days"].toArray();
+        QCOMPARE(days.size(), 7);
+        QCOMPARE(days[0]["label"].toString(), QStringLiteral("01/01/2021 - Friday"));
+        QCOMPARE(days[0]["visibleLabels"].toArray(), (QJsonArray{"06:00", "12:00", "18:00"}));
+        QCOMPARE(days[0]["fill"].toString(), QStringLiteral("#D30045"));
+        QCOMPARE(days[2]["xRange"].toArray(), (QJsonArray{48, 23}));
+        QCOMPARE(days[2]["visibleLabels"].toArray(), QJsonArray{});
+        QVERIFY(o["touch"]["day3"].isNull());
+    }
+
+    void tideChartsOfAnErrorDocument()
+    {
+        QTemporaryDir dir;
+        const CliResult r = runCli(dir.path(), {"tide-charts", "8726679", "20210101", "20210108"}, m_env);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.value()["today"].isNull()); // the page shows its empty state
+        QCOMPARE(r.value()["days"].toArray().size(), 7);
+        QCOMPARE(runCli(dir.path(), {"tide-charts"}, m_env).exitCode, 2);
+    }
+
     void usage()
     {
         QTemporaryDir dir;

@@ -38,32 +38,56 @@ Item {
         }
     }
 
-    // Page 1: today's tides at the nearest tide station.
-    ColumnLayout {
+    // Page 1: today's tides at the nearest tide station, and the way to the
+    // seven-day charts.
+    Item {
         objectName: "tideView"
         anchors.fill: parent
-        anchors.margins: 10
         visible: pageView.page && pageView.page.tidesVisible
-        Label {
-            text: "Today's tides (ft above MLLW, station time)"
-            textFormat: Text.PlainText
-            font.bold: true
-            color: Theme.textColor
+        ChartItem {
+            objectName: "tideChart"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: tideButton.top
+            anchors.rightMargin: 4
+            model: pageView.page ? pageView.page.tideChart : null
         }
-        ListView {
-            objectName: "tideList"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            model: pageView.page ? pageView.page.tideLines : []
-            delegate: Label {
-                required property string modelData
-                text: modelData
-                textFormat: Text.PlainText
-                font.family: "DejaVu Sans Mono"
-                font.pixelSize: 13
-                color: Theme.textColor
-            }
+        Button {
+            id: tideButton
+            objectName: "tideForecastButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 4
+            visible: pageView.page && pageView.page.tideForecastButtonVisible
+            text: "7-Day Tides"
+            onClicked: pageView.page.showTideForecast()
+        }
+    }
+    Popup {
+        id: tidePopup
+        objectName: "tidePopup"
+        parent: Overlay.overlay
+        x: 0
+        y: 0
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        padding: 0
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        // Closed by Escape: tell the page, as the close button does.
+        onClosed: if (pageView.page && pageView.page.scroll) pageView.page.scroll.closeAction()
+        contentItem: ScrollVCView {
+            scroll: pageView.page ? pageView.page.scroll : null
+        }
+    }
+    Connections {
+        target: pageView.page
+        function onPerformSegue(identifier) {
+            if (identifier === "showTable") tidePopup.open()
+        }
+        function onScrollChanged() {
+            if (!pageView.page.scroll) tidePopup.close()
         }
     }
     Label {

@@ -1,0 +1,50 @@
+#include "ScrollVC.h"
+
+#include "TideCharts.h"
+#include "buoy/BuoyNew.h"
+#include "charts/ChartModel.h"
+#include "platform/Device.h"
+#include "platform/Platform.h"
+#include "platform/Scheduler.h"
+
+namespace tw {
+
+ScrollVC::ScrollVC(Platform& platform, ScrollVCDelegate* delegate, QObject* parent)
+    : QObject(parent), m_platform(platform), m_delegate(delegate)
+{
+    for (int n = 1; n <= kDays; ++n) m_charts.append(new ChartModel(this));
+}
+
+void ScrollVC::viewDidLoad()
+{
+    m_contentHeight = m_platform.device().isTablet() ? kTabletHeight : kPhoneHeight;
+    BuoyNew* buoy = m_delegate ? m_delegate->buoy() : nullptr;
+    const QList<TidePrediction> predictions =
+        buoy && buoy->tideDictionary ? predictionsOf(*buoy->tideDictionary) : QList<TidePrediction>{};
+    QStringList texts;
+    for (const TidePrediction& p : predictions) texts.append(p.v);
+    for (int n = 1; n <= kDays; ++n)
+        m_charts[n - 1]->setChart(dayTideChart(predictions, n), texts, QString::fromLatin1(kTideTitleFormat));
+    m_dayLabels.clear();
+    const QDateTime now = m_platform.clock().nowInFixedOffset();
+    for (int n = 1; n <= kDays; ++n) m_dayLabels.append(dayTideLabel(now, n));
+}
+
+void ScrollVC::closeAction()
+{
+    if (m_delegate) m_delegate->scrollDidClose();
+}
+
+QList<QObject*> ScrollVC::charts() const
+{
+    QList<QObject*> out;
+    for (ChartModel* c : m_charts) out.append(c);
+    return out;
+}
+
+ChartModel* ScrollVC::chart(int n) const
+{
+    return n >= 1 && n <= kDays ? m_charts[n - 1] : nullptr;
+}
+
+} // namespace tw

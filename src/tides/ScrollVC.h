@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+namespace tw {
+
+class BuoyNew;
+class ChartModel;
+class Platform;
+
+// What the seven-day charts ask of the page that opened them.
+class ScrollVCDelegate {
+public:
+    virtual ~ScrollVCDelegate() = default;
+    virtual void scrollDidClose() = 0;
+    [[nodiscard]] virtual BuoyNew* buoy() const = 0;
+};
+
+// The seven-day tide charts: one chart per day from today, in a vertical
+// scroll, from the predictions the page's record holds. Built once when the
+// screen loads; a later change of the record does not redraw them.
+class ScrollVC : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<QObject*> charts READ charts CONSTANT)
+    Q_PROPERTY(QStringList dayLabels READ dayLabels CONSTANT)
+    Q_PROPERTY(int contentHeight READ contentHeight CONSTANT)
+public:
+    ScrollVC(Platform& platform, ScrollVCDelegate* delegate, QObject* parent = nullptr);
+
+    void viewDidLoad();
+    Q_INVOKABLE void closeAction();
+
+    [[nodiscard]] QList<QObject*> charts() const;
+    [[nodiscard]] ChartModel* chart(int n) const; // n from 1 to 7
+    [[nodiscard]] QStringList dayLabels() const { return m_dayLabels; }
+    [[nodiscard]] int contentHeight() const { return m_contentHeight; }
+
+    static constexpr int kDays = 7;
+    static constexpr int kPhoneHeight = 1200;
+    static constexpr int kTabletHeight = 1800;
+
+private:
+    Platform& m_platform;
+    ScrollVCDelegate* m_delegate;
+    QList<ChartModel*> m_charts;
+    QStringList m_dayLabels;
+    int m_contentHeight = kPhoneHeight;
+};
+
+} // namespace tw

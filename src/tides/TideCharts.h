@@ -1,0 +1,33 @@
+#pragma once
+
+#include "charts/Chart.h"
+#include "tides/TidePredictions.h"
+
+#include <QDateTime>
+
+namespace tw {
+
+// A prediction's "v" read as a single-precision number: the leading number
+// of the text, 0 when there is none or it does not fit a float.
+[[nodiscard]] float tideHeight(const QString& v);
+
+// The height range of the predictions [from, from + 24) that exist: from 0
+// with length max + 2 when every height is above 0, else from min - 1 with
+// length max - min + 2. No prediction: from -1 with length 2.
+[[nodiscard]] ChartRange tideYRange(const QList<TidePrediction>& predictions, qsizetype from);
+
+// Today's chart of the station page: hours 0 to 23, the predictions of the
+// current hour ("HH" of the device clock) marked.
+[[nodiscard]] Chart stationTideChart(const QList<TidePrediction>& predictions, const QString& hourNumberString);
+
+// Chart N (1 to 7) of the seven-day charts: the hours of day N.
+[[nodiscard]] Chart dayTideChart(const QList<TidePrediction>& predictions, int n);
+[[nodiscard]] ChartColor dayTideFill(int n);
+
+// "MM/dd/yyyy - EEEE" of now + (n - 1) days, in now's own offset.
+[[nodiscard]] QString dayTideLabel(const QDateTime& nowInFixedOffset, int n);
+
+// The touched title of a tide chart: the height as received and " ft".
+inline constexpr char kTideTitleFormat[] = "%1 ft";
+
+} // namespace tw

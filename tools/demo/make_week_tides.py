@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Writes the demo's week of hourly tide predictions in the service's layout
+(tests/fixtures/coops/predictions_h_week_demo.json).
+
+No recorded week is public here: the recorded day of station 8679598
+(coops/predictions_h_8679598.json) is fitted with the two largest tidal
+constituents (M2 and K1) and a mean level, and the fit is carried over eight
+days from the demo's date, so each day lags the one before by the tide's
+50 minutes or so. Hand-made, for the demo only: never a prediction."""
+import datetime
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIXTURES = os.path.join(HERE, "..", "..", "tests", "fixtures", "coops")
+SPEEDS = [28.9841042, 15.0410686]  # degrees per hour: M2, K1
+START = (2018, 9, 25)  # the demo's date (tools/demo/README.md)
+
+
+def solve(a, b):
+    """Gaussian elimination with partial pivoting."""
+    n = len(b)
+    m = [row[:] + [b[i]] for i, row in enumerate(a)]
+    for c in range(n):
+        p = max(range(c, n), key=lambda r: abs(m[r][c]))
+        m[c], m[p] = m[p], m[c]
+        for r in range(n):
+            if r != c:
+                f = m[r][c] / m[c][c]
+                for k in range(c, n + 1):
+                    m[r][k] -= f * m[c][k]
+    return [m[i][n] / m[i][i] for i in range(n)]
+
+
+def basis(hour):
+    row = [1.0]
+    for s in SPEEDS:
+        w = math.radians(s) * hour
+        row += [math.cos(w), math.sin(w)]
+    return row
+
+
+def main():
+    with open(os.path.join(FIXTURES, "predictions_h_8679598.json")) as f:
+        day = json.load(f)["predictions"]
+    xs = [basis(h) for h in range(len(day))]
+    ys = [float(p["v"]) for p in day]
+    n = len(xs[0])
+    ata = [[sum(x[i] * x[j] for x in xs) for j in range(n)] for i in range(n)]
+    atb = [sum(x[i] * y for x, y in zip(xs, ys)) for i in range(n)]
+    coef = solve(ata, atb)
+    start = datetime.datetime(*START)
+    out = []
+    for h in range(8 * 24):
+        t = start + datetime.timedelta(hours=h)
+        v = sum(c * b for c, b in zip(coef, basis(h)))
+        out.append({"t": t.strftime("%Y-%m-%d %H:%M"), "v": "%.3f" % v})
+    path = os.path.join(FIXTURES, "predictions_h_week_demo.json")
+    with open(path, "w") as f:
+        f.write('{ "predictions" : [\n')
+        f.write(",".join(json.dumps(p, separators=(",", ":")) for p in out))
+        f.write("\n]}\n")
+    worst = max(abs(sum(c * b for c, b in zip(coef, x)) - y) for x, y in zip(xs, ys))
+    print("wrote %s (fit within %.3f ft of the recorded day)" % (path, worst), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
