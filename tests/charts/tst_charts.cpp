@@ -38,6 +38,16 @@ bool near(QColor a, QColor b, int tolerance = 3)
            std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+// The chart painted on white.
+QImage rendered(const Chart& c, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    paintChart(p, c, size);
+    return image;
+}
+
 } // namespace
 
 class TestCharts : public QObject {
@@ -116,11 +126,7 @@ private slots:
     {
         const Chart c = risingChart();
         const QSize size(400, 300);
-        QImage image(size, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        paintChart(p, c, size);
-        p.end();
+        const QImage image = rendered(c, size);
         const ChartGeometry geo(c, size);
         const QColor white(Qt::white);
         const QColor grey = over(ChartColor{220, 220, 220, 0.3}, white);
@@ -146,11 +152,7 @@ private slots:
         c.marker = {10, {0, 0, 255, 0.4}, ChartColor{0, 0, 255, 1}, ChartColor{0, 0, 0, 1}};
         c.markerRecords = {14};
         const QSize size(400, 300);
-        QImage image(size, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter p(&image);
-        paintChart(p, c, size);
-        p.end();
+        const QImage image = rendered(c, size);
         const ChartGeometry geo(c, size);
         // 3 points from the marker's centre: inside its 10-point disc, blue.
         const QPointF m = geo.toView(c.points[14]) + QPointF(3, 0);
