@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppDelegate.h"
+#include "buoy/BuoyContainerVC2.h"
 #include "forecast/BuoyContainerVC.h"
 #include "offshore/OffshoreFlow.h"
 
@@ -23,6 +24,7 @@ public:
     [[nodiscard]] AppDelegate& app() { return m_app; }
     [[nodiscard]] BuoyContainerVC& forecast() { return m_forecast; }
     [[nodiscard]] OffshoreFlow& offshore() { return m_offshore; }
+    [[nodiscard]] BuoyContainerVC2& buoys() { return m_buoys; }
 
     // The platform's "launching has finished": runs start-up, after which the
     // screens that read the backend load.
@@ -33,6 +35,7 @@ private:
     AppDelegate m_app;
     BuoyContainerVC m_forecast;
     OffshoreFlow m_offshore;
+    BuoyContainerVC2 m_buoys;
 };
 
 } // namespace tw

@@ -7,6 +7,7 @@
 #include "map/MapItem.h"
 #include "map/TileLayer.h"
 #include "pages/APPChildViewController.h"
+#include "pages/APPChildViewController2.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
 #include "platform/Platform.h"
@@ -65,6 +66,11 @@ void registerQmlTypes(AppRoot& root)
     qmlRegisterUncreatableType<OffshoreFavs>(uri, 1, 0, "OffshoreFavs", QStringLiteral("owned by the flow"));
     qmlRegisterUncreatableType<OffshoreTVC>(uri, 1, 0, "OffshoreTVC", QStringLiteral("owned by the flow"));
     qmlRegisterUncreatableType<OffshoreVC>(uri, 1, 0, "OffshoreVC", QStringLiteral("owned by the flow"));
+    qmlRegisterSingletonInstance(uri, 1, 0, "Buoys", &root.buoys());
+    qmlRegisterUncreatableType<IntroContainerViewController2>(uri, 1, 0, "IntroContainerViewController2",
+                                                              QStringLiteral("owned by its screen"));
+    qmlRegisterUncreatableType<APPChildViewController2>(uri, 1, 0, "APPChildViewController2",
+                                                        QStringLiteral("made by its container"));
 }
 
 } // namespace tw

@@ -44,7 +44,17 @@ void ScreenScript::next()
     } else if (verb == QLatin1String("zone")) {
         m_root.forecast().zoneAction();
     } else if (verb == QLatin1String("page")) {
-        m_root.forecast().pages()->setCurrentIndex(words.value(1).toInt());
+        // The page row of the tab in front.
+        auto* tabs = m_window ? m_window->findChild<QObject*>(QStringLiteral("tabBar")) : nullptr;
+        if (tabs && tabs->property("currentIndex").toInt() == 1)
+            m_root.buoys().pages()->setCurrentIndex(words.value(1).toInt());
+        else
+            m_root.forecast().pages()->setCurrentIndex(words.value(1).toInt());
+    } else if (verb == QLatin1String("pick")) {
+        if (!m_root.buoys().map().pickStation(words.value(1)))
+            std::fprintf(stderr, "tidewren: no station '%s' on the map\n", qPrintable(words.value(1)));
+    } else if (verb == QLatin1String("flip")) {
+        m_root.buoys().flip();
     } else if (verb == QLatin1String("tab")) {
         if (auto* tabs = m_window ? m_window->findChild<QObject*>(QStringLiteral("tabBar")) : nullptr)
             tabs->setProperty("currentIndex", words.value(1).toInt());

@@ -16,7 +16,9 @@ class AppRoot;
 //   region LAT LON SPAN  show that region of the forecast map
 //   alert N              press button N of the alert on top
 //   tab N                show tab N
-//   page N               show page N of the forecast panel
+//   page N               show page N of the page row of the tab in front
+//   pick NUMBER          pick that Great Lakes station (its pin's arrow)
+//   flip                 flip the Great Lakes map and list
 //   zone                 press the point/zone button
 //   click NAME [I]       click the visible item of that objectName (the I-th)
 //   size WxH             resize the window

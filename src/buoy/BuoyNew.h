@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BuoyConversions.h"
+#include "LightstationParser.h"
 #include "platform/FetchFailure.h"
 
 #include <QDateTime>
@@ -16,7 +17,6 @@ namespace tw {
 
 class Platform;
 struct StandardMetObservation;
-struct LightstationReports;
 
 // One observation station as shown: identity, the newest observation texts,
 // the wave-height history, the tide predictions of a linked tide station and
@@ -106,6 +106,18 @@ public:
     // Reads the lightstation reports page. The completion always gets true;
     // an empty, undecodable or unexpected page leaves the three fields.
     void collectLightHouseInfo(Completion done);
+
+    // Its two halves, for a caller that asks early and decides later whether
+    // to show the answer: fetching touches nothing and ends with `ready`
+    // (unless a newer fetch or cancel() came first).
+    struct LightstationAnswer {
+        FetchFailure failure = FetchFailure::None;
+        std::optional<LightstationReports> reports; // none: the page could not be read
+    };
+    void fetchLightHouseInfo(std::function<void(const LightstationAnswer&)> ready);
+    void applyLightHouseInfo(const LightstationAnswer& answer);
+    // Drops a lightstation fetch under way (its answer is not wanted).
+    void cancelLightHouseInfo();
 
     // Metres to feet with the factor 3.28, in single precision, as "%0.2f";
     // text that does not start with a number reads as 0.

@@ -10,22 +10,39 @@ namespace tw {
 
 void BuoyNew::collectLightHouseInfo(Completion done)
 {
+    fetchLightHouseInfo([this, done](const LightstationAnswer& answer) {
+        applyLightHouseInfo(answer);
+        if (done) done(true);
+    });
+}
+
+void BuoyNew::fetchLightHouseInfo(std::function<void(const LightstationAnswer&)> ready)
+{
     QObject* fetch = replaceFetchContext(m_lightstationFetch, this);
     const QUrl url = serviceUrl(m_platform.settings().lightstationHost,
                                 QStringLiteral("/marine/weatherConditions-lightstation_e.html"),
                                 QStringLiteral("mapID=02&siteID=16200"));
-    m_platform.http().get(
-        HttpRequest{url, {}, limits::kLightstations}, fetch, [this, fetch, done](const HttpResponse& r) {
-            fetch->deleteLater();
-            const bool readable = r.ok() && !r.body.isEmpty() && isSevenBitAscii(r.body);
-            const auto reports = readable ? parseLightstations(r.body) : std::nullopt;
-            if (reports) {
-                applyLightstations(*reports);
-                emit changed();
-            }
-            lastLightstationFailure = reports ? FetchFailure::None : r.ok() ? FetchFailure::Unreadable : r.failure;
-            if (done) done(true);
-        });
+    m_platform.http().get(HttpRequest{url, {}, limits::kLightstations}, fetch, [fetch, ready](const HttpResponse& r) {
+        fetch->deleteLater();
+        const bool readable = r.ok() && !r.body.isEmpty() && isSevenBitAscii(r.body);
+        LightstationAnswer answer;
+        answer.reports = readable ? parseLightstations(r.body) : std::nullopt;
+        answer.failure = answer.reports ? FetchFailure::None : r.ok() ? FetchFailure::Unreadable : r.failure;
+        if (ready) ready(answer);
+    });
+}
+
+void BuoyNew::cancelLightHouseInfo()
+{
+    delete m_lightstationFetch;
+}
+
+void BuoyNew::applyLightHouseInfo(const LightstationAnswer& answer)
+{
+    lastLightstationFailure = answer.failure;
+    if (!answer.reports) return;
+    applyLightstations(*answer.reports);
+    emit changed();
 }
 
 void BuoyNew::applyLightstations(const LightstationReports& reports)

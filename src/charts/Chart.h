@@ -20,8 +20,8 @@ inline constexpr double kMarginLeft = 30;
 inline constexpr double kMarginTop = 10;
 inline constexpr double kMarginRight = 10;
 // The graph's own padding around the frame: room for the y-axis title.
-inline constexpr double kPadLeft = 14;
-inline constexpr double kPadBottom = 4;
+inline constexpr double kPadLeft = 20;
+inline constexpr double kPadBottom = 14;
 inline constexpr double kPadTop = 0;
 inline constexpr double kPadRight = 4;
 // Grey 0.859375 (220 of 256) at alpha 0.3 behind the plot.

@@ -127,12 +127,14 @@ void paintChart(QPainter& p, const Chart& chart, QSizeF size)
     const QFont labelFont = chartFont(kTickLabelPoints);
     const QFontMetricsF labelMetrics(labelFont);
     p.setFont(labelFont);
+    // Labels sit their offset beyond the ends of ticks drawn outwards.
+    const double xLabelOffset = chart.xAxis.labelOffset + std::max(0.0, -chart.xAxis.majorTickLength);
+    const double yLabelOffset = chart.yAxis.labelOffset + std::max(0.0, -chart.yAxis.majorTickLength);
     double labelHeight = 0;
     for (const AxisLabel& l : chart.xAxis.labels) {
         if (l.text.isEmpty() || !inRange(chart.x, l.location)) continue;
         const double w = labelMetrics.horizontalAdvance(l.text);
-        const QRectF box(geo.xToView(l.location) - w / 2, plot.bottom() + chart.xAxis.labelOffset, w,
-                         labelMetrics.height());
+        const QRectF box(geo.xToView(l.location) - w / 2, plot.bottom() + xLabelOffset, w, labelMetrics.height());
         p.drawText(box, Qt::AlignCenter, l.text);
         labelHeight = labelMetrics.height();
     }
@@ -140,8 +142,8 @@ void paintChart(QPainter& p, const Chart& chart, QSizeF size)
     for (const AxisLabel& l : chart.yAxis.labels) {
         if (l.text.isEmpty() || !inRange(chart.y, l.location)) continue;
         const double w = labelMetrics.horizontalAdvance(l.text);
-        const QRectF box(plot.left() - chart.yAxis.labelOffset - w, geo.yToView(l.location) - labelMetrics.height() / 2,
-                         w, labelMetrics.height());
+        const QRectF box(plot.left() - yLabelOffset - w, geo.yToView(l.location) - labelMetrics.height() / 2, w,
+                         labelMetrics.height());
         p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, l.text);
         labelWidth = std::max(labelWidth, w);
     }
@@ -149,14 +151,12 @@ void paintChart(QPainter& p, const Chart& chart, QSizeF size)
     const QFontMetricsF titleMetrics(titleFont);
     p.setFont(titleFont);
     if (!chart.xAxis.title.isEmpty()) {
-        const double drop =
-            std::max(chart.xAxis.titleOffset, labelHeight > 0 ? chart.xAxis.labelOffset + labelHeight : 0.0);
+        const double drop = std::max(chart.xAxis.titleOffset, labelHeight > 0 ? xLabelOffset + labelHeight : 0.0);
         p.drawText(QRectF(plot.left(), plot.bottom() + drop, plot.width(), titleMetrics.height()), Qt::AlignCenter,
                    chart.xAxis.title);
     }
     if (!chart.yAxis.title.isEmpty()) {
-        const double reach =
-            std::max(chart.yAxis.titleOffset, labelWidth > 0 ? chart.yAxis.labelOffset + labelWidth + 1 : 0.0);
+        const double reach = std::max(chart.yAxis.titleOffset, labelWidth > 0 ? yLabelOffset + labelWidth + 1 : 0.0);
         p.save();
         p.translate(plot.left() - reach, plot.center().y());
         p.rotate(-90);

@@ -54,6 +54,10 @@ void MapItem::setModelObject(QObject* object)
             update();
         });
         connect(m_model, &MapModel::userLocationChanged, this, [this] { update(); });
+        connect(m_model, &MapModel::deselectRequested, this, [this] {
+            m_selected = -1;
+            update();
+        });
         connect(m_model, &MapModel::overlaysChanged, this, [this] {
             rebuildOverlays();
             m_cache.valid = false;
@@ -293,8 +297,10 @@ void MapItem::paintTiles(QPainter* painter, const QPointF& c, double s)
 
 void MapItem::paintPinImage(QPainter* p, const QString& image, const QRectF& r)
 {
-    QColor fill(250, 204, 21); // yellowButton
-    if (image == QLatin1String("redButton"))
+    QColor fill(150, 156, 160); // a pin without an image of its own
+    if (image == QLatin1String("yellowButton"))
+        fill = QColor(250, 204, 21);
+    else if (image == QLatin1String("redButton"))
         fill = QColor(220, 38, 38);
     else if (image == QLatin1String("blueButton"))
         fill = QColor(37, 99, 235);

@@ -91,6 +91,8 @@ public:
     [[nodiscard]] const QList<CustomAnnotation>& annotations() const { return m_annotations; }
     void addAnnotation(const CustomAnnotation& a);
     void removeAllAnnotations();
+    // Closes the callout of whichever pin is selected.
+    void deselectAnnotations() { emit deselectRequested(); }
 
     [[nodiscard]] std::optional<GeoPoint> userLocation() const { return m_userLocation; }
     void setUserLocation(std::optional<GeoPoint> p);
@@ -99,6 +101,7 @@ signals:
     void regionChanged();
     void overlaysChanged();
     void annotationsChanged();
+    void deselectRequested();
     void userLocationChanged();
 
 private:

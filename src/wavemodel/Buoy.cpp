@@ -9,6 +9,7 @@
 #include <QJsonArray>
 
 #include <QTimeZone>
+#include <QTimer>
 
 namespace tw {
 
@@ -53,6 +54,11 @@ QJsonObject Buoy::toJson() const
     return QJsonObject{{"number", number}, {"year", year}, {"month", month}, {"UTCRuNDay", UTCRuNDay}, {"data", lines}};
 }
 
+void Buoy::cancel()
+{
+    delete m_fetch;
+}
+
 void Buoy::collectDataFromNOAA(const QString& station, Completion done)
 {
     replaceFetchContext(m_fetch, this);
@@ -60,55 +66,93 @@ void Buoy::collectDataFromNOAA(const QString& station, Completion done)
     const Settings& s = m_platform.settings();
     const QList<QUrl> urls = sourceUrls(s.waveModelFirstUrl, s.waveModelSecondUrl, station, m_platform.clock().now());
     QPointer<QObject> run = m_fetch;
+    const QList<WaveForecastEntry> before = data;
 
-    auto readSource = [this, run](const QUrl& url, int lastLine,
-                                  std::function<void(std::optional<WaveBulletin>)> next) {
-        if (!url.isValid()) {
-            QMetaObject::invokeMethod(
-                this, [next] { next(std::nullopt); }, Qt::QueuedConnection);
+    // Each source is read once; the second only when the first is not
+    // enough, unless both are asked for at once. The decision is the same
+    // whichever answer comes first.
+    struct Read {
+        bool asked = false;
+        bool arrived = false;
+        std::optional<WaveBulletin> bulletin;
+        FetchFailure failure = FetchFailure::None;
+    };
+    struct State {
+        Read source[2];
+        bool decided = false;
+    };
+    auto state = std::make_shared<State>();
+    // Held by the answers on their way; no cycle.
+    auto decide = std::make_shared<std::function<void()>>();
+    auto ask = [this, run, urls, state, weak = std::weak_ptr(decide)](int i) {
+        auto decide = weak.lock();
+        if (!decide) return;
+        Read& read = state->source[i];
+        if (read.asked) return;
+        read.asked = true;
+        const int lastLine = i == 0 ? kFirstSourceLastLine : kSecondSourceLastLine;
+        auto arrive = [state, decide, i](std::optional<WaveBulletin> bulletin, FetchFailure failure) {
+            state->source[i].arrived = true;
+            state->source[i].bulletin = std::move(bulletin);
+            state->source[i].failure = failure;
+            (*decide)();
+        };
+        if (!urls.value(i).isValid()) {
+            QTimer::singleShot(0, run, [arrive] { arrive(std::nullopt, FetchFailure::Unreadable); });
             return;
         }
-        m_platform.http().get(HttpRequest{url, {}, limits::kWaveBulletin}, run,
-                              [this, lastLine, next](const HttpResponse& r) {
-                                  if (!r.ok() || r.body.isEmpty()) {
-                                      lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
-                                      return next(std::nullopt);
-                                  }
+        m_platform.http().get(HttpRequest{urls.at(i), {}, limits::kWaveBulletin}, run,
+                              [lastLine, arrive](const HttpResponse& r) {
+                                  if (!r.ok() || r.body.isEmpty())
+                                      return arrive(std::nullopt, r.ok() ? FetchFailure::Unreadable : r.failure);
                                   auto bulletin = parseWaveBulletin(r.body, lastLine);
-                                  lastFailure = bulletin ? FetchFailure::None : FetchFailure::Unreadable;
-                                  next(std::move(bulletin));
+                                  const FetchFailure f = bulletin ? FetchFailure::None : FetchFailure::Unreadable;
+                                  arrive(std::move(bulletin), f);
                               });
     };
-
-    readSource(urls.at(0), kFirstSourceLastLine, [=, this](std::optional<WaveBulletin> first) {
-        bool stale = false;
-        if (first) {
-            adopt(*first);
+    *decide = [this, state, ask, done, before] {
+        if (state->decided) return;
+        const Read& first = state->source[0];
+        if (!first.arrived) return;
+        bool stale = true;
+        if (first.bulletin) {
+            data = before;
+            adopt(*first.bulletin);
             const QDateTime limit = m_platform.clock().now().addSecs(-kFreshnessSeconds);
             stale = data.isEmpty() || data.first().date < limit;
-            if (!stale) {
-                m_source = Source::First;
-                if (done) done(true);
-                return;
-            }
         }
-        readSource(urls.at(1), kSecondSourceLastLine, [=, this](std::optional<WaveBulletin> second) {
-            if (second) {
-                data.clear();
-                adopt(*second);
-                m_source = Source::Second;
-                if (done) done(true);
-                return;
-            }
-            if (first) {
-                // Only the stale forecast: say so, and keep it.
-                m_source = Source::First;
-                if (delegate) delegate->noForecastAvailable();
-                return;
-            }
-            if (done) done(false);
-        });
-    });
+        lastFailure = first.failure;
+        if (!stale) return finish(Source::First, true, done, *state);
+        const Read& second = state->source[1];
+        if (!second.asked) return ask(1);
+        if (!second.arrived) return;
+        lastFailure = second.failure;
+        if (second.bulletin) {
+            data.clear();
+            adopt(*second.bulletin);
+            return finish(Source::Second, true, done, *state);
+        }
+        if (first.bulletin) {
+            // Only the stale forecast: say so, and keep it.
+            state->decided = true;
+            m_source = Source::First;
+            if (delegate) delegate->noForecastAvailable();
+            return;
+        }
+        finish(Source::None, false, done, *state);
+    };
+    ask(0);
+    if (m_concurrentSources) ask(1);
+}
+
+template <class State> void Buoy::finish(Source source, bool ok, Completion done, State& state)
+{
+    state.decided = true;
+    m_source = source;
+    // A second source still on its way is not needed any more.
+    if (ok && source == Source::First && state.source[1].asked && !state.source[1].arrived && m_fetch)
+        m_fetch->deleteLater();
+    if (done) done(ok);
 }
 
 } // namespace tw

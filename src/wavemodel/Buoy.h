@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 namespace tw {
 
@@ -47,6 +48,11 @@ public:
     // completion (true: a forecast; false: none could be read) or, when only
     // a stale forecast exists, with the delegate's noForecastAvailable.
     void collectDataFromNOAA(const QString& station, Completion done);
+    // Asks both sources at once (the answer is the same; it saves a round
+    // trip when the first is not enough). Off by default.
+    void setConcurrentSources(bool on) { m_concurrentSources = on; }
+    // Drops the running read: its answers touch nothing, nothing is called.
+    void cancel();
 
     // The UTC instant of a bulletin line of this record's cycle.
     [[nodiscard]] QDateTime fromUTCtoLocal(const QString& day, const QString& hour) const;
@@ -73,6 +79,8 @@ private:
     Platform& m_platform;
     QPointer<QObject> m_fetch;
     Source m_source = Source::None;
+    bool m_concurrentSources = false;
+    template <class State> void finish(Source source, bool ok, Completion done, State& state);
 };
 
 } // namespace tw

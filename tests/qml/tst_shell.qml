@@ -42,7 +42,7 @@ TestCase {
         compare(screens.currentIndex, 0)
         tabs.currentIndex = 1
         compare(screens.currentIndex, 1)
-        compare(screens.children[1].screenTitle, "Great Lakes Buoys")
+        compare(screens.children[1].objectName, "buoyScreen")
     }
 
     function test_barTextIsReadable() {

@@ -27,10 +27,8 @@ ApplicationWindow {
         ForecastStack {
             objectName: "forecastScreen"
         }
-        PlaceholderScreen {
+        BuoyContainerVC2View {
             objectName: "buoyScreen"
-            screenTitle: "Great Lakes Buoys"
-            note: "Pick a Great Lakes station to see its newest observation."
         }
     }
 

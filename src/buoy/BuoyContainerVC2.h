@@ -1,0 +1,177 @@
+#pragma once
+
+#include "MapViewController2.h"
+#include "pages/IntroContainerViewController2.h"
+#include "settings/TCVC.h"
+#include "wavemodel/Buoy.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <memory>
+
+namespace tw {
+
+class Platform;
+class BuoyNew;
+
+// The Great Lakes screen: the station map (or the list of its stations),
+// the title block with the station and the time of its newest report, and
+// the row of buoy pages. A pick collects the station's observations, checks
+// for a current wave-model forecast, then reads the lightstation reports or,
+// when the forecast is stale, the tides. The views only bind to it.
+class BuoyContainerVC2 : public QObject,
+                         public MapViewControllerDelegate2,
+                         public IntroContainerParent2,
+                         public BuoyDelegate,
+                         public TCVCDelegate {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString updated READ updated NOTIFY changed)
+    // "darkGray", or "lightGray" once the station's pages are viewed.
+    Q_PROPERTY(QString updatedColor READ updatedColor NOTIFY changed)
+    Q_PROPERTY(bool loadingVisible READ loadingVisible NOTIFY changed)
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY changed)
+    Q_PROPERTY(bool spinning READ spinning NOTIFY changed)
+    Q_PROPERTY(bool swipeVisible READ swipeVisible NOTIFY changed)
+    Q_PROPERTY(bool titleVisible READ titleVisible NOTIFY changed)
+    // 0.95 while a refresh runs over the shown data, else 1.
+    Q_PROPERTY(double contentAlpha READ contentAlpha NOTIFY changed)
+    Q_PROPERTY(bool isList READ isList NOTIFY changed)
+    Q_PROPERTY(bool isMap READ isMap NOTIFY changed)
+    // The flip button's image: "hamburger" (to the list) or "bluemapicon".
+    Q_PROPERTY(QString flipImage READ flipImage NOTIFY changed)
+    // The stations of the map as rows: {name, number, dataType, image}.
+    Q_PROPERTY(QVariantList stations READ stations NOTIFY stationsChanged)
+    Q_PROPERTY(tw::IntroContainerViewController2* pages READ pages CONSTANT)
+    Q_PROPERTY(tw::TCVC* terms READ terms CONSTANT)
+    Q_PROPERTY(QObject* mapModel READ mapModel CONSTANT)
+    Q_PROPERTY(QObject* pinViews READ pinViews CONSTANT)
+public:
+    // Concurrent asks for the observations, both bulletins and the
+    // lightstation page at once and decides in the same order as Serial,
+    // which asks for each when the sequence reaches it.
+    enum class Mode { Concurrent, Serial };
+
+    explicit BuoyContainerVC2(Platform& platform, QObject* parent = nullptr);
+    ~BuoyContainerVC2() override;
+
+    // The view is there and start-up is done: the screen loads once both
+    // have happened.
+    Q_INVOKABLE void attach();
+    void setReady();
+
+    Q_INVOKABLE void refreshButton();
+    Q_INVOKABLE void flip();
+    Q_INVOKABLE void hideButton();
+    Q_INVOKABLE void cancel() { emit buoyContainerDidCancel(); }
+    Q_INVOKABLE void settingsAction() { emit performSegue(QStringLiteral("showSettings")); }
+    Q_INVOKABLE void showSimpleSettings() { emit performSegue(QStringLiteral("showSimpleSettings")); }
+    Q_INVOKABLE void rateOnAppStore();
+    // The callout accessory of pin `index`, or row `index` of the list.
+    Q_INVOKABLE void calloutAccessoryTapped(int index) { m_map.calloutAccessoryTapped(index); }
+    Q_INVOKABLE void pickRow(int row) { m_map.calloutAccessoryTapped(row); }
+
+    [[nodiscard]] QString title() const { return m_title; }
+    [[nodiscard]] QString updated() const { return m_updated; }
+    [[nodiscard]] QString updatedColor() const { return m_updatedColor; }
+    [[nodiscard]] bool loadingVisible() const { return m_loadingVisible; }
+    [[nodiscard]] QString loadingText() const { return m_loadingText; }
+    [[nodiscard]] bool spinning() const { return m_spinning; }
+    [[nodiscard]] bool swipeVisible() const { return m_swipeVisible; }
+    [[nodiscard]] bool titleVisible() const { return m_titleVisible; }
+    [[nodiscard]] double contentAlpha() const { return m_contentAlpha; }
+    [[nodiscard]] bool isList() const { return m_isList; }
+    [[nodiscard]] bool isMap() const { return m_isMap; }
+    [[nodiscard]] QString flipImage() const { return m_flipImage; }
+    [[nodiscard]] QVariantList stations();
+    [[nodiscard]] IntroContainerViewController2* pages() { return &m_pages; }
+    [[nodiscard]] TCVC* terms() { return &m_terms; }
+    [[nodiscard]] QObject* mapModel() { return m_map.mapView(); }
+    [[nodiscard]] QObject* pinViews() { return &m_map; }
+    [[nodiscard]] MapViewController2& map() { return m_map; }
+    [[nodiscard]] Buoy* forecastBuoy() const { return m_forecastBuoy; }
+    // A collection is under way.
+    [[nodiscard]] bool collecting() const { return bool(m_run); }
+    void setMode(Mode mode) { m_mode = mode; }
+
+    // MapViewControllerDelegate2
+    void mapDidStartLoading() override;
+    void mapDidFinishLoading() override;
+    void mapViewControllerDidSelectBuoy(const QString& number, const QString& name, const QString& dataType,
+                                        const QString& tideStation, const QString& latitude,
+                                        const QString& longitude) override;
+    // IntroContainerParent2
+    BuoyNew* buoy() override { return m_buoy; }
+    void viewingSomething(qint64) override {}
+    void viewingBuoyData() override;
+    // BuoyDelegate
+    void noForecastAvailable() override;
+    // TCVCDelegate
+    void tcvcDidAgree() override;
+    Q_INVOKABLE void simpmleSettingsDidCancel() { emit dismiss(); }
+    Q_INVOKABLE void settingsDidCancel() { emit dismiss(); }
+
+    // The collection sequence for the station of `buoy`.
+    void collectData();
+
+    static constexpr char kExampleName[] = "SOUTH MICHIGAN (EXAMPLE)";
+    static constexpr char kExampleNumber[] = "45007";
+    static constexpr char kErrorTitle[] = "Error Loading Buoy Data";
+    static constexpr char kErrorMessage[] = "This buoy may be offline. Please try a different buoy";
+
+signals:
+    void changed();
+    void stationsChanged();
+    void performSegue(const QString& identifier);
+    void dismiss();
+    void buoyContainerDidCancel();
+    // A collection ended (with data shown or with the error).
+    void collectionFinished(bool withData);
+
+private:
+    struct Run;
+    void viewDidLoad();
+    void advance(const std::shared_ptr<Run>& run);
+    void startForecast(const std::shared_ptr<Run>& run);
+    void startLightstations(const std::shared_ptr<Run>& run);
+    void observationFailed();
+    void regularFinish(const std::shared_ptr<Run>& run);
+    void lightstationsArrived(const std::shared_ptr<Run>& run);
+    void staleFinish(const std::shared_ptr<Run>& run);
+    void staleFinishRest();
+    void showContent();
+    void loadingFinished();
+    void countLoad();
+    void setTitleT1();
+    void setTitleT2();
+    [[nodiscard]] QString lastUpdated(const QDateTime& when) const;
+    void update() { emit changed(); }
+
+    Platform& m_platform;
+    MapViewController2 m_map;
+    BuoyNew* m_buoy;
+    QPointer<Buoy> m_forecastBuoy;
+    IntroContainerViewController2 m_pages;
+    TCVC m_terms;
+    Mode m_mode = Mode::Concurrent;
+    std::shared_ptr<Run> m_run;
+    bool m_attached = false;
+    bool m_ready = false;
+    bool m_loaded = false;
+
+    QString m_title;
+    QString m_updated;
+    QString m_updatedColor = QStringLiteral("darkGray");
+    bool m_loadingVisible = true;
+    QString m_loadingText;
+    bool m_spinning = false;
+    bool m_swipeVisible = false;
+    bool m_titleVisible = false;
+    double m_contentAlpha = 1.0;
+    bool m_isList = false;
+    bool m_isMap = false;
+    QString m_flipImage = QStringLiteral("hamburger");
+};
+
+} // namespace tw

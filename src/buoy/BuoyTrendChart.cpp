@@ -1,0 +1,85 @@
+#include "BuoyTrendChart.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QVariantMap>
+#include <cmath>
+
+namespace tw {
+
+namespace {
+
+float field(const QVariant& entry, const char* key)
+{
+    return entry.toMap().value(QLatin1String(key)).toFloat();
+}
+
+// A number in its shortest form, up to seven significant digits.
+QString shortest(float v)
+{
+    return QString::number(double(v), 'g', 7);
+}
+
+// "h:mm" on a twelve-hour clock without AM or PM: 13:05 is "1:05", 00:50 "12:50".
+QString twelveHourTime(const QTime& t)
+{
+    const int h = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    return QStringLiteral("%1:%2").arg(h).arg(t.minute(), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+double buoyTrendTop(std::optional<float> swellMax, std::optional<float> windMax)
+{
+    if (!swellMax || !windMax) return 0;
+    // The whole parts compared as the design does (a truncation toward 0).
+    return std::trunc(*swellMax) > std::trunc(*windMax) ? double(*swellMax) : double(*windMax);
+}
+
+Chart buoyTrendChart(const QVariantList& history, std::optional<float> swellMax, std::optional<float> windMax,
+                     int offsetSeconds)
+{
+    Chart c;
+    c.x = {0, 12};
+    c.y = {0, buoyTrendTop(swellMax, windMax)};
+    for (qsizetype i = 0; i < history.size(); ++i)
+        c.points.append(QPointF(double(i), double(field(history[i], "sigWvHt"))));
+    c.areaFill = {135, 206, 250, 0.5};
+    c.symbol = ChartSymbol{6, ChartColor{135, 206, 250, 1}, std::nullopt, std::nullopt};
+    c.title = QString::fromUtf8(kBuoyTrendTitle);
+    c.titlePoints = 10;
+    c.titleDrop = 2.5;
+
+    c.xAxis.title = QStringLiteral("Time");
+    c.xAxis.majorTickLength = -10;
+    const QTimeZone zone = QTimeZone(offsetSeconds);
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        const QDateTime date = history[i].toMap().value(QStringLiteral("date")).toDateTime();
+        c.xAxis.labels.append({double(i), date.isValid() ? twelveHourTime(date.toTimeZone(zone).time()) : QString()});
+        c.xAxis.majorTicks.append(double(i));
+    }
+
+    c.yAxis.title = QStringLiteral("Wave Height (ft)");
+    c.yAxis.labelOffset = 15;
+    c.yAxis.majorTickLength = -10;
+    c.yAxis.minorTickLength = -5;
+    c.yAxis.minorTicksPerInterval = 1;
+    c.yAxis.majorTicks = automaticTicks(c.y, 1);
+    for (double t : c.yAxis.majorTicks) c.yAxis.labels.append({t, wholeNumberText(t)});
+    return c;
+}
+
+QStringList buoyTrendTitles(const QVariantList& history)
+{
+    QStringList titles;
+    for (const QVariant& e : history) {
+        const float height = field(e, "sigWvHt"), period = field(e, "sigWvPer"), direction = field(e, "sigWvDir");
+        QString t = shortest(height) + QStringLiteral("ft @ ") + shortest(period) + QLatin1Char('s');
+        // The masculine ordinal indicator, as the design writes it.
+        if (std::fabs(direction) >= 1) t += QLatin1Char(' ') + shortest(direction) + QChar(0x00BA);
+        titles.append(t);
+    }
+    return titles;
+}
+
+} // namespace tw

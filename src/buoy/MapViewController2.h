@@ -1,0 +1,65 @@
+#pragma once
+
+#include "map/MapModel.h"
+#include "map/PinViewProvider.h"
+#include "platform/Backend.h"
+
+#include <QObject>
+
+namespace tw {
+
+class Platform;
+
+// What the buoy map tells its screen.
+class MapViewControllerDelegate2 {
+public:
+    virtual ~MapViewControllerDelegate2() = default;
+    virtual void mapDidStartLoading() = 0;
+    virtual void mapDidFinishLoading() = 0;
+    // A picked station; the position as "%f" texts.
+    virtual void mapViewControllerDidSelectBuoy(const QString& number, const QString& name, const QString& dataType,
+                                                const QString& tideStation, const QString& latitude,
+                                                const QString& longitude) = 0;
+};
+
+// The map of the Great Lakes stations the backend knows: pins in three
+// colours (green for the last pick, red offline, yellow with data), a pick
+// through the pin's callout accessory remembered in the installation record.
+class MapViewController2 : public QObject, public PinViewProvider {
+    Q_OBJECT
+public:
+    explicit MapViewController2(Platform& platform, QObject* parent = nullptr);
+
+    MapViewControllerDelegate2* delegate = nullptr; // not owned
+    [[nodiscard]] MapModel* mapView() { return &m_map; }
+    [[nodiscard]] const QList<Record>& buoyArray() const { return m_buoyArray; }
+
+    // The region over the lakes, then the stations.
+    void viewDidLoad();
+    // The callout accessory of pin `index` (of the map's annotations).
+    void calloutAccessoryTapped(int index);
+    // The same for the first pin of station `number`; false when none.
+    bool pickStation(const QString& number);
+
+    [[nodiscard]] CustomAnnotationView viewForAnnotation(const CustomAnnotation& a) override;
+
+    static constexpr double kLatitude = 41.0522;
+    static constexpr double kLongitude = -82.4846;
+    static constexpr double kSpanMeters = 965606.4; // 600 miles
+
+private:
+    void pinStuffOnMap();
+    void pinRecords(bool typeFromDataType);
+    [[nodiscard]] static CustomAnnotation pinOf(const Record& r);
+
+    Platform& m_platform;
+    MapModel m_map;
+    QList<Record> m_buoyArray;
+};
+
+inline constexpr char kBuoyOfflineTitle[] = "Buoy Offline";
+inline constexpr char kBuoyOfflineMessage[] =
+    "Sorry, this buoy appears to be offline. If you think you are seeing this message in error, please contact us "
+    "and we will make sure to get this buoy data online ASAP.";
+
+} // namespace tw

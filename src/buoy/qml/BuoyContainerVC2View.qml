@@ -1,0 +1,312 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tidewren
+import Tidewren.Core
+
+// The Great Lakes screen: the station map or its list, the station's title
+// block, and the row of buoy pages. It only shows what the view model says.
+Page {
+    id: page
+    objectName: "buoyView"
+    property var vc: Buoys
+
+    Component.onCompleted: vc.attach()
+
+    header: PageHeader {
+        title: "Great Lakes"
+        BarButton {
+            objectName: "flipButton"
+            Accessible.name: page.vc.isList ? "Show the map" : "Show the list of stations"
+            // "hamburger" turns to the list, "bluemapicon" back to the map.
+            text: page.vc.flipImage === "hamburger" ? "\u2630" : "Map"
+            pixelSize: page.vc.flipImage === "hamburger" ? 22 : 15
+            onClicked: page.vc.flip()
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            id: contentView
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+
+            // The flip: the front container turns over to show the other.
+            Flipable {
+                id: flipable
+                anchors.fill: parent
+                property bool flipped: page.vc.isList
+                front: Item {
+                    objectName: "mapContainerView"
+                    anchors.fill: parent
+                    visible: !flipable.flipped || rotation.angle < 90
+                    MapItem {
+                        id: map
+                        objectName: "buoyMap"
+                        anchors.fill: parent
+                        model: page.vc.mapModel
+                        pinViews: page.vc.pinViews
+                        tileLayer: MapLayers.tiles
+                        onCalloutAccessoryTapped: (index) => page.vc.calloutAccessoryTapped(index)
+                        PinchHandler {
+                            target: null
+                            property real last: 1
+                            onActiveChanged: last = 1
+                            onActiveScaleChanged: {
+                                map.zoomBy(activeScale / last, centroid.position.x, centroid.position.y)
+                                last = activeScale
+                            }
+                        }
+                    }
+                    // What the pins mean.
+                    Rectangle {
+                        objectName: "legendView"
+                        anchors.left: parent.left
+                        anchors.bottom: parent.bottom
+                        anchors.margins: 8
+                        visible: parent.height >= 200
+                        width: legend.implicitWidth + 14
+                        height: legend.implicitHeight + 10
+                        radius: 3
+                        color: "#E6FFFFFF"
+                        border.color: "#555555"
+                        border.width: 1
+                        Column {
+                            id: legend
+                            anchors.centerIn: parent
+                            spacing: 3
+                            Repeater {
+                                model: [{ "swatch": "#16A34A", "text": "Your station" },
+                                        { "swatch": "#FACC15", "text": "Reporting" },
+                                        { "swatch": "#DC2626", "text": "Offline" }]
+                                Row {
+                                    required property var modelData
+                                    spacing: 5
+                                    Rectangle {
+                                        width: 10
+                                        height: 10
+                                        radius: 5
+                                        color: parent.modelData.swatch
+                                        border.color: "#555555"
+                                        border.width: 0.5
+                                        anchors.verticalCenter: parent.verticalCenter
+                                    }
+                                    Label {
+                                        text: parent.modelData.text
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: 10
+                                        color: Theme.textColor
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    Label {
+                        anchors.top: parent.top
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.topMargin: 8
+                        padding: 5
+                        text: "Tap a station, then its arrow"
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: Theme.textColor
+                        background: Rectangle { color: "#DDFFFFFF"; radius: 4 }
+                    }
+                }
+                back: Rectangle {
+                    objectName: "listContainerView"
+                    anchors.fill: parent
+                    color: "white"
+                    visible: flipable.flipped || rotation.angle >= 90
+                    ListView {
+                        id: list
+                        objectName: "stationList"
+                        anchors.fill: parent
+                        clip: true
+                        model: page.vc.stations
+                        ScrollBar.vertical: ScrollBar {}
+                        delegate: ItemDelegate {
+                            id: row
+                            required property var modelData
+                            required property int index
+                            objectName: "stationRow" + index
+                            width: ListView.view.width
+                            onClicked: page.vc.pickRow(index)
+                            contentItem: RowLayout {
+                                spacing: 10
+                                Rectangle {
+                                    width: 12
+                                    height: 12
+                                    radius: 6
+                                    color: row.modelData.image === "greenButton" ? "#16A34A"
+                                         : row.modelData.image === "redButton" ? "#DC2626"
+                                         : row.modelData.image === "yellowButton" ? "#FACC15" : "#969CA0"
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: row.modelData.name
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    color: Theme.textColor
+                                }
+                                Label {
+                                    text: row.modelData.number
+                                    textFormat: Text.PlainText
+                                    color: Theme.secondaryTextColor
+                                    font.pixelSize: 12
+                                }
+                                Label {
+                                    text: "\u203A"
+                                    font.pixelSize: 20
+                                    color: Theme.secondaryTextColor
+                                }
+                            }
+                        }
+                    }
+                }
+                transform: Rotation {
+                    id: rotation
+                    origin.x: flipable.width / 2
+                    origin.y: flipable.height / 2
+                    axis.x: 0
+                    axis.y: 1
+                    axis.z: 0
+                    angle: flipable.flipped ? 180 : 0
+                    Behavior on angle { NumberAnimation { duration: 600; easing.type: Easing.InOutQuad } }
+                }
+            }
+
+            // The loading box.
+            Rectangle {
+                objectName: "loadingView"
+                anchors.centerIn: parent
+                visible: page.vc.loadingVisible
+                width: 170
+                height: 110
+                radius: 10
+                color: "#CC1E2A30"
+                border.color: "white"
+                border.width: 1
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 8
+                    BusyIndicator {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        running: page.vc.spinning
+                        width: 40
+                        height: 40
+                    }
+                    Label {
+                        objectName: "loadingLabel"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: page.vc.loadingText
+                        textFormat: Text.PlainText
+                        color: "white"
+                        font.bold: true
+                    }
+                }
+                MouseArea { anchors.fill: parent }
+            }
+        }
+
+        // ---- the title block
+        Rectangle {
+            id: titleView
+            objectName: "titleView"
+            Layout.fillWidth: true
+            Layout.preferredHeight: titleColumn.implicitHeight + 14
+            visible: page.vc.titleVisible
+            opacity: page.vc.contentAlpha
+            color: "white"
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.AllButtons
+                onWheel: (wheel) => wheel.accepted = true
+            }
+            Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: "#D8DCE0" }
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 4
+                spacing: 4
+                BarButton {
+                    objectName: "hideButton"
+                    Accessible.name: "Hide the station"
+                    contentItem: Label {
+                        text: "\u25BE"
+                        font.pixelSize: 18
+                        color: Theme.barColor
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    onClicked: page.vc.hideButton()
+                }
+                ColumnLayout {
+                    id: titleColumn
+                    Layout.fillWidth: true
+                    spacing: 1
+                    Label {
+                        objectName: "buoyNameLabel"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        // Long station names shrink before the number is cut.
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 11
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        font.bold: true
+                        font.pixelSize: 16
+                        text: page.vc.title
+                        color: "#3A3A3A"
+                    }
+                    Label {
+                        objectName: "monthLabel"
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        textFormat: Text.PlainText
+                        text: page.vc.updated
+                        // Light grey, still readable on white.
+                        color: page.vc.updatedColor === "lightGray" ? "#8A8A8A" : "#555555"
+                        font.pixelSize: 12
+                    }
+                }
+                BarButton {
+                    objectName: "refreshButton"
+                    Accessible.name: "Refresh"
+                    contentItem: Label {
+                        text: "\u21BB"
+                        font.pixelSize: 22
+                        color: Theme.barColor
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    onClicked: page.vc.refreshButton()
+                }
+            }
+        }
+
+        // ---- the buoy pages
+        PageRow {
+            objectName: "buoyPanel"
+            Layout.fillWidth: true
+            Layout.preferredHeight: page.vc.swipeVisible
+                                    ? Math.min(App.device.tablet ? 520 : 330, Math.max(120, (column.height - titleView.height) * 0.6))
+                                    : 0
+            visible: page.vc.swipeVisible
+            opacity: page.vc.contentAlpha
+            container: page.vc.pages
+            pageDelegate: BuoyPage {}
+            MouseArea {
+                anchors.fill: parent
+                z: -1
+                acceptedButtons: Qt.AllButtons
+            }
+        }
+    }
+}

@@ -1,0 +1,126 @@
+#include "APPChildViewController2.h"
+
+#include "buoy/BuoyNew.h"
+#include "buoy/BuoySummary.h"
+#include "buoy/BuoyTrendChart.h"
+#include "charts/ChartModel.h"
+#include "platform/Backend.h"
+#include "platform/Openers.h"
+#include "platform/Platform.h"
+#include "platform/Scheduler.h"
+
+namespace tw {
+
+APPChildViewController2::APPChildViewController2(Platform& platform, BuoyNew* buoy, int index, int numberOfPages,
+                                                 QObject* parent)
+    : QObject(parent), m_platform(platform), m_buoy(buoy), m_index(index), m_numberOfPages(numberOfPages)
+{
+}
+
+BuoyNew* APPChildViewController2::buoy() const
+{
+    return m_buoy;
+}
+
+const QStringList& APPChildViewController2::staffUsers()
+{
+    static const QStringList users{QStringLiteral("tidewren-operator"), QStringLiteral("tidewren-forecaster"),
+                                   QStringLiteral("tidewren-maintainer")};
+    return users;
+}
+
+QString APPChildViewController2::panel() const
+{
+    switch (m_index) {
+    case 0:
+        return QStringLiteral("summary");
+    case 1:
+        return QStringLiteral("trend");
+    case 2:
+        return QStringLiteral("rate");
+    default:
+        return m_noteText.isEmpty() ? QStringLiteral("lightstation") : QStringLiteral("note");
+    }
+}
+
+void APPChildViewController2::viewDidLoad()
+{
+    const QString name = m_platform.backend().currentUser().value(QStringLiteral("name")).toString();
+    m_staffLabelsVisible = !name.isEmpty() && staffUsers().contains(name);
+    switch (m_index) {
+    case 0:
+        m_summaryVisible = true;
+        m_ratePanelVisible = false;
+        if (m_buoy) weatherActionOnlyNoWaves();
+        break;
+    case 1:
+        m_summaryVisible = false;
+        m_ratePanelVisible = false;
+        m_trendVisible = true;
+        if (m_buoy) {
+            m_trendChart = new ChartModel(this);
+            const int offset = m_platform.clock().offsetFromUtc();
+            m_trendChart->setChart(
+                buoyTrendChart(m_buoy->waveHeightHistoryArray, m_buoy->swellMax, m_buoy->windMax, offset),
+                buoyTrendTitles(m_buoy->waveHeightHistoryArray), QStringLiteral("%1"));
+        }
+        break;
+    case 2:
+        m_summaryVisible = false;
+        m_trendVisible = false;
+        m_ratePanelVisible = true;
+        break;
+    default: {
+        // A lightstation section's report, or the row's last page.
+        const int section = m_index - 3;
+        if (m_buoy && section < m_buoy->lightHouseTitleArray.size() && m_index < m_numberOfPages - 1) {
+            m_lightstationTitle = m_buoy->lightHouseTitleArray.at(section);
+            // The report is the piece's text up to the end of its block.
+            for (const QString& line : m_buoy->lightHouseDataArray.value(section)) {
+                const qsizetype end = line.indexOf(QLatin1String("</pre"), 0, Qt::CaseInsensitive);
+                if (end >= 0) {
+                    if (!line.left(end).trimmed().isEmpty()) m_lightstationLines.append(line.left(end));
+                    break;
+                }
+                m_lightstationLines.append(line);
+            }
+        } else if (m_index == m_numberOfPages - 1) {
+            m_noteText = QString::fromUtf8(kNoCurrentForecast);
+        }
+        break;
+    }
+    }
+}
+
+void APPChildViewController2::weatherActionOnlyNoWaves()
+{
+    if (!m_buoy) return;
+    const BuoySummary s = BuoySummary::of(*m_buoy);
+    m_summary = QVariantMap{
+        {"airTempLabel", QStringLiteral("Swipe me ->")},
+        {"currentWindLabel", QStringLiteral("Water Temp (\u2109)")},
+        {"weatherTempLabel", s.waterTemp},
+        {"weatherLabel", QStringLiteral("Air Temp (\u2109)")},
+        {"surfSpotLabel", s.airTemp},
+        {"waterImageView", QStringLiteral("weather64")},
+        {"waveHeightLabel", QStringLiteral("Sig Wave Ht (ft)")},
+        {"sigWvHLabel", s.sigWaveHeight},
+        {"groundSwellLabel", QStringLiteral("Pressure (inHg)")},
+        {"windSwellLabel", s.pressure},
+        {"waveHeightImageView", QStringLiteral("ocean")},
+        {"waveEnergyTitleLabel", QStringLiteral("Wind Speed (kts)")},
+        {"totalEnergyLabel", s.windSpeed},
+        {"maxEnergy1Label", s.windDirection},
+        {"maxEnergy2Label", s.gust},
+        {"maxEnergy3Label", QString()},
+        {"energyImageView", QStringLiteral("wind64")},
+    };
+    m_weatherButtonVisible = false;
+}
+
+void APPChildViewController2::rateAction()
+{
+    m_platform.openers().openInStore(QUrl(m_platform.settings().storePageUrl));
+}
+
+} // namespace tw

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace tw {
+
+class BuoyNew;
+class ChartModel;
+class Platform;
+class APPChildViewControllerDelegate2;
+
+// One page of the buoy row; its index decides the panel. Page 0 is the
+// summary of the newest observation, page 1 the wave-height trend, page 2
+// the rate panel, pages 3 and on one lightstation section each, and the
+// last of those rows a note that the wave model has no current forecast.
+// The page reads the buoy screen's record; it fetches nothing.
+class APPChildViewController2 : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(int index READ index CONSTANT)
+    Q_PROPERTY(QString panel READ panel CONSTANT)
+    Q_PROPERTY(bool summaryVisible READ summaryVisible CONSTANT)
+    // The summary's labels by their outlet names (airTempLabel ...).
+    Q_PROPERTY(QVariantMap summary READ summary CONSTANT)
+    Q_PROPERTY(bool weatherButtonVisible READ weatherButtonVisible CONSTANT)
+    Q_PROPERTY(bool trendVisible READ trendVisible CONSTANT)
+    Q_PROPERTY(tw::ChartModel* trendChart READ trendChart CONSTANT)
+    Q_PROPERTY(bool ratePanelVisible READ ratePanelVisible CONSTANT)
+    Q_PROPERTY(bool staffLabelsVisible READ staffLabelsVisible CONSTANT)
+    Q_PROPERTY(QString lightstationTitle READ lightstationTitle CONSTANT)
+    Q_PROPERTY(QStringList lightstationLines READ lightstationLines CONSTANT)
+    Q_PROPERTY(QString noteText READ noteText CONSTANT)
+public:
+    APPChildViewController2(Platform& platform, BuoyNew* buoy, int index, int numberOfPages, QObject* parent = nullptr);
+
+    APPChildViewControllerDelegate2* delegate = nullptr; // not owned
+
+    void viewDidLoad();
+    // Fills the summary panel from the record.
+    void weatherActionOnlyNoWaves();
+
+    [[nodiscard]] int index() const { return m_index; }
+    [[nodiscard]] QString panel() const;
+    [[nodiscard]] bool summaryVisible() const { return m_summaryVisible; }
+    [[nodiscard]] QVariantMap summary() const { return m_summary; }
+    [[nodiscard]] bool weatherButtonVisible() const { return m_weatherButtonVisible; }
+    [[nodiscard]] bool trendVisible() const { return m_trendVisible; }
+    [[nodiscard]] ChartModel* trendChart() const { return m_trendChart; }
+    [[nodiscard]] bool ratePanelVisible() const { return m_ratePanelVisible; }
+    [[nodiscard]] bool staffLabelsVisible() const { return m_staffLabelsVisible; }
+    [[nodiscard]] QString lightstationTitle() const { return m_lightstationTitle; }
+    [[nodiscard]] QStringList lightstationLines() const { return m_lightstationLines; }
+    [[nodiscard]] QString noteText() const { return m_noteText; }
+    [[nodiscard]] BuoyNew* buoy() const;
+
+    // The rate panel's rate button: the product's store page.
+    Q_INVOKABLE void rateAction();
+
+    // Users whose name shows the staff-only labels.
+    static const QStringList& staffUsers();
+    static constexpr char kNoCurrentForecast[] =
+        "The wave model has no current forecast for this station: its newest run is more than two days old.";
+
+private:
+    Platform& m_platform;
+    QPointer<BuoyNew> m_buoy;
+    int m_index = 0;
+    int m_numberOfPages = 3;
+    bool m_summaryVisible = false;
+    QVariantMap m_summary;
+    bool m_weatherButtonVisible = true;
+    bool m_trendVisible = false;
+    ChartModel* m_trendChart = nullptr;
+    bool m_ratePanelVisible = false;
+    bool m_staffLabelsVisible = false;
+    QString m_lightstationTitle;
+    QStringList m_lightstationLines;
+    QString m_noteText;
+};
+
+} // namespace tw
