@@ -3,10 +3,12 @@
 #include "Cli.h"
 #include "app/AppRoot.h"
 #include "buoy/BuoyNew.h"
+#include "charts/ChartModel.h"
 #include "forecast/AWCStation.h"
 #include "forecast/PeriodIcons.h"
 #include "forecast/WeatherTVC.h"
 #include "pages/APPChildViewController.h"
+#include "pages/APPChildViewController2.h"
 #include "platform/AlertPresenter.h"
 #include "platform/HttpClient.h"
 #include "platform/Openers.h"
@@ -99,11 +101,115 @@ QJsonObject forecastState(AppRoot& root)
     };
 }
 
+QJsonObject buoyState(AppRoot& root)
+{
+    BuoyContainerVC2& vc = root.buoys();
+    Platform& p = root.platform();
+    // The pages a view would show now.
+    QJsonObject summary;
+    if (auto* page = vc.pages()->viewControllerAtIndex(0)) {
+        const QVariantMap s = page->summary();
+        summary = QJsonObject{{"waterTemp", s.value("weatherTempLabel").toString()},
+                              {"airTemp", s.value("surfSpotLabel").toString()},
+                              {"sigWaveHeight", s.value("sigWvHLabel").toString()},
+                              {"pressure", s.value("windSwellLabel").toString()},
+                              {"windSpeed", s.value("totalEnergyLabel").toString()},
+                              {"windDirection", s.value("maxEnergy1Label").toString()},
+                              {"gust", s.value("maxEnergy2Label").toString()}};
+    }
+    QJsonObject trend;
+    auto* trendPage = vc.pages()->viewControllerAtIndex(1);
+    if (trendPage && trendPage->trendChart()) {
+        const Chart& c = trendPage->trendChart()->chart();
+        QJsonArray labels, values;
+        for (const AxisLabel& l : c.xAxis.labels) labels.append(l.text);
+        // Heights in their shortest single-precision form.
+        auto height = [](double v) { return QString::number(float(v), 'g', 7).toDouble(); };
+        for (const QPointF& v : c.points) values.append(height(v.y()));
+        trend = QJsonObject{{"title", c.title},
+                            {"yRange", QJsonArray{height(c.y.location), height(c.y.length)}},
+                            {"xLabels", labels},
+                            {"values", values}};
+    }
+    QJsonArray pins;
+    for (const CustomAnnotation& a : vc.map().mapView()->annotations())
+        pins.append(QJsonObject{{"number", a.number}, {"image", vc.map().viewForAnnotation(a).image}});
+    Backend& backend = p.backend();
+    auto installation = [&backend](const char* key) { return QJsonValue::fromVariant(backend.installationValue(key)); };
+    return QJsonObject{
+        {"title", vc.title()},
+        {"updated", vc.updated()},
+        {"updatedColor", vc.updatedColor()},
+        {"summary", summary},
+        {"trend", trend},
+        {"pages", QJsonObject{{"count", vc.pages()->numberOfPages()}, {"current", vc.pages()->currentIndex()}}},
+        {"pins", pins},
+        {"installation", QJsonObject{{"glName", installation("glName")},
+                                     {"glNumber", installation("glNumber")},
+                                     {"loadsGL", installation("loadsGL")},
+                                     {"loadsbc", installation("loadsbc")}}},
+        {"alerts", alertsJson(p)},
+        {"requests", requestsJson(p)},
+    };
+}
+
+void buoyScreenCommand(CliContext& ctx, const QStringList& args)
+{
+    struct Action {
+        QString verb;
+        QString station;
+        int n = 0;
+    };
+    QList<Action> actions;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& verb = args[i];
+        if (verb == QLatin1String("pick")) {
+            if (args.value(i + 1).isEmpty()) return ctx.usage(QStringLiteral("pick takes a station number"));
+            actions.append({verb, args.value(i + 1)});
+            i += 1;
+        } else if (verb == QLatin1String("page")) {
+            const auto n = ctx.number(QStringLiteral("page"), args.value(i + 1), 0, 999);
+            if (!n) return;
+            actions.append({verb, {}, int(*n)});
+            i += 1;
+        } else if (verb == QLatin1String("refresh") || verb == QLatin1String("flip")) {
+            actions.append({verb});
+        } else {
+            return ctx.usage(
+                QStringLiteral("unknown action '%1' (actions: pick NUMBER, refresh, flip, page N)").arg(verb));
+        }
+    }
+    Platform& p = ctx.platform;
+    p.scheduler().setScale(0);
+    auto* root = new AppRoot(p, &p);
+    BuoyContainerVC2& vc = root->buoys();
+    bool shown = false;
+    QObject::connect(&vc, &BuoyContainerVC2::collectionFinished, &vc, [&shown](bool withData) { shown = withData; });
+    root->start();
+    vc.attach();
+    waitUntilQuiet(p);
+    for (const Action& a : actions) {
+        if (a.verb == QLatin1String("pick")) {
+            if (!vc.map().pickStation(a.station))
+                return ctx.usage(QStringLiteral("pick: no station '%1' on the map").arg(a.station));
+        } else if (a.verb == QLatin1String("refresh")) {
+            vc.refreshButton();
+        } else if (a.verb == QLatin1String("flip")) {
+            vc.flip();
+        } else if (a.verb == QLatin1String("page")) {
+            vc.pages()->setCurrentIndex(a.n);
+        }
+        waitUntilQuiet(p);
+    }
+    ctx.finish(buoyState(*root), shown ? 0 : 1, QStringLiteral("the screen ends showing no station data"));
+}
+
 void screenCommand(CliContext& ctx, const QStringList& args)
 {
+    if (args.value(0) == QLatin1String("buoy")) return buoyScreenCommand(ctx, args);
     if (args.value(0) != QLatin1String("forecast")) {
-        ctx.usage(args.isEmpty() ? QStringLiteral("screen takes a screen name: forecast")
-                                 : QStringLiteral("unknown screen '%1' (screens: forecast)").arg(args.value(0)));
+        ctx.usage(args.isEmpty() ? QStringLiteral("screen takes a screen name: forecast, buoy")
+                                 : QStringLiteral("unknown screen '%1' (screens: forecast, buoy)").arg(args.value(0)));
         return;
     }
     // The actions, checked before anything runs.
@@ -184,7 +290,8 @@ void screenCommand(CliContext& ctx, const QStringList& args)
 void addScreenCommands(std::map<QString, CommandInfo>& commands)
 {
     commands[QStringLiteral("screen")] = {
-        QStringLiteral("screen forecast [tap LAT LON | zone | refresh | agree | alert-button N | page N]..."),
+        QStringLiteral("screen forecast [tap LAT LON | zone | refresh | agree | alert-button N | page N]...\n"
+                       "  screen buoy [pick NUMBER | refresh | flip | page N]..."),
         screenCommand};
 }
 

@@ -351,6 +351,21 @@ QVariantMap MapItem::coordinateAt(double x, double y) const
     return {{QStringLiteral("latitude"), g.latitude}, {QStringLiteral("longitude"), g.longitude}};
 }
 
+QPointF MapItem::pointAt(double latitude, double longitude) const
+{
+    return m_model ? m_model->pointForCoordinate(GeoPoint{latitude, longitude}) : QPointF();
+}
+
+QPointF MapItem::calloutAccessoryPoint() const
+{
+    if (!m_model) return {-1, -1};
+    const auto& pins = m_model->annotations();
+    if (m_selected < 0 || m_selected >= pins.size()) return {-1, -1};
+    const CustomAnnotation& a = pins[m_selected];
+    if (viewFor(a).rightCalloutImage.isEmpty()) return {-1, -1};
+    return accessoryRect(calloutRect(m_model->pointForCoordinate(a.coordinate), a.title)).center();
+}
+
 void MapItem::mousePressEvent(QMouseEvent* e)
 {
     m_pressAt = m_lastDrag = e->position();

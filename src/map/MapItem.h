@@ -55,6 +55,10 @@ public:
     Q_INVOKABLE void panBy(double dx, double dy);
     // The coordinate under a point, for views and tests.
     Q_INVOKABLE QVariantMap coordinateAt(double x, double y) const;
+    // Where a coordinate is in the view.
+    Q_INVOKABLE QPointF pointAt(double latitude, double longitude) const;
+    // The centre of the open callout's accessory; (-1, -1) when none shows.
+    Q_INVOKABLE QPointF calloutAccessoryPoint() const;
 
     [[nodiscard]] int baseMapBand() const { return m_lastBand; }
     [[nodiscard]] bool graticule() const { return m_graticule; }

@@ -87,6 +87,51 @@ private slots:
         QVERIFY(zoneAsked);
     }
 
+    void theGreatLakesScreenPicksAStation()
+    {
+        QTemporaryDir dir;
+        const QStringList at{"--now", "2018-09-25T01:30:00Z", "screen", "buoy"};
+        // First start: the example station, its summary and trend.
+        CliResult r = runCli(dir.path(), at, m_env);
+        QCOMPARE(r.exitCode, 0);
+        QJsonValue s = r.value();
+        QCOMPARE(s["title"].toString(), QStringLiteral("SOUTH MICHIGAN (EXAMPLE) - 45007"));
+        QCOMPARE(s["updated"].toString(), QStringLiteral("Last Updated: 09/25/18 12:50 AM"));
+        QCOMPARE(s["summary"]["waterTemp"].toString(), QStringLiteral("66.9"));
+        QCOMPARE(s["summary"]["gust"].toString(), QStringLiteral("Gusting to 27 kts"));
+        QCOMPARE(s["trend"]["xLabels"].toArray().size(), 12);
+        QCOMPARE(s["trend"]["xLabels"].toArray().last().toString(), QStringLiteral("12:50"));
+        QCOMPARE(s["trend"]["values"].toArray().first().toDouble(), 4.59);
+        QCOMPARE(s["pages"]["count"].toInt(), 3);
+        QCOMPARE(s["pins"].toArray().size(), 172);
+        QCOMPARE(s["installation"]["loadsbc"].toInt(), 1);
+        QVERIFY(s["installation"]["glName"].isNull());
+
+        // A pick of the demo's stale station: the lightstation sections read
+        // for the example station get their pages, then the last page.
+        r = runCli(dir.path(), at + QStringList{"pick", "45005", "page", "3"}, m_env);
+        QCOMPARE(r.exitCode, 0);
+        s = r.value();
+        QCOMPARE(s["title"].toString(), QStringLiteral("WEST ERIE - 16 NM NW of Lorain, OH - 45005"));
+        QCOMPARE(s["pages"].toObject(), (QJsonObject{{"count", 7}, {"current", 3}}));
+        QCOMPARE(s["installation"]["glNumber"].toString(), QStringLiteral("45005"));
+        QCOMPARE(s["installation"]["loadsGL"].toInt(), 1);
+        QJsonArray green;
+        for (const QJsonValue& pin : s["pins"].toArray())
+            if (pin["image"] == "greenButton") green.append(pin["number"]);
+        QCOMPARE(green, QJsonArray{"45005"});
+
+        // The pick is kept; a station that is not there is refused.
+        r = runCli(dir.path(), at, m_env);
+        QCOMPARE(r.value()["installation"]["loadsbc"].toInt(), 4); // one a completed load
+        QCOMPARE(r.value()["pages"]["count"].toInt(), 4);          // nothing read before in this run
+        QCOMPARE(r.value()["title"].toString(), QStringLiteral("WEST ERIE - 16 NM NW of Lorain, OH - 45005"));
+        r = runCli(dir.path(), at + QStringList{"pick", "NOPE"}, m_env);
+        QCOMPARE(r.exitCode, 2);
+        r = runCli(dir.path(), at + QStringList{"wave"}, m_env);
+        QCOMPARE(r.exitCode, 2);
+    }
+
     void badActionsAreRefusedBeforeAnythingRuns()
     {
         QTemporaryDir dir;

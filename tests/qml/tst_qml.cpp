@@ -16,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQuickTest>
+#include <ctime>
 
 // What the tests may do beyond the views.
 class TestHooks : public QObject {
@@ -59,6 +60,11 @@ public:
         if (m_root)
             m_root->forecast().map().mapView()->setRegion({{latitude, longitude}, spanMeters, spanMeters}, false);
     }
+    // The same for the Great Lakes map.
+    Q_INVOKABLE void showBuoyRegion(double latitude, double longitude, double spanMeters)
+    {
+        if (m_root) m_root->buoys().map().mapView()->setRegion({{latitude, longitude}, spanMeters, spanMeters}, false);
+    }
     void setRoot(tw::AppRoot* root) { m_root = root; }
     int lastPressed = -1;
 
@@ -98,6 +104,9 @@ private:
 
 int main(int argc, char** argv)
 {
+    // Times on screen are the device's: the same device everywhere.
+    qputenv("TZ", "UTC");
+    tzset();
     QGuiApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     Setup setup;

@@ -11,7 +11,7 @@ function find(item, name) {
         if (!list) continue
         for (let i = 0; i < list.length; ++i) if (kids.indexOf(list[i]) < 0) kids.push(list[i])
     }
-    for (const extra of [item.contentItem, item.header, item.footer, item.overlay]) {
+    for (const extra of [item.contentItem, item.header, item.footer, item.overlay, item.front, item.back]) {
         if (extra && extra !== item && kids.indexOf(extra) < 0) kids.push(extra)
     }
     for (let i = 0; i < kids.length; ++i) {
@@ -30,7 +30,7 @@ function all(item, out) {
         if (!list) continue
         for (let i = 0; i < list.length; ++i) all(list[i], out)
     }
-    for (const extra of [item.contentItem, item.header, item.footer, item.overlay]) {
+    for (const extra of [item.contentItem, item.header, item.footer, item.overlay, item.front, item.back]) {
         if (extra && extra !== item) all(extra, out)
     }
     return out

@@ -23,8 +23,12 @@ struct Outcome : tw::BuoyDelegate {
 };
 
 // Runs a fetch where the first and second sources answer as given.
-Outcome run(TestPlatform& p, Buoy& b, const tw::HttpResponse& first, const tw::HttpResponse& second)
+// Both sources asked at once (`atOnce`) or the second only when needed:
+// the outcome is the same.
+Outcome run(TestPlatform& p, Buoy& b, const tw::HttpResponse& first, const tw::HttpResponse& second,
+            bool atOnce = false)
 {
+    b.setConcurrentSources(atOnce);
     const QList<QUrl> urls =
         Buoy::sourceUrls(p->settings().waveModelFirstUrl, p->settings().waveModelSecondUrl, "45007", p->clock().now());
     p->setHttpClient(
@@ -152,18 +156,24 @@ private slots:
     {
         QTest::addColumn<QString>("now");
         QTest::addColumn<int>("source");
+        QTest::addColumn<bool>("atOnce");
         // may17_00 starts at 2024-05-17 00:00 UTC.
-        QTest::newRow("47 hours old stays") << "2024-05-18T23:00:00Z" << int(Buoy::Source::First);
-        QTest::newRow("49 hours old is replaced") << "2024-05-19T01:00:00Z" << int(Buoy::Source::Second);
+        for (bool atOnce : {false, true}) {
+            const char* how = atOnce ? " (both asked at once)" : "";
+            QTest::addRow("47 hours old stays%s", how) << "2024-05-18T23:00:00Z" << int(Buoy::Source::First) << atOnce;
+            QTest::addRow("49 hours old is replaced%s", how)
+                << "2024-05-19T01:00:00Z" << int(Buoy::Source::Second) << atOnce;
+        }
     }
     void freshnessDecidesTheSource()
     {
         QFETCH(QString, now);
         QFETCH(int, source);
+        QFETCH(bool, atOnce);
         TestPlatform p("", now);
         Buoy b(*p);
         const auto o = run(p, b, RecordingHttpClient::ok(readFixture("wavemodel/may17_00.bull")),
-                           RecordingHttpClient::ok(readFixture("wavemodel/may15_00.bull")));
+                           RecordingHttpClient::ok(readFixture("wavemodel/may15_00.bull")), atOnce);
         QCOMPARE(o.completions, 1);
         QVERIFY(o.success);
         QCOMPARE(int(b.source()), source);
@@ -185,10 +195,15 @@ private slots:
         QTest::addColumn<bool>("success");
         QTest::addColumn<int>("noForecast");
         QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("atOnce");
         // The first is stale at this clock whenever it is readable.
-        QTest::newRow("unreadable first, readable second") << false << true << 1 << true << 0 << 24;
-        QTest::newRow("both unreadable") << false << false << 1 << false << 0 << 0;
-        QTest::newRow("stale first, no second") << true << false << 0 << false << 1 << 48;
+        for (bool atOnce : {false, true}) {
+            const char* how = atOnce ? " (both asked at once)" : "";
+            QTest::addRow("unreadable first, readable second%s", how)
+                << false << true << 1 << true << 0 << 24 << atOnce;
+            QTest::addRow("both unreadable%s", how) << false << false << 1 << false << 0 << 0 << atOnce;
+            QTest::addRow("stale first, no second%s", how) << true << false << 0 << false << 1 << 48 << atOnce;
+        }
     }
     void outcomes()
     {
@@ -198,13 +213,15 @@ private slots:
         QFETCH(bool, success);
         QFETCH(int, noForecast);
         QFETCH(int, entries);
+        QFETCH(bool, atOnce);
         TestPlatform p("", "2024-06-30T00:00:00Z");
         Buoy b(*p);
         const auto o = run(p, b,
                            firstReadable ? RecordingHttpClient::ok(readFixture("wavemodel/may17_00.bull"))
                                          : RecordingHttpClient::notFound(),
                            secondReadable ? RecordingHttpClient::ok(readFixture("wavemodel/may15_00.bull"))
-                                          : RecordingHttpClient::transportError());
+                                          : RecordingHttpClient::transportError(),
+                           atOnce);
         QCOMPARE(o.completions, completions);
         QCOMPARE(o.success, success);
         QCOMPARE(o.noForecast, noForecast);

@@ -1,0 +1,605 @@
+// The Great Lakes screen: the station map, the collection sequence against
+// the fixture server (asked at once or one after the other, with the same
+// outcome), the page row and its reports, and the pages' contents.
+#include "FixtureServer.h"
+#include "TestPlatform.h"
+#include "buoy/BuoyContainerVC2.h"
+#include "buoy/BuoyNew.h"
+#include "buoy/BuoySummary.h"
+#include "buoy/BuoyTrendChart.h"
+#include "buoy/MapViewController2.h"
+#include "charts/ChartModel.h"
+#include "pages/APPChildViewController2.h"
+#include "pages/IntroContainerViewController2.h"
+#include "platform/AlertPresenter.h"
+#include "platform/EmbeddedBackend.h"
+#include "platform/HttpClient.h"
+#include "platform/Scheduler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimeZone>
+#include <QtTest>
+#include <ctime>
+
+using tw::BuoyContainerVC2;
+using Mode = tw::BuoyContainerVC2::Mode;
+
+Q_DECLARE_METATYPE(tw::BuoyContainerVC2::Mode)
+
+namespace {
+
+const QString kNow = QStringLiteral("2018-09-25T01:30:00Z");
+
+QJsonArray demoRoutes()
+{
+    QFile f(QStringLiteral(TIDEWREN_SOURCE_DIR "/tools/demo/routes.json"));
+    if (!f.open(QIODevice::ReadOnly)) qFatal("no demo routes");
+    return QJsonDocument::fromJson(f.readAll()).array();
+}
+
+// The demo's answers with `extra` routes in front of them.
+QJsonArray routesWith(const QJsonArray& extra)
+{
+    QJsonArray routes = extra;
+    for (const QJsonValue& v : demoRoutes()) routes.append(v);
+    return routes;
+}
+
+// Both bulletin sources of `station` unreadable, or the first stale and the
+// second missing.
+QJsonArray noBulletins(const QString& station)
+{
+    return {QJsonObject{{"host", "nomads.ncep.noaa.gov"},
+                        {"pathPattern", QStringLiteral(".*/gfswave\\.%1\\.bull").arg(station)},
+                        {"status", 404}}};
+}
+QJsonArray staleBulletin(const QString& station)
+{
+    return {QJsonObject{{"host", "nomads.ncep.noaa.gov"},
+                        {"pathPattern", QStringLiteral(".*/18/wave/.*/gfswave\\.%1\\.bull").arg(station)},
+                        {"file", "wavemodel/stale_45005_demo.bull"}},
+            noBulletins(station).first()};
+}
+
+tw::Record station(const QString& number, const QString& name, const QString& dataType, const QString& tide = QString(),
+                   const QVariant& lat = 42.674, const QVariant& lon = -87.026)
+{
+    return {{"greatLakes", true},  {"number", number}, {"name", name},    {"dataType", dataType},
+            {"tideStation", tide}, {"latitude", lat},  {"longitude", lon}};
+}
+
+QStringList titles(const tw::AlertQueue& alerts)
+{
+    QStringList out;
+    for (const tw::Alert& a : alerts.shown()) out << a.title;
+    return out;
+}
+
+int requestsTo(tw::Platform& p, const QString& part)
+{
+    int n = 0;
+    for (const tw::HttpLogEntry& e : p.http().log()) n += e.url.toString().contains(part) ? 1 : 0;
+    return n;
+}
+
+// A screen on a fresh platform, loaded as the window loads it.
+struct Screen {
+    Screen(FixtureServer& server, Mode mode, const QList<tw::Record>& stations = {},
+           const QVariantMap& installation = {})
+        : p(server.prefix(), kNow)
+    {
+        if (!p->embeddedBackend().open()) qFatal("no backend");
+        QString error;
+        if (!stations.isEmpty() && !p->embeddedBackend().replaceRecords("BritishBuoy", stations, &error))
+            qFatal("stations: %s", qPrintable(error));
+        for (auto it = installation.begin(); it != installation.end(); ++it)
+            p->backend().setInstallationValue(it.key(), it.value());
+        vc = std::make_unique<BuoyContainerVC2>(*p);
+        vc->setMode(mode);
+        QObject::connect(vc.get(), &BuoyContainerVC2::collectionFinished, vc.get(),
+                         [this](bool withData) { finished << withData; });
+        vc->attach();
+        vc->setReady();
+        settle();
+    }
+    void settle(int finishes = 1)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= finishes && !vc->collecting(), 10000);
+        QTest::qWait(30);
+    }
+    void pick(const QString& number)
+    {
+        const int before = int(finished.size());
+        QVERIFY(vc->map().pickStation(number));
+        settle(before + 1);
+    }
+    [[nodiscard]] tw::APPChildViewController2* page(int i) { return vc->pages()->viewControllerAtIndex(i); }
+    QVariant installation(const char* key) { return p->backend().installationValue(key); }
+
+    TestPlatform p;
+    std::unique_ptr<BuoyContainerVC2> vc;
+    QList<bool> finished;
+};
+
+// What the map tells its screen.
+struct MapDelegate : tw::MapViewControllerDelegate2 {
+    QStringList calls;
+    QStringList picked;
+    void mapDidStartLoading() override { calls << "mapDidStartLoading"; }
+    void mapDidFinishLoading() override { calls << "mapDidFinishLoading"; }
+    void mapViewControllerDidSelectBuoy(const QString& number, const QString& name, const QString& dataType,
+                                        const QString& tideStation, const QString& latitude,
+                                        const QString& longitude) override
+    {
+        calls << "didSelect";
+        picked = {number, name, dataType, tideStation, latitude, longitude};
+    }
+};
+
+// A parent for the buoy page row alone.
+struct RowParent : tw::IntroContainerParent2 {
+    explicit RowParent(tw::Platform& p) : record(p) {}
+    tw::BuoyNew record;
+    QStringList reports;
+    tw::BuoyNew* buoy() override { return &record; }
+    void viewingSomething(qint64 section) override { reports << QStringLiteral("section %1").arg(section); }
+    void viewingBuoyData() override { reports << "buoy"; }
+};
+
+QVariantMap historyEntry(const QDateTime& date, float height, float period, float direction)
+{
+    return {{"date", date}, {"sigWvHt", height}, {"sigWvPer", period}, {"sigWvDir", direction}};
+}
+
+} // namespace
+
+class TestBuoyScreen : public QObject {
+    Q_OBJECT
+    FixtureServer m_server{QStringLiteral(TIDEWREN_FIXTURES_DIR)};
+
+    static void modes()
+    {
+        QTest::addColumn<Mode>("mode");
+        QTest::newRow("asked at once") << Mode::Concurrent;
+        QTest::newRow("one after the other") << Mode::Serial;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The device five hours behind UTC, as in the winter on the lakes.
+        qputenv("TZ", "EST5");
+        tzset();
+        QVERIFY(m_server.start());
+    }
+    void init() { QVERIFY(m_server.setRoutes(demoRoutes())); }
+
+    // ---- the map
+
+    void stationsArePinnedInTheirColours()
+    {
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        QString error;
+        tw::Record hidden = station("H1", "Ocean", "Weather");
+        hidden["greatLakes"] = false;
+        QVERIFY(p->embeddedBackend().replaceRecords(
+            "BritishBuoy",
+            {station("A1", "Alpha", "Weather", "8", "42.674"), station("B1", "Bravo", "Buoy"),
+             station("C1", "Charlie", "Lighthouse"), station("P1", "Picked", "Weather"),
+             station("P2", "Picked", "Buoy"), hidden},
+            &error));
+        p->backend().setInstallationValue("glName", "Picked");
+        tw::MapViewController2 map(*p);
+        MapDelegate d;
+        map.delegate = &d;
+        map.viewDidLoad();
+        QCOMPARE(map.mapView()->region().center.latitude, 41.0522);
+        QCOMPARE(map.mapView()->region().spanNorthSouthMeters, 965606.4);
+        QTRY_VERIFY(d.calls.contains("mapDidFinishLoading"));
+        QCOMPARE(d.calls.first(), QStringLiteral("mapDidStartLoading"));
+        const auto& pins = map.mapView()->annotations();
+        QCOMPARE(pins.size(), 5);
+        QStringList images, types;
+        for (const auto& pin : pins) {
+            images << map.viewForAnnotation(pin).image;
+            types << pin.type;
+        }
+        // Both stations named as the stored pick are green, whatever their type.
+        QCOMPARE(images, (QStringList{"yellowButton", "redButton", "", "greenButton", "greenButton"}));
+        QCOMPARE(types, (QStringList{"Weather", "Weather", "Weather", "Weather", "Weather"}));
+        QCOMPARE(pins.at(0).tideStation, QString(""));
+        QVERIFY(!pins.at(0).tideStation.isNull());
+        QCOMPARE(map.viewForAnnotation(pins.at(0)).rightCalloutImage, QStringLiteral("rightArrow"));
+        QVERIFY(map.viewForAnnotation(pins.at(0)).canShowCallout);
+    }
+
+    void aPickIsSavedAndHandedOver()
+    {
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        QString error;
+        QVERIFY(p->embeddedBackend().replaceRecords(
+            "BritishBuoy", {station("A1", "Alpha", "Weather", "8", "42.674"), station("C1", "Charlie", "Lighthouse")},
+            &error));
+        tw::MapViewController2 map(*p);
+        MapDelegate d;
+        map.delegate = &d;
+        map.viewDidLoad();
+        QTRY_VERIFY(d.calls.contains("mapDidFinishLoading"));
+        map.calloutAccessoryTapped(0);
+        // Handed over at once, the single-precision position as "%f".
+        QCOMPARE(d.picked, (QStringList{"A1", "Alpha", "Weather", "", "42.674000", "-87.026001"}));
+        QCOMPARE(p->backend().installationValue("glName").toString(), QStringLiteral("Alpha"));
+        QCOMPARE(p->backend().installationValue("glNumber").toString(), QStringLiteral("A1"));
+        QCOMPARE(p->backend().installationValue("glDataType").toString(), QStringLiteral("Weather"));
+        QCOMPARE(p->backend().installationValue("latitudegl").toFloat(), 42.674f);
+        QCOMPARE(p->backend().installationValue("loadsGL").toInt(), 1);
+        // After the save the pins are made again: the pick is green, and a
+        // type other than "Weather" becomes "Buoy".
+        QSignalSpy repinned(map.mapView(), &tw::MapModel::annotationsChanged);
+        QTRY_COMPARE(map.mapView()->annotations().at(1).type, QStringLiteral("Buoy"));
+        QVERIFY(repinned.size() >= 2); // removed, then added again
+        QCOMPARE(map.viewForAnnotation(map.mapView()->annotations().at(0)).image, QStringLiteral("greenButton"));
+        // A type that is neither is picked like a station with data.
+        map.calloutAccessoryTapped(1);
+        QCOMPARE(d.picked.mid(0, 3), (QStringList{"C1", "Charlie", "Lighthouse"}));
+        QCOMPARE(p->backend().installationValue("loadsGL").toInt(), 2);
+        QCOMPARE(p->alerts().shown().size(), 0);
+    }
+
+    void anOfflineStationCannotBePicked()
+    {
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        QString error;
+        QVERIFY(p->embeddedBackend().replaceRecords("BritishBuoy", {station("B1", "Bravo", "Buoy")}, &error));
+        tw::MapViewController2 map(*p);
+        MapDelegate d;
+        map.delegate = &d;
+        map.viewDidLoad();
+        QTRY_VERIFY(d.calls.contains("mapDidFinishLoading"));
+        map.calloutAccessoryTapped(0);
+        QCOMPARE(p->alerts().title(), QStringLiteral("Buoy Offline"));
+        QVERIFY(p->alerts().message().startsWith("Sorry, this buoy appears to be offline."));
+        QVERIFY(!d.calls.contains("didSelect"));
+        QVERIFY(!p->backend().installationValue("glName").isValid());
+        map.calloutAccessoryTapped(7); // no such pin: nothing
+    }
+
+    void stationsFailToLoad()
+    {
+        TestPlatform p; // the store is never opened: queries fail
+        QDir(p->dataDir()).mkpath("backend.sqlite");
+        tw::MapViewController2 map(*p);
+        MapDelegate d;
+        map.delegate = &d;
+        map.viewDidLoad();
+        QTRY_COMPARE(p->alerts().title(), QStringLiteral("Error"));
+        QCOMPARE(p->alerts().message(), QStringLiteral("Please try again..."));
+        QVERIFY(!d.calls.contains("mapDidFinishLoading"));
+    }
+
+    // ---- the collection sequence
+
+    void firstStartShowsTheExampleStation_data() { modes(); }
+    void firstStartShowsTheExampleStation()
+    {
+        QFETCH(Mode, mode);
+        Screen s(m_server, mode);
+        QCOMPARE(s.finished, QList<bool>{true});
+        QCOMPARE(s.vc->title(), QStringLiteral("SOUTH MICHIGAN (EXAMPLE) - 45007"));
+        // 00:50 UTC, five hours behind.
+        QCOMPARE(s.vc->updated(), QStringLiteral("Last Updated: 09/24/18 7:50 PM"));
+        QVERIFY(!s.vc->loadingVisible() && s.vc->swipeVisible() && s.vc->titleVisible());
+        QCOMPARE(s.vc->contentAlpha(), 1.0);
+        QCOMPARE(s.vc->pages()->numberOfPages(), 3);
+        QCOMPARE(s.installation("loadsbc").toInt(), 1);
+        QCOMPARE(s.vc->buoy()->lightHouseTitleArray.size(), 3);
+        QCOMPARE(s.vc->forecastBuoy()->source(), tw::Buoy::Source::First);
+        QCOMPARE(requestsTo(*s.p, "datagetter"), 0);
+        const QVariantMap summary = s.page(0)->summary();
+        QCOMPARE(summary.value("weatherTempLabel").toString(), QStringLiteral("66.9"));
+        QCOMPARE(summary.value("windSwellLabel").toString(), QStringLiteral("30.49"));
+        QCOMPARE(s.page(1)->trendChart()->count(), 12);
+        QCOMPARE(s.p->alerts().shown().size(), 0);
+    }
+
+    void aStoredPickWithAStaleForecastSkipsTheTides_data() { modes(); }
+    void aStoredPickWithAStaleForecastSkipsTheTides()
+    {
+        QFETCH(Mode, mode);
+        Screen s(m_server, mode, {}, {{"glName", "WEST ERIE"}, {"glNumber", "45005"}, {"glDataType", "Weather"}});
+        QCOMPARE(s.vc->title(), QStringLiteral("WEST ERIE - 45005"));
+        QVERIFY(s.vc->buoy()->tideStation.isNull());
+        QCOMPARE(requestsTo(*s.p, "datagetter"), 0);
+        // No lightstation reports were read: the three pages and the last.
+        QVERIFY(!s.vc->buoy()->lightHouseNumberArray);
+        QCOMPARE(s.vc->pages()->numberOfPages(), 4);
+        QCOMPARE(s.page(3)->noteText(), QString::fromUtf8(tw::APPChildViewController2::kNoCurrentForecast));
+        // The title tells the time of the newest report in the history.
+        QCOMPARE(s.vc->updated(), QStringLiteral("Last Updated: 09/24/18 7:50 PM"));
+        QCOMPARE(s.installation("loadsbc").toInt(), 1);
+        QVERIFY(!s.vc->loadingVisible());
+    }
+
+    void aStaleForecastFetchesTheTidesOfAPickedStation_data() { modes(); }
+    void aStaleForecastFetchesTheTidesOfAPickedStation()
+    {
+        QFETCH(Mode, mode);
+        QVERIFY(m_server.setRoutes(routesWith(staleBulletin("S1"))));
+        Screen s(m_server, mode, {station("45007", "South", "Weather"), station("S1", "Stale", "Weather", "8638863")});
+        // The first collection (45007) reads the lightstation reports.
+        QCOMPARE(s.vc->pages()->numberOfPages(), 3);
+        s.pick("S1");
+        QCOMPARE(requestsTo(*s.p, "product=predictions"), 1);
+        QCOMPARE(s.vc->buoy()->tideDictionary->value("predictions").toArray().size(), 192);
+        // The reports read before give one page a section, then the last.
+        QCOMPARE(s.vc->pages()->numberOfPages(), 3 + 4);
+        QCOMPARE(s.page(3)->lightstationTitle(), QStringLiteral("W. Vancouver & N. Shore"));
+        QCOMPARE(s.page(3)->lightstationLines(), (QStringList{"Cloudy 15 NW3 2FT CHP LO W", "  two spaces stay"}));
+        QCOMPARE(s.page(6)->noteText(), QString::fromUtf8(tw::APPChildViewController2::kNoCurrentForecast));
+        QCOMPARE(s.installation("loadsbc").toInt(), 2);
+        QCOMPARE(s.vc->title(), QStringLiteral("Stale - S1"));
+    }
+
+    void noForecastAtAllIsTheRegularFinish_data() { modes(); }
+    void noForecastAtAllIsTheRegularFinish()
+    {
+        QFETCH(Mode, mode);
+        QVERIFY(m_server.setRoutes(routesWith(noBulletins("45007"))));
+        Screen s(m_server, mode);
+        QCOMPARE(s.finished, QList<bool>{true});
+        QCOMPARE(s.vc->forecastBuoy()->source(), tw::Buoy::Source::None);
+        QCOMPARE(s.vc->pages()->numberOfPages(), 3);
+        QCOMPARE(s.vc->buoy()->lightHouseTitleArray.size(), 3);
+    }
+
+    void anObservationFailureKeepsWhatWasShown_data() { modes(); }
+    void anObservationFailureKeepsWhatWasShown()
+    {
+        QFETCH(Mode, mode);
+        Screen s(m_server, mode, {station("45007", "South", "Weather"), station("X1", "Gone", "Weather")});
+        const QString shown = s.page(0)->summary().value("weatherTempLabel").toString();
+        QVERIFY(m_server.setRoutes(routesWith(
+            {QJsonObject{{"host", "www.ndbc.noaa.gov"}, {"path", "/data/realtime2/X1.txt"}, {"status", 404}}})));
+        m_server.clearLog();
+        s.pick("X1");
+        QCOMPARE(s.finished.last(), false);
+        QCOMPARE(titles(s.p->alerts()), QStringList{"Error Loading Buoy Data"});
+        QCOMPARE(s.p->alerts().message(), QStringLiteral("This buoy may be offline. Please try a different buoy"));
+        QVERIFY(!s.vc->loadingVisible() && s.vc->swipeVisible() && s.vc->titleVisible());
+        QCOMPARE(s.page(0)->summary().value("weatherTempLabel").toString(), shown);
+        QCOMPARE(s.installation("loadsbc").toInt(), 1);
+        // Nothing after the observations is asked for once they failed.
+        if (mode == Mode::Serial) QCOMPARE(requestsTo(*s.p, "gfswave.X1"), 0);
+    }
+
+    void aStationWithoutDataKeepsLoading()
+    {
+        Screen s(m_server, Mode::Concurrent,
+                 {station("45007", "South", "Weather"), station("C1", "Odd", "Lighthouse")});
+        QVERIFY(s.vc->map().pickStation("C1"));
+        QTest::qWait(200);
+        QVERIFY(s.vc->loadingVisible());
+        QCOMPARE(s.finished.size(), 1);
+        QCOMPARE(requestsTo(*s.p, "C1"), 0);
+    }
+
+    void theLastOfTwoQuickPicksIsShown()
+    {
+        Screen s(m_server, Mode::Concurrent,
+                 {station("45007", "South", "Weather"), station("A1", "Alpha", "Weather"),
+                  station("B1", "Bravo", "Weather")});
+        QVERIFY(s.vc->map().pickStation("A1"));
+        QVERIFY(s.vc->map().pickStation("B1"));
+        QTRY_VERIFY_WITH_TIMEOUT(s.finished.size() >= 2 && !s.vc->collecting(), 10000);
+        QTest::qWait(100);
+        QCOMPARE(s.vc->title(), QStringLiteral("Bravo - B1"));
+        QCOMPARE(s.vc->buoy()->number, QStringLiteral("B1"));
+        QCOMPARE(s.finished, (QList<bool>{true, true}));
+        QVERIFY(!s.vc->loadingVisible());
+    }
+
+    void theTitleShowsTheCalendarYear()
+    {
+        QVERIFY(m_server.setRoutes(routesWith({QJsonObject{
+            {"host", "www.ndbc.noaa.gov"},
+            {"path", "/data/realtime2/45007.txt"},
+            {"body", "#YY  MM DD hh mm WDIR WSPD GST  WVHT   DPD   APD MWD   PRES  ATMP  WTMP  DEWP  VIS PTDY  TIDE\n"
+                     "#yr  mo dy hr mn degT m/s  m/s     m   sec   sec degT   hPa  degC  degC  degC  nmi  hPa    ft\n"
+                     "2024 12 30 15 00 210 5.1 7.0 1.2 8 6.2 270 1013.2 -1.5 12.3 15.1 MM -1.3 MM\n"}}})));
+        Screen s(m_server, Mode::Concurrent);
+        QCOMPARE(s.vc->updated(), QStringLiteral("Last Updated: 12/30/24 10:00 AM"));
+        const QVariantMap summary = s.page(0)->summary();
+        QCOMPARE(summary.value("weatherTempLabel").toString(), QStringLiteral("54.1"));
+        QCOMPARE(summary.value("surfSpotLabel").toString(), QStringLiteral("29.3"));
+        QCOMPARE(summary.value("windSwellLabel").toString(), QStringLiteral("29.92"));
+        QCOMPARE(summary.value("totalEnergyLabel").toString(), QStringLiteral("10"));
+        QCOMPARE(summary.value("maxEnergy2Label").toString(), QStringLiteral("Gusting to 14 kts"));
+    }
+
+    void viewingTheStationPagesGreysTheTitle()
+    {
+        Screen s(m_server, Mode::Concurrent);
+        QCOMPARE(s.vc->updatedColor(), QStringLiteral("darkGray"));
+        s.vc->pages()->setCurrentIndex(1);
+        QCOMPARE(s.vc->updatedColor(), QStringLiteral("lightGray"));
+        QCOMPARE(s.vc->title(), QStringLiteral("SOUTH MICHIGAN (EXAMPLE) - 45007"));
+    }
+
+    void flipAndTerms()
+    {
+        Screen s(m_server, Mode::Concurrent);
+        QCOMPARE(s.vc->flipImage(), QStringLiteral("hamburger"));
+        QVERIFY(!s.vc->isList() && !s.vc->isMap());
+        s.vc->flip();
+        QVERIFY(s.vc->isList() && !s.vc->isMap());
+        QCOMPARE(s.vc->flipImage(), QStringLiteral("bluemapicon"));
+        QCOMPARE(s.vc->stations().size(), 172);
+        s.vc->flip();
+        QVERIFY(!s.vc->isList() && s.vc->isMap());
+        QCOMPARE(s.vc->flipImage(), QStringLiteral("hamburger"));
+        // A row of the list picks like the pin's arrow.
+        const QVariantList rows = s.vc->stations();
+        const int row = int(std::find_if(rows.cbegin(), rows.cend(),
+                                         [](const QVariant& v) { return v.toMap().value("number") == "45005"; }) -
+                            rows.cbegin());
+        QVERIFY(row < rows.size());
+        s.vc->pickRow(row);
+        QTRY_COMPARE(s.finished.size(), 2);
+        QCOMPARE(s.installation("glNumber").toString(), QStringLiteral("45005"));
+        QSignalSpy dismissed(s.vc.get(), &BuoyContainerVC2::dismiss);
+        s.vc->tcvcDidAgree();
+        QCOMPARE(s.installation("agreeTCC").toBool(), true);
+        QCOMPARE(dismissed.size(), 1);
+    }
+
+    // ---- the page row
+
+    void resetsAndPageReports()
+    {
+        TestPlatform p;
+        RowParent parent(*p);
+        parent.record.lightHouseTitleArray = {"One", "Two"};
+        tw::IntroContainerViewController2 row(*p, parent);
+        row.viewDidLoad();
+        QCOMPARE(row.numberOfPages(), 3);
+        QCOMPARE(row.indexBefore(0), -1);
+        QCOMPARE(row.indexAfter(2), -1);
+        row.backToInitialView(0);
+        QCOMPARE(row.numberOfPages(), 4);
+        row.backToInitialView(std::nullopt);
+        QCOMPARE(row.numberOfPages(), 4);
+        row.backToInitialView(2);
+        QCOMPARE(row.numberOfPages(), 6);
+        for (int i : {3, 4, 5, 1, 0}) row.setCurrentIndex(i);
+        QCOMPARE(parent.reports, (QStringList{"section 0", "section 1", "buoy", "buoy", "buoy"}));
+        // A reset goes back to page 0 without a report.
+        row.setCurrentIndex(5);
+        parent.reports.clear();
+        row.showingWeatherOnly(2);
+        QCOMPARE(row.numberOfPages(), 3);
+        QCOMPARE(row.currentIndex(), 0);
+        QVERIFY(parent.reports.isEmpty());
+        // Every request makes a new page.
+        QVERIFY(row.viewControllerAtIndex(1) != row.viewControllerAtIndex(1));
+        QVERIFY(!row.viewControllerAtIndex(3));
+    }
+
+    void pagesShowTheirPanel()
+    {
+        TestPlatform p;
+        tw::BuoyNew record(*p);
+        record.lightHouseTitleArray = {"Egg Island"};
+        record.lightHouseDataArray = {{"Fog 10 CLM RPLD", "</pre>", "<h3>Next</h3>"}};
+        auto page = [&](int index, int count) {
+            auto* pg = new tw::APPChildViewController2(*p, &record, index, count, &record);
+            pg->viewDidLoad();
+            return pg;
+        };
+        auto* summary = page(0, 3);
+        QCOMPARE(summary->panel(), QStringLiteral("summary"));
+        QVERIFY(!summary->staffLabelsVisible()); // the anonymous user has no name
+        QVERIFY(!summary->weatherButtonVisible());
+        // An empty record.
+        const QVariantMap s = summary->summary();
+        QCOMPARE(s.value("weatherTempLabel").toString(), QStringLiteral("--"));
+        QCOMPARE(s.value("sigWvHLabel").toString(), QStringLiteral("--"));
+        QCOMPARE(s.value("windSwellLabel").toString(), QStringLiteral("0.00"));
+        QCOMPARE(s.value("totalEnergyLabel").toString(), QStringLiteral("0"));
+        QCOMPARE(s.value("maxEnergy2Label").toString(), QStringLiteral("Gusting to 0 kts"));
+        QCOMPARE(s.value("airTempLabel").toString(), QStringLiteral("Swipe me ->"));
+        QCOMPARE(s.value("currentWindLabel").toString(), QStringLiteral("Water Temp (\u2109)"));
+        // The trend of an empty record: nothing plotted.
+        auto* trend = page(1, 3);
+        QVERIFY(trend->trendVisible() && !trend->summaryVisible());
+        QCOMPARE(trend->trendChart()->count(), 0);
+        QCOMPARE(trend->trendChart()->chart().y.length, 0.0);
+        QVERIFY(page(2, 3)->ratePanelVisible());
+        auto* light = page(3, 5);
+        QCOMPARE(light->lightstationTitle(), QStringLiteral("Egg Island"));
+        QCOMPARE(light->lightstationLines(), QStringList{"Fog 10 CLM RPLD"});
+        QVERIFY(page(4, 5)->noteText().startsWith("The wave model has no current forecast"));
+        // A page past the sections and before the last touches nothing.
+        auto* empty = page(5, 7);
+        QVERIFY(empty->lightstationTitle().isEmpty() && empty->noteText().isEmpty() && !empty->summaryVisible());
+    }
+
+    // ---- the summary and the trend
+
+    void summaryTexts_data()
+    {
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<QString>("expected");
+        namespace s = tw::buoysummary;
+        QTest::newRow("water 12.3") << s::fahrenheit("12.3") << "54.1";
+        QTest::newRow("water 0.0") << s::fahrenheit("0.0") << "--";
+        QTest::newRow("water --") << s::fahrenheit("--") << "--";
+        QTest::newRow("air -1.5") << s::fahrenheit("-1.5") << "29.3";
+        QTest::newRow("waves") << s::waveHeight("1.2", "8s", "270\u00B0") << "3.9 @ 8s 270\u00B0";
+        QTest::newRow("waves without direction") << s::waveHeight("1.2", "8s", "") << "3.9 @ 8s ";
+        QTest::newRow("waves 0.0") << s::waveHeight("0.0", "8s", "270") << "--";
+        QTest::newRow("waves --") << s::waveHeight("--", "--", "") << "--";
+        QTest::newRow("pressure") << s::pressure("1013.2") << "29.92";
+        QTest::newRow("pressure --") << s::pressure("--") << "--";
+        QTest::newRow("wind") << s::windSpeed("5.1") << "10";
+        QTest::newRow("wind --") << s::windSpeed("--") << "--";
+        QTest::newRow("gust") << s::gust("7.0") << "Gusting to 14 kts";
+        QTest::newRow("gust --") << s::gust("--") << "--";
+        QTest::newRow("huge") << s::windSpeed("1e300") << "0";
+    }
+    void summaryTexts()
+    {
+        QFETCH(QString, actual);
+        QFETCH(QString, expected);
+        QCOMPARE(actual, expected);
+    }
+
+    void trendChart()
+    {
+        const QDateTime t0(QDate(2024, 5, 17), QTime(18, 5), QTimeZone::utc());
+        QVariantList history;
+        for (int i = 0; i < 12; ++i) history.append(historyEntry(t0.addSecs(3600 * i), 0.5f + i * 0.01f, 8, 270));
+        // Below 1 foot: swellMax 4.x does not reach above windMax 4.0.
+        tw::Chart c = tw::buoyTrendChart(history, 4.61f, 4.0f, -5 * 3600);
+        QCOMPARE(c.y, (tw::ChartRange{0, 4.0}));
+        QCOMPARE(c.x, (tw::ChartRange{0, 12}));
+        QCOMPARE(c.points.size(), 12);
+        QCOMPARE(c.title, QStringLiteral("Swell Height Trend"));
+        // 13:05 and 00:50 local on a twelve-hour clock.
+        QCOMPARE(c.xAxis.labels.at(0).text, QStringLiteral("1:05"));
+        QCOMPARE(c.xAxis.labels.at(11).text, QStringLiteral("12:05"));
+        QCOMPARE(c.xAxis.majorTicks.size(), 12);
+        history[1] = historyEntry(QDateTime(QDate(2024, 5, 18), QTime(5, 50), QTimeZone::utc()), 6.56f, 8, 270);
+        c = tw::buoyTrendChart(history, 6.56f + 4.0f, 4.0f, -5 * 3600);
+        QCOMPARE(c.xAxis.labels.at(1).text, QStringLiteral("12:50"));
+        QCOMPARE(float(c.y.length), 10.56f);
+        QCOMPARE(c.yAxis.title, QStringLiteral("Wave Height (ft)"));
+        QCOMPARE(c.xAxis.title, QStringLiteral("Time"));
+    }
+
+    void trendTouchTitles()
+    {
+        const QDateTime t(QDate(2024, 5, 17), QTime(18, 5), QTimeZone::utc());
+        const QStringList t1 = tw::buoyTrendTitles(
+            {historyEntry(t, 4.92f, 8, 270), historyEntry(t, 4.92f, 8, 0), historyEntry(t, 0, 0, 0)});
+        QCOMPARE(t1, (QStringList{"4.92ft @ 8s 270\u00BA", "4.92ft @ 8s", "0ft @ 0s"}));
+        tw::ChartModel m;
+        m.setChart(tw::buoyTrendChart({historyEntry(t, 4.92f, 8, 270)}, 8.92f, 4.0f, 0), t1.mid(0, 1), "%1");
+        m.touch(0);
+        QCOMPARE(m.title(), QStringLiteral("4.92ft @ 8s 270\u00BA"));
+        QCOMPARE(m.chart().titlePoints, 14.0);
+        // Odd values draw without trouble.
+        QCOMPARE(tw::buoyTrendTop(std::nanf(""), 4.0f), 4.0);
+        QCOMPARE(tw::buoyTrendTop(std::nullopt, std::nullopt), 0.0);
+        QCOMPARE(tw::buoyTrendTitles({QVariant(), QVariant(5)}).size(), 2);
+    }
+};
+
+QTEST_MAIN(TestBuoyScreen)
+#include "tst_buoy_screen.moc"
