@@ -152,7 +152,11 @@ void NetworkHttpClient::get(const HttpRequest& request, QObject* context, Comple
     // downloaded for an answer nobody waits for.
     QPointer<QObject> guard(context);
     const bool guarded = context != nullptr;
-    if (context) QObject::connect(context, &QObject::destroyed, reply, [reply] { reply->abort(); });
+    // (A reply that has already ended has nothing left to abort.)
+    if (context)
+        QObject::connect(context, &QObject::destroyed, reply, [reply] {
+            if (!reply->isFinished()) reply->abort();
+        });
 
     QObject::connect(reply, &QNetworkReply::finished, this,
                      [this, reply, guard, guarded, done = std::move(done), transfer, index, maxBytes]() {
