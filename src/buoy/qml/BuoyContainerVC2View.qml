@@ -106,10 +106,12 @@ Page {
                             }
                         }
                     }
+                    // At the top right: the scale bar keeps the top left.
                     Label {
+                        objectName: "pickHint"
                         anchors.top: parent.top
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        anchors.topMargin: 8
+                        anchors.right: parent.right
+                        anchors.margins: 8
                         padding: 5
                         text: "Tap a station, then its arrow"
                         textFormat: Text.PlainText
