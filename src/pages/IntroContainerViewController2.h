@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QList>
-#include <QObject>
-#include <QPointer>
+#include "PageContainer.h"
+
 #include <optional>
 
 namespace tw {
@@ -36,47 +35,28 @@ public:
 // the rate panel, and after a stale forecast one page per lightstation
 // section and a last page. Every page asked for is new, built from the
 // parent's own record; a reset rebuilds the row from page 0.
-class IntroContainerViewController2 : public QObject, public APPChildViewControllerDelegate2 {
+class IntroContainerViewController2 : public PageContainer, public APPChildViewControllerDelegate2 {
     Q_OBJECT
-    Q_PROPERTY(int numberOfPages READ numberOfPages NOTIFY reset)
-    Q_PROPERTY(int generation READ generation NOTIFY reset)
-    Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
 public:
     IntroContainerViewController2(Platform& platform, IntroContainerParent2& parent, QObject* owner = nullptr);
 
     void viewDidLoad();
     Q_INVOKABLE tw::APPChildViewController2* viewControllerAtIndex(int index);
-    [[nodiscard]] Q_INVOKABLE int indexBefore(int index) const { return index <= 0 ? -1 : index - 1; }
-    [[nodiscard]] Q_INVOKABLE int indexAfter(int index) const { return index + 1 >= m_numberOfPages ? -1 : index + 1; }
 
     // `count` + 4 pages (a missing count is 0), a new page 0 shown.
     void backToInitialView(std::optional<int> count);
     // Three pages, a new page 0 shown.
     void showingWeatherOnly(std::optional<int> count);
 
-    [[nodiscard]] int numberOfPages() const { return m_numberOfPages; }
-    [[nodiscard]] int generation() const { return m_generation; }
-    [[nodiscard]] int currentIndex() const { return m_currentIndex; }
-    // A swipe that came to rest on `index`: reported to the parent.
-    void setCurrentIndex(int index);
-
     void parentAddHistoricalData() override { m_parent.addHistoricalEnergyData(); }
     void parentRemoveHistoricalData() override { m_parent.removeHistoricalEnergyData(); }
 
-signals:
-    void reset();
-    void currentIndexChanged();
-
 private:
-    void resetTo(int pages);
-    void reportPage(int index);
+    // A swipe that came to rest on page b: reported to the parent.
+    void pageShown(int b) override;
 
     Platform& m_platform;
     IntroContainerParent2& m_parent;
-    int m_numberOfPages = 3;
-    int m_generation = 0;
-    int m_currentIndex = 0;
-    QList<QPointer<APPChildViewController2>> m_pages;
 };
 
 } // namespace tw
