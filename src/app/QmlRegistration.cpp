@@ -62,6 +62,7 @@ void registerQmlTypes(AppRoot& root)
     qmlRegisterUncreatableType<WeatherTVC>(uri, 1, 0, "WeatherTVC", QStringLiteral("owned by its page"));
     qmlRegisterUncreatableType<ScrollVC>(uri, 1, 0, "ScrollVC", QStringLiteral("opened by its page"));
     qmlRegisterUncreatableType<TCVC>(uri, 1, 0, "TCVC", QStringLiteral("owned by its presenter"));
+    qmlRegisterUncreatableType<SimpleSettings>(uri, 1, 0, "SimpleSettings", QStringLiteral("owned by its presenter"));
     qmlRegisterSingletonInstance(uri, 1, 0, "Offshore", &root.offshore());
     qmlRegisterUncreatableType<OffshoreFavs>(uri, 1, 0, "OffshoreFavs", QStringLiteral("owned by the flow"));
     qmlRegisterUncreatableType<OffshoreTVC>(uri, 1, 0, "OffshoreTVC", QStringLiteral("owned by the flow"));

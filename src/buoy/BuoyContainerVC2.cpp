@@ -29,8 +29,9 @@ struct BuoyContainerVC2::Run {
 
 BuoyContainerVC2::BuoyContainerVC2(Platform& platform, QObject* parent)
     : QObject(parent), m_platform(platform), m_map(platform, this), m_buoy(new BuoyNew(platform, this)),
-      m_pages(platform, *this, this), m_terms(platform, this)
+      m_pages(platform, *this, this), m_terms(platform, this), m_settings(platform, this)
 {
+    m_settings.delegate = this;
     m_map.delegate = this;
     m_terms.delegate = this;
     connect(m_map.mapView(), &MapModel::annotationsChanged, this, &BuoyContainerVC2::stationsChanged);

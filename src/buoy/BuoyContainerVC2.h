@@ -2,6 +2,7 @@
 
 #include "MapViewController2.h"
 #include "pages/IntroContainerViewController2.h"
+#include "settings/SimpleSettings.h"
 #include "settings/TCVC.h"
 #include "wavemodel/Buoy.h"
 
@@ -24,7 +25,8 @@ class BuoyContainerVC2 : public QObject,
                          public MapViewControllerDelegate2,
                          public IntroContainerParent2,
                          public BuoyDelegate,
-                         public TCVCDelegate {
+                         public TCVCDelegate,
+                         public SimpleSettingsDelegate {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString updated READ updated NOTIFY changed)
@@ -45,6 +47,7 @@ class BuoyContainerVC2 : public QObject,
     Q_PROPERTY(QVariantList stations READ stations NOTIFY stationsChanged)
     Q_PROPERTY(tw::IntroContainerViewController2* pages READ pages CONSTANT)
     Q_PROPERTY(tw::TCVC* terms READ terms CONSTANT)
+    Q_PROPERTY(tw::SimpleSettings* settings READ settings CONSTANT)
     Q_PROPERTY(QObject* mapModel READ mapModel CONSTANT)
     Q_PROPERTY(QObject* pinViews READ pinViews CONSTANT)
 public:
@@ -87,6 +90,7 @@ public:
     [[nodiscard]] QVariantList stations();
     [[nodiscard]] IntroContainerViewController2* pages() { return &m_pages; }
     [[nodiscard]] TCVC* terms() { return &m_terms; }
+    [[nodiscard]] SimpleSettings* settings() { return &m_settings; }
     [[nodiscard]] QObject* mapModel() { return m_map.mapView(); }
     [[nodiscard]] QObject* pinViews() { return &m_map; }
     [[nodiscard]] MapViewController2& map() { return m_map; }
@@ -109,7 +113,7 @@ public:
     void noForecastAvailable() override;
     // TCVCDelegate
     void tcvcDidAgree() override;
-    Q_INVOKABLE void simpmleSettingsDidCancel() { emit dismiss(); }
+    Q_INVOKABLE void simpmleSettingsDidCancel() override { emit dismiss(); }
     Q_INVOKABLE void settingsDidCancel() { emit dismiss(); }
 
     // The collection sequence for the station of `buoy`.
@@ -154,6 +158,7 @@ private:
     QPointer<Buoy> m_forecastBuoy;
     IntroContainerViewController2 m_pages;
     TCVC m_terms;
+    SimpleSettings m_settings;
     Mode m_mode = Mode::Concurrent;
     std::shared_ptr<Run> m_run;
     bool m_attached = false;

@@ -14,6 +14,9 @@
 #include "platform/Openers.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "settings/ContactMail.h"
+#include "settings/SimpleSettings.h"
 #include "tides/TidePredictions.h"
 
 #include <QElapsedTimer>
@@ -204,12 +207,72 @@ void buoyScreenCommand(CliContext& ctx, const QStringList& args)
     ctx.finish(buoyState(*root), shown ? 0 : 1, QStringLiteral("the screen ends showing no station data"));
 }
 
+void settingsScreenCommand(CliContext& ctx, const QStringList& args)
+{
+    static const QStringList kActions{"rate", "share", "contact", "noaa", "terms-agree", "privacy", "store"};
+    const QString action = args.value(1);
+    if (!kActions.contains(action) || args.size() > (action == QLatin1String("store") ? 3 : 2))
+        return ctx.usage(QStringLiteral("screen settings takes one action: rate, share, contact, noaa, terms-agree, "
+                                        "privacy, store N"));
+    int store = 0;
+    if (action == QLatin1String("store")) {
+        const auto n = ctx.number(QStringLiteral("store row"), args.value(2), 0, 10);
+        if (!n) return;
+        store = int(*n);
+    }
+    Platform& p = ctx.platform;
+    p.scheduler().setScale(0);
+    auto* root = new AppRoot(p, &p);
+    root->start();
+    waitUntilQuiet(p); // start-up opens the backend
+    SimpleSettings& settings = *root->forecast().settings();
+    if (action == QLatin1String("rate")) {
+        settings.select(0, 0);
+    } else if (action == QLatin1String("share")) {
+        settings.select(0, 1);
+    } else if (action == QLatin1String("store")) {
+        settings.select(1, store);
+    } else if (action == QLatin1String("contact")) {
+        settings.select(2, 0);
+    } else if (action == QLatin1String("noaa")) {
+        settings.select(3, 0);
+    } else if (action == QLatin1String("terms-agree")) {
+        settings.select(4, 0);
+        settings.terms()->agreeAction();
+    } else if (action == QLatin1String("privacy")) {
+        settings.select(4, 1);
+    }
+    waitUntilQuiet(p);
+    auto& openers = static_cast<RecordingOpeners&>(p.openers());
+    QJsonArray opened;
+    for (const QUrl& u : openers.opened()) opened.append(QString::fromUtf8(u.toEncoded()));
+    QJsonValue mail(QJsonValue::Null);
+    if (!openers.mails().isEmpty()) {
+        const MailDraft& m = openers.mails().last();
+        mail = QJsonObject{{"to", m.recipient}, {"subject", m.subject}, {"body", m.body}};
+    }
+    const QJsonValue clipboard =
+        openers.shared().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(openers.shared().last());
+    const QVariant agreed = p.defaults().value(QStringLiteral("aagreeKZD2"));
+    bool failed = false;
+    for (const Alert& a : p.alerts().shown())
+        failed = failed || a.title == QLatin1String("Error") || a.title == QLatin1String(operatortext::kNoMailTitle);
+    ctx.finish(QJsonObject{{"alerts", alertsJson(p)},
+                           {"opened", opened},
+                           {"mail", mail},
+                           {"clipboard", clipboard},
+                           {"defaults", QJsonObject{{"aagreeKZD2", QJsonValue::fromVariant(agreed)}}}},
+               failed ? 1 : 0, QStringLiteral("the action ended in an alert"));
+}
+
 void screenCommand(CliContext& ctx, const QStringList& args)
 {
     if (args.value(0) == QLatin1String("buoy")) return buoyScreenCommand(ctx, args);
+    if (args.value(0) == QLatin1String("settings")) return settingsScreenCommand(ctx, args);
     if (args.value(0) != QLatin1String("forecast")) {
-        ctx.usage(args.isEmpty() ? QStringLiteral("screen takes a screen name: forecast, buoy")
-                                 : QStringLiteral("unknown screen '%1' (screens: forecast, buoy)").arg(args.value(0)));
+        ctx.usage(args.isEmpty()
+                      ? QStringLiteral("screen takes a screen name: forecast, buoy, settings")
+                      : QStringLiteral("unknown screen '%1' (screens: forecast, buoy, settings)").arg(args.value(0)));
         return;
     }
     // The actions, checked before anything runs.
@@ -291,7 +354,8 @@ void addScreenCommands(std::map<QString, CommandInfo>& commands)
 {
     commands[QStringLiteral("screen")] = {
         QStringLiteral("screen forecast [tap LAT LON | zone | refresh | agree | alert-button N | page N]...\n"
-                       "  screen buoy [pick NUMBER | refresh | flip | page N]..."),
+                       "  screen buoy [pick NUMBER | refresh | flip | page N]...\n"
+                       "  screen settings rate | share | contact | noaa | terms-agree | privacy | store N"),
         screenCommand};
 }
 

@@ -30,8 +30,9 @@ QString text(const char* s)
 BuoyContainerVC::BuoyContainerVC(Platform& platform, QObject* parent)
     : QObject(parent), m_platform(platform), m_map(platform, this), m_station(new AWCStation(platform, this)),
       m_buoy(new BuoyNew(platform, this)), m_icons(platform, this), m_pages(platform, m_icons, *this, this),
-      m_terms(platform, this)
+      m_terms(platform, this), m_settings(platform, this)
 {
+    m_settings.delegate = this;
     m_map.delegate = this;
     // The screen and the map share one station record from the start, so
     // the zone lookup of the saved point works on the saved point.

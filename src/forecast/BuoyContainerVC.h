@@ -5,6 +5,7 @@
 #include "map/MapViewController.h"
 #include "offshore/OffshoreFavs.h"
 #include "pages/IntroContainerViewController.h"
+#include "settings/SimpleSettings.h"
 #include "settings/TCVC.h"
 
 #include <QObject>
@@ -25,7 +26,8 @@ class BuoyContainerVC : public QObject,
                         public MapViewControllerDelegate,
                         public IntroContainerParent,
                         public TCVCDelegate,
-                        public OffshoreFavsDelegate {
+                        public OffshoreFavsDelegate,
+                        public SimpleSettingsDelegate {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString titleColor READ titleColor NOTIFY changed)
@@ -48,6 +50,7 @@ class BuoyContainerVC : public QObject,
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(tw::IntroContainerViewController* pages READ pages CONSTANT)
     Q_PROPERTY(tw::TCVC* terms READ terms CONSTANT)
+    Q_PROPERTY(tw::SimpleSettings* settings READ settings CONSTANT)
     // The map item's model and pin views.
     Q_PROPERTY(QObject* mapModel READ mapModel CONSTANT)
     Q_PROPERTY(QObject* pinViews READ pinViews CONSTANT)
@@ -99,6 +102,7 @@ public:
     [[nodiscard]] int ogConstant() const { return m_ogConstant; }
     [[nodiscard]] IntroContainerViewController* pages() { return &m_pages; }
     [[nodiscard]] TCVC* terms() { return &m_terms; }
+    [[nodiscard]] SimpleSettings* settings() { return &m_settings; }
     [[nodiscard]] QObject* mapModel() { return m_map.mapView(); }
     [[nodiscard]] QObject* pinViews() { return &m_map; }
     [[nodiscard]] MapViewController& map() { return m_map; }
@@ -124,7 +128,9 @@ public:
     // From the screens this one presents.
     void tcvcDidAgree() override;
     void offshoreFavsDidClose() override;
-    Q_INVOKABLE void simpmleSettingsDidCancel() { emit dismiss(); }
+    Q_INVOKABLE void simpmleSettingsDidCancel() override { emit dismiss(); }
+    // The settings button.
+    Q_INVOKABLE void showSimpleSettings() { emit performSegue(QStringLiteral("showSimpleSettings")); }
 
     // How the saved-point load fetches its point and tides (the benchmark
     // compares both ways).
@@ -168,6 +174,7 @@ private:
     PeriodIcons m_icons;
     IntroContainerViewController m_pages;
     TCVC m_terms;
+    SimpleSettings m_settings;
     PointLoad::Mode m_loadMode = PointLoad::Mode::Concurrent;
     QPointer<QObject> m_sequence; // the running sequence's delayed steps
     std::optional<MapModel::Region> m_startRegion;

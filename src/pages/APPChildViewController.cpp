@@ -1,4 +1,7 @@
 #include "APPChildViewController.h"
+#include "platform/Openers.h"
+#include "platform/Platform.h"
+#include "settings/ContactMail.h"
 
 #include "buoy/BuoyNew.h"
 #include "charts/ChartModel.h"
@@ -107,6 +110,17 @@ void APPChildViewController::scrollDidClose()
     m_scroll->deleteLater();
     m_scroll = nullptr;
     emit scrollChanged();
+}
+
+void APPChildViewController::rateAction()
+{
+    m_platform.openers().openInStore(QUrl(m_platform.settings().storePageUrl));
+}
+
+void APPChildViewController::emailAction()
+{
+    operatortext::showEmail(m_platform, QStringLiteral("contactUsKZD"), QString::fromLatin1(operatortext::kStationTint),
+                            this);
 }
 
 } // namespace tw

@@ -65,6 +65,11 @@ public:
     [[nodiscard]] AWCStation* station() const;
     [[nodiscard]] BuoyNew* buoy() const override;
 
+    // The rate panel's buttons: the product's store page; a mail to the
+    // operator with the backend's "contactUsKZD" text.
+    Q_INVOKABLE void rateAction();
+    Q_INVOKABLE void emailAction();
+
     // The button under today's chart: opens the seven-day charts.
     Q_INVOKABLE void showTideForecast();
     void scrollDidClose() override;

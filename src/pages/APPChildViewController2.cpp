@@ -8,6 +8,7 @@
 #include "platform/Openers.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "settings/ContactMail.h"
 
 namespace tw {
 
@@ -20,13 +21,6 @@ APPChildViewController2::APPChildViewController2(Platform& platform, BuoyNew* bu
 BuoyNew* APPChildViewController2::buoy() const
 {
     return m_buoy;
-}
-
-const QStringList& APPChildViewController2::staffUsers()
-{
-    static const QStringList users{QStringLiteral("tidewren-operator"), QStringLiteral("tidewren-forecaster"),
-                                   QStringLiteral("tidewren-maintainer")};
-    return users;
 }
 
 QString APPChildViewController2::panel() const
@@ -46,7 +40,7 @@ QString APPChildViewController2::panel() const
 void APPChildViewController2::viewDidLoad()
 {
     const QString name = m_platform.backend().currentUser().value(QStringLiteral("name")).toString();
-    m_staffLabelsVisible = !name.isEmpty() && staffUsers().contains(name);
+    m_staffLabelsVisible = !name.isEmpty() && m_platform.settings().staffUsers.contains(name);
     switch (m_index) {
     case 0:
         m_summaryVisible = true;
@@ -121,6 +115,12 @@ void APPChildViewController2::weatherActionOnlyNoWaves()
 void APPChildViewController2::rateAction()
 {
     m_platform.openers().openInStore(QUrl(m_platform.settings().storePageUrl));
+}
+
+void APPChildViewController2::emailAction()
+{
+    // The system's standard blue on the Great Lakes row.
+    operatortext::showEmail(m_platform, QStringLiteral("contactUsGL"), QString(), this);
 }
 
 } // namespace tw

@@ -55,11 +55,11 @@ public:
     [[nodiscard]] QString noteText() const { return m_noteText; }
     [[nodiscard]] BuoyNew* buoy() const;
 
-    // The rate panel's rate button: the product's store page.
+    // The rate panel's buttons: the product's store page; a mail to the
+    // operator with the backend's "contactUsGL" text.
     Q_INVOKABLE void rateAction();
+    Q_INVOKABLE void emailAction();
 
-    // Users whose name shows the staff-only labels.
-    static const QStringList& staffUsers();
     static constexpr char kNoCurrentForecast[] =
         "The wave model has no current forecast for this station: its newest run is more than two days old.";
 

@@ -3,7 +3,8 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QUrlQuery>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace tw {
 
@@ -18,16 +19,26 @@ bool DesktopOpeners::openInStore(const QUrl& url)
     return openInBrowser(url);
 }
 
+bool DesktopOpeners::canSendMail() const
+{
+    // The desktop can send mail when it has a default mailto: handler.
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty()) return false;
+    QProcess query;
+    query.start(xdgMime,
+                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
+    if (!query.waitForFinished(2000)) {
+        query.kill();
+        query.waitForFinished(500);
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+           !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 void DesktopOpeners::composeMail(const MailDraft& draft)
 {
-    QUrl mail;
-    mail.setScheme(QStringLiteral("mailto"));
-    mail.setPath(draft.recipient);
-    QUrlQuery q;
-    q.addQueryItem(QStringLiteral("subject"), QString::fromUtf8(QUrl::toPercentEncoding(draft.subject)));
-    q.addQueryItem(QStringLiteral("body"), QString::fromUtf8(QUrl::toPercentEncoding(draft.body)));
-    mail.setQuery(q);
-    QDesktopServices::openUrl(mail);
+    QDesktopServices::openUrl(mailtoUrl(draft));
 }
 
 void DesktopOpeners::share(const QString& text)

@@ -13,7 +13,8 @@ public:
 
     bool openInBrowser(const QUrl& url) override;
     bool openInStore(const QUrl& url) override;
-    bool canSendMail() const override { return true; }
+    // When the desktop has a default handler of mailto: links.
+    bool canSendMail() const override;
     void composeMail(const MailDraft& draft) override;
     bool requestReview() override { return false; }
     void share(const QString& text) override;

@@ -9,6 +9,17 @@ bool Openers::isSafeLink(const QUrl& url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
+QUrl Openers::mailtoUrl(const MailDraft& draft)
+{
+    // Every character that is not plainly safe is percent-encoded, so a
+    // subject or body from the backend cannot add header fields.
+    const QByteArray to = QUrl::toPercentEncoding(draft.recipient, "@");
+    const QByteArray subject = QUrl::toPercentEncoding(draft.subject);
+    const QByteArray body =
+        QUrl::toPercentEncoding(QString(draft.body).replace(QLatin1String("\n"), QLatin1String("\r\n")));
+    return QUrl::fromEncoded("mailto:" + to + "?subject=" + subject + "&body=" + body, QUrl::StrictMode);
+}
+
 bool RecordingOpeners::openInBrowser(const QUrl& url)
 {
     if (!isSafeLink(url)) return false;

@@ -30,6 +30,8 @@ public:
     virtual void share(const QString& text) = 0;
 
     [[nodiscard]] static bool isSafeLink(const QUrl& url);
+    // The mailto: link of a draft: recipient, subject and body.
+    [[nodiscard]] static QUrl mailtoUrl(const MailDraft& draft);
 };
 
 // Remembers what it was asked to open; used headless (tests, CLI).

@@ -132,6 +132,29 @@ private slots:
         QCOMPARE(r.exitCode, 2);
     }
 
+    void theSettingsRowsHeadless()
+    {
+        QTemporaryDir dir;
+        CliResult r = runCli(dir.path(), {"screen", "settings", "rate"}, m_env);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.value()["opened"].toArray(), QJsonArray{"https://tidewren.app/review"});
+        QCOMPARE(alertTitles(r.value()), QStringList{"Please Wait..."});
+        r = runCli(dir.path(), {"screen", "settings", "contact"}, m_env);
+        QCOMPARE(
+            r.value()["mail"].toObject(),
+            (QJsonObject{{"to", "support@tidewren.app"}, {"subject", "Tidewren question"}, {"body", "Hello,\n\n"}}));
+        r = runCli(dir.path(), {"screen", "settings", "share"}, m_env);
+        QVERIFY(r.value()["clipboard"].toString().startsWith("The best Tidewren app for iOS.\n\n"));
+        QVERIFY(r.value()["defaults"]["aagreeKZD2"].isNull());
+        r = runCli(dir.path(), {"screen", "settings", "terms-agree"}, m_env);
+        QCOMPARE(r.value()["defaults"]["aagreeKZD2"].toBool(), true);
+        r = runCli(dir.path(), {"screen", "settings", "store", "10"}, m_env);
+        QCOMPARE(r.value()["opened"].toArray(), QJsonArray{"https://tidewren.app/apps/11"});
+        QCOMPARE(runCli(dir.path(), {"screen", "settings", "store", "11"}, m_env).exitCode, 2);
+        QCOMPARE(runCli(dir.path(), {"screen", "settings"}, m_env).exitCode, 2);
+        QCOMPARE(runCli(dir.path(), {"screen", "settings", "rate", "share"}, m_env).exitCode, 2);
+    }
+
     void badActionsAreRefusedBeforeAnythingRuns()
     {
         QTemporaryDir dir;

@@ -67,4 +67,31 @@ TestCase {
         find(view, "flipButton").clicked()
         tryVerify(() => find(view, "mapContainerView").visible, 3000)
     }
+
+    function test_bothScreensOpenTheSettings() {
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.visible = true
+        tryCompare(App, "launched", true)
+        clearAlerts()
+        for (const tab of [0, 1]) {
+            shell.footer.currentIndex = tab
+            const screen = find(shell.contentItem, tab === 0 ? "forecastScreen" : "buoyScreen")
+            const button = find(screen, "settingsButton")
+            verify(button && button.visible, "tab " + tab)
+            button.clicked()
+            tryVerify(() => find(screen, "settingsView") !== null, 3000)
+            // Share: on the desktop the text goes to the clipboard, and a
+            // panel says so.
+            const row = find(screen, "settingsRow0_1")
+            verify(row)
+            row.clicked()
+            const panel = find(shell.contentItem, "sharePanel") || find(Overlay.overlay, "sharePanel")
+            tryCompare(panel, "opened", true)
+            verify(find(panel.contentItem, "shareText").text.indexOf("The best Tidewren app for iOS.") === 0)
+            panel.close()
+            tryCompare(panel, "visible", false)
+            find(screen, "settingsClose").clicked()
+            tryVerify(() => find(screen, "settingsView") === null, 3000)
+        }
+    }
 }

@@ -27,7 +27,7 @@ ApplicationWindow {
         ForecastStack {
             objectName: "forecastScreen"
         }
-        BuoyContainerVC2View {
+        BuoyStack {
             objectName: "buoyScreen"
         }
     }

@@ -15,6 +15,10 @@ Page {
 
     header: PageHeader {
         title: "Great Lakes"
+        leftText: "\u2699"
+        leftName: "settingsButton"
+        leftPixelSize: 20
+        onLeftClicked: page.vc.showSimpleSettings()
         BarButton {
             objectName: "flipButton"
             Accessible.name: page.vc.isList ? "Show the map" : "Show the list of stations"

@@ -46,6 +46,13 @@ Page {
             }
         }
         BarButton {
+            objectName: "settingsButton"
+            text: "\u2699"
+            pixelSize: 20
+            Accessible.name: "Settings"
+            onClicked: page.vc.showSimpleSettings()
+        }
+        BarButton {
             objectName: "locateButton"
             text: "\u25CE"
             pixelSize: 20

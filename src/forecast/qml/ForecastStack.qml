@@ -33,6 +33,12 @@ StackView {
         }
     }
     Component {
+        id: settingsScreen
+        SimpleSettingsView {
+            settings: Forecast.settings
+        }
+    }
+    Component {
         id: termsScreen
         TCVCView {
             terms: Forecast.terms
@@ -45,6 +51,7 @@ StackView {
         function onPerformSegue(identifier) {
             if (identifier === "showOffshore") stack.push(favsScreen)
             else if (identifier === "showTC") stack.push(termsScreen)
+            else if (identifier === "showSimpleSettings") stack.push(settingsScreen)
         }
         function onDismiss() {
             stack.pop(null)

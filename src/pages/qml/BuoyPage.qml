@@ -167,6 +167,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             text: "Contact Us"
             background: Rectangle { radius: 5; color: parent.down ? "#C8D4D6" : "#E0E6E8" }
+            onClicked: pageView.page.emailAction()
         }
     }
 

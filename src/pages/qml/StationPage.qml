@@ -121,11 +121,13 @@ Item {
             objectName: "rateOnAppStoreButton"
             Layout.alignment: Qt.AlignHCenter
             text: "Rate Tidewren"
+            onClicked: pageView.page.rateAction()
         }
         Button {
             objectName: "contactButton"
             Layout.alignment: Qt.AlignHCenter
             text: "Contact Us"
+            onClicked: pageView.page.emailAction()
         }
     }
 }

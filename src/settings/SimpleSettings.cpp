@@ -1,0 +1,96 @@
+#include "SimpleSettings.h"
+
+#include "ContactMail.h"
+#include "forecast/AWCStation.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Openers.h"
+#include "platform/Platform.h"
+#include "platform/UserDefaults.h"
+
+namespace tw {
+
+SimpleSettings::SimpleSettings(Platform& platform, QObject* parent)
+    : QObject(parent), m_platform(platform), m_terms(platform, this)
+{
+    m_terms.delegate = this;
+    m_terms.setShowCancel(true);
+}
+
+QStringList SimpleSettings::storeLinks() const
+{
+    return m_platform.settings().storeLinks;
+}
+
+void SimpleSettings::select(int section, int row)
+{
+    const Settings& s = m_platform.settings();
+    bool animated = true;
+    if (section == 0 && row == 0) {
+        animated = false;
+        emit deselect(section, row, false);
+        rateOnAppStore();
+        return;
+    }
+    if (section == 0 && row == 1) {
+        sendMessage();
+    } else if (section == 1 && row >= 0 && row < 11) {
+        if (row < s.storeLinks.size()) m_platform.openers().openInStore(QUrl(s.storeLinks.at(row)));
+    } else if (section == 2 && row == 0) {
+        showEmail();
+    } else if (section == 3 && row == 0) {
+        m_platform.openers().openInBrowser(QUrl(s.noaaHomeUrl));
+    } else if (section == 4 && row == 0) {
+        emit performSegue(QStringLiteral("showTCFromSettings"));
+    } else if (section == 4 && row == 1) {
+        m_platform.openers().openInBrowser(QUrl(s.privacyPolicyUrl));
+    } else {
+        return; // other taps do nothing
+    }
+    emit deselect(section, row, animated);
+}
+
+void SimpleSettings::rateOnAppStore()
+{
+    operatortext::fetch(m_platform, QStringLiteral("appLinkKZD"), this, [this](const QVariantMap& r) {
+        // Only a web link opens; anything else from the backend is refused.
+        const QUrl link(r.value(QStringLiteral("text")).toString().trimmed());
+        if (!Openers::isSafeLink(link) || !m_platform.openers().openInBrowser(link))
+            m_platform.alerts().show(Alert{QStringLiteral("Error"),
+                                           QString::fromUtf8(operatortext::kNotAvailable),
+                                           {QStringLiteral("OK")},
+                                           0,
+                                           {}});
+    });
+}
+
+QString SimpleSettings::shareText() const
+{
+    return QStringLiteral("The best Tidewren app for iOS.\n\n") + m_platform.settings().storePageUrl;
+}
+
+void SimpleSettings::sendMessage()
+{
+    const QString text = shareText();
+    m_platform.openers().share(text);
+    emit shared(text);
+}
+
+void SimpleSettings::showEmail()
+{
+    operatortext::showEmail(m_platform, QStringLiteral("contactUsKZD"), QString::fromLatin1(operatortext::kStationTint),
+                            this);
+}
+
+void SimpleSettings::closeAction()
+{
+    if (delegate) delegate->simpmleSettingsDidCancel();
+}
+
+void SimpleSettings::tcvcDidAgree()
+{
+    m_platform.defaults().setBool(kAgreedKey, true);
+    (void)m_platform.defaults().synchronize();
+    emit dismissTerms();
+}
+
+} // namespace tw

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "TCVC.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace tw {
+
+class Platform;
+
+class SimpleSettingsDelegate {
+public:
+    virtual ~SimpleSettingsDelegate() = default;
+    // The close button (spelled as the design spells it).
+    virtual void simpmleSettingsDidCancel() = 0;
+};
+
+// The settings: rate, share, the maker's other products, contact by mail,
+// the NOAA home page, the terms and the privacy policy. The rate link and
+// the contact mail come from the backend, so the operator can change them.
+class SimpleSettings : public QObject, public TCVCDelegate {
+    Q_OBJECT
+    Q_PROPERTY(tw::TCVC* terms READ terms CONSTANT)
+    // The rows of section 1: the maker's other products.
+    Q_PROPERTY(QStringList storeLinks READ storeLinks CONSTANT)
+public:
+    explicit SimpleSettings(Platform& platform, QObject* parent = nullptr);
+
+    SimpleSettingsDelegate* delegate = nullptr; // not owned
+
+    // Row `row` of section `section` was tapped.
+    Q_INVOKABLE void select(int section, int row);
+    Q_INVOKABLE void closeAction();
+
+    void rateOnAppStore();
+    void sendMessage();
+    void showEmail();
+
+    [[nodiscard]] TCVC* terms() { return &m_terms; }
+    [[nodiscard]] QStringList storeLinks() const;
+    // "The best ... app" and the store page, as shared.
+    [[nodiscard]] QString shareText() const;
+
+    void tcvcDidAgree() override;
+
+signals:
+    // "showTCFromSettings": the terms, with their own agree button.
+    void performSegue(const QString& identifier);
+    // The presented terms screen is to close.
+    void dismissTerms();
+    // A row's tap is over (the view clears its highlight).
+    void deselect(int section, int row, bool animated);
+    // The text was handed to the share sheet (on the desktop: the clipboard).
+    void shared(const QString& text);
+
+private:
+    Platform& m_platform;
+    TCVC m_terms;
+};
+
+} // namespace tw
