@@ -35,7 +35,7 @@ void AppDelegate::configureBackend()
 {
     // An unreachable or broken store never delays start-up: the installation
     // record is then simply empty.
-    if (!m_platform.embeddedBackend().open())
+    if (!m_platform.openBackend())
         qCWarning(lcApp) << "backend store unavailable:" << m_platform.embeddedBackend().lastError();
 }
 

@@ -1,6 +1,11 @@
 #include "Cli.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/Platform.h"
+#include "platform/RemoteBackend.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <memory>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,8 +14,40 @@ namespace tw {
 
 namespace {
 
+// Loads the built-in seed into the hosted store the settings name, class by
+// class, replacing what each class held: running it twice gives the same.
+void pushCommand(CliContext& ctx, const QStringList& args)
+{
+    if (args.size() != 3 || args[1] != QLatin1String("--master-key") || args[2].isEmpty())
+        return ctx.usage(QStringLiteral("usage: backend push --master-key KEY"));
+    RemoteBackend* remote = ctx.platform.remoteBackend();
+    if (!remote)
+        return ctx.usage(QStringLiteral("backend push: the settings name no hosted store (\"backend\": \"parse\")"));
+    const QString masterKey = args[2];
+    auto classes = std::make_shared<QStringList>(QStringList{"TideStation", "BritishBuoy", "ForecastOffice", "Text"});
+    auto counts = std::make_shared<QJsonObject>();
+    auto next = std::make_shared<std::function<void()>>();
+    *next = [&ctx, remote, masterKey, classes, counts, next] {
+        if (classes->isEmpty()) return ctx.finish(QJsonObject{{"pushed", *counts}}, 0);
+        const QString cls = classes->takeFirst();
+        QFile f(QStringLiteral(":/seed/") + cls + QStringLiteral(".json"));
+        QList<Record> records;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array())
+                records.append(v.toObject().toVariantMap());
+        remote->replaceClass(masterKey, cls, records,
+                             [&ctx, cls, n = records.size(), counts, next](bool ok, const QString& e) {
+                                 if (!ok) return ctx.fail(QStringLiteral("backend push: %1: %2").arg(cls, e));
+                                 counts->insert(cls, qint64(n));
+                                 (*next)();
+                             });
+    };
+    (*next)();
+}
+
 void backendCommand(CliContext& ctx, const QStringList& args)
 {
+    if (args.value(0) == QLatin1String("push")) return pushCommand(ctx, args);
     const QString usage = QStringLiteral(
         "usage: backend query CLASS [--equal FIELD VALUE]... [--near LAT LON MILES] [--field GEOFIELD] [--limit N]");
     if (args.value(0) != QLatin1String("query") || args.size() < 2) {
@@ -51,12 +88,12 @@ void backendCommand(CliContext& ctx, const QStringList& args)
     }
     if (q.near) q.near->field = geoField;
 
-    EmbeddedBackend& backend = ctx.platform.embeddedBackend();
-    if (!backend.open()) {
-        ctx.fail(QStringLiteral("backend: %1").arg(backend.lastError()));
+    // The store the settings name.
+    if (!ctx.platform.openBackend()) {
+        ctx.fail(QStringLiteral("backend: %1").arg(ctx.platform.embeddedBackend().lastError()));
         return;
     }
-    backend.query(q, nullptr, [&ctx](const QList<Record>& records, const QString& error) {
+    ctx.platform.backend().query(q, nullptr, [&ctx](const QList<Record>& records, const QString& error) {
         if (!error.isEmpty()) {
             ctx.fail(QStringLiteral("backend query: %1").arg(error));
             return;
@@ -72,7 +109,8 @@ void backendCommand(CliContext& ctx, const QStringList& args)
 void addBackendCommands(std::map<QString, CommandInfo>& commands)
 {
     commands[QStringLiteral("backend")] = {
-        QStringLiteral("backend query CLASS [--equal FIELD VALUE]... [--near LAT LON MILES] [--field F] [--limit N]"),
+        QStringLiteral("backend query CLASS [--equal FIELD VALUE]... [--near LAT LON MILES] [--field F] [--limit N]\n"
+                       "  backend push --master-key KEY"),
         backendCommand};
 }
 

@@ -45,7 +45,8 @@ void finishResponse(HttpResponse& r, QNetworkReply* reply, const Transfer& t, qi
         // Our own aborts set their flag; any other cancel is Qt's transfer timeout.
         r.failure = FetchFailure::TimedOut;
         r.error = QStringLiteral("The request timed out.");
-    } else if (isNetworkLayerError(err)) {
+    } else if (isNetworkLayerError(err) && !(err == QNetworkReply::ProtocolInvalidOperationError && r.status == 400)) {
+        // (Qt reports a plain 400 answer as an invalid protocol operation.)
         r.failure = headersArrived ? FetchFailure::CutShort : FetchFailure::NoConnection;
         r.error = reply->errorString();
     } else if (headersArrived) {
@@ -104,8 +105,9 @@ QByteArray NetworkHttpClient::makeUserAgent(const QString& supportAddress)
 
 void NetworkHttpClient::get(const HttpRequest& request, QObject* context, Completion done)
 {
-    const QUrl target = m_settings.rewrite(request.url);
+    const QUrl target = request.rewrite ? m_settings.rewrite(request.url) : request.url;
     QNetworkRequest req(target);
+    for (const auto& [name, value] : request.headers) req.setRawHeader(name, value);
     req.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
     // Asking for gzip ourselves keeps Qt from inflating: we inflate with a
     // cap, and can tell a compressed stream that stops early.
@@ -117,9 +119,10 @@ void NetworkHttpClient::get(const HttpRequest& request, QObject* context, Comple
     req.setTransferTimeout(m_timeoutMs);
 
     const qint64 index = appendLog(HttpLogEntry{request.url, target, QDateTime::currentDateTimeUtc()});
-    qCDebug(lcHttp) << "GET" << request.url.toString(QUrl::RemoveQuery);
+    qCDebug(lcHttp) << request.method << request.url.toString(QUrl::RemoveQuery);
 
-    QNetworkReply* reply = m_nam->get(req);
+    QNetworkReply* reply =
+        request.method == "GET" ? m_nam->get(req) : m_nam->sendCustomRequest(req, request.method, request.body);
     auto transfer = std::make_shared<Transfer>();
     transfer->clock.start();
     const qint64 maxBytes = std::max<qint64>(1, request.maxBytes);

@@ -26,6 +26,12 @@ struct HttpRequest {
     // The most bytes the answer may have, on the wire and once inflated; a
     // larger answer is aborted and fails as TooLarge.
     qint64 maxBytes = kDefaultMaxBytes;
+    // Other than a plain GET of a public service: the method, extra headers
+    // (never logged), a body, and whether the service prefix applies.
+    QByteArray method = "GET";
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    bool rewrite = true;
 
     static constexpr qint64 kDefaultMaxBytes = 8 * 1024 * 1024;
 };

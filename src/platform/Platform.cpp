@@ -5,6 +5,7 @@
 #include "EmbeddedBackend.h"
 #include "HttpClient.h"
 #include "Openers.h"
+#include "RemoteBackend.h"
 #include "Scheduler.h"
 #include "UserDefaults.h"
 
@@ -76,6 +77,8 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, Opene
     p->m_defaults = std::make_unique<FileUserDefaults>(p->m_dataDir + QStringLiteral("/defaults.json"));
     p->m_backend = new EmbeddedBackend(p->m_dataDir + QStringLiteral("/backend.sqlite"), {}, p.get());
     p->m_http = new NetworkHttpClient(p->m_settings, p.get());
+    if (p->m_settings.backend == QLatin1String("parse"))
+        p->m_remote = new RemoteBackend(p->m_settings, *p->m_http, p->m_dataDir, p.get());
     p->m_alerts = new AlertQueue(p.get());
     p->m_scheduler = new Scheduler(p.get());
     p->m_device = new Device(p.get());
@@ -86,7 +89,17 @@ Platform::~Platform() = default;
 
 Backend& Platform::backend() const
 {
+    if (m_remote) return *m_remote;
     return *m_backend;
+}
+
+bool Platform::openBackend()
+{
+    if (m_remote) {
+        m_remote->open();
+        return true;
+    }
+    return m_backend->open();
 }
 
 } // namespace tw

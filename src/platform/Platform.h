@@ -10,6 +10,7 @@ namespace tw {
 
 class UserDefaults;
 class EmbeddedBackend;
+class RemoteBackend;
 class Backend;
 class HttpClient;
 class AlertQueue;
@@ -44,7 +45,11 @@ public:
     [[nodiscard]] QString dataDir() const { return m_dataDir; }
     [[nodiscard]] UserDefaults& defaults() const { return *m_defaults; }
     [[nodiscard]] EmbeddedBackend& embeddedBackend() const { return *m_backend; }
+    // The store the settings name: the embedded one, or the hosted one.
     [[nodiscard]] Backend& backend() const;
+    [[nodiscard]] RemoteBackend* remoteBackend() const { return m_remote; }
+    // Opens the store the settings name; false when the embedded one cannot.
+    bool openBackend();
     [[nodiscard]] HttpClient& http() const { return *m_http; }
     [[nodiscard]] AlertQueue& alerts() const { return *m_alerts; }
     [[nodiscard]] Scheduler& scheduler() const { return *m_scheduler; }
@@ -62,6 +67,7 @@ private:
     QString m_dataDir;
     std::unique_ptr<UserDefaults> m_defaults;
     EmbeddedBackend* m_backend = nullptr;
+    RemoteBackend* m_remote = nullptr;
     HttpClient* m_http = nullptr;
     AlertQueue* m_alerts = nullptr;
     Scheduler* m_scheduler = nullptr;

@@ -140,8 +140,14 @@ std::optional<QString> Settings::loadText(const QByteArray& text, const QString&
             return QStringLiteral("%1: key '%2': must be an http or https URL template").arg(file, QLatin1String(key));
     }
     if (s.storeLinks.size() != 11) return QStringLiteral("%1: key 'storeLinks': must hold exactly 11 links").arg(file);
-    if (s.backend != QLatin1String("embedded"))
-        return QStringLiteral("%1: key 'backend': only \"embedded\" is available in this build").arg(file);
+    if (s.backend == QLatin1String("parse")) {
+        if (!isHttpUrl(s.backendServerUrl))
+            return QStringLiteral("%1: key 'backendServerUrl': must be an http or https URL").arg(file);
+        if (s.backendApplicationId.isEmpty() || s.backendClientKey.isEmpty())
+            return QStringLiteral("%1: keys 'backendApplicationId' and 'backendClientKey' are needed").arg(file);
+    } else if (s.backend != QLatin1String("embedded")) {
+        return QStringLiteral("%1: key 'backend': \"embedded\" or \"parse\"").arg(file);
+    }
     s.sourceFile = file;
     *out = s;
     return std::nullopt;
