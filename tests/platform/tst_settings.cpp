@@ -51,6 +51,14 @@ private slots:
                                          << QStringLiteral("key 'storeLinks': must hold exactly 11");
         QTest::newRow("prefix not a URL")
             << QByteArray(R"({"servicePrefix": "127.0.0.1:8765"})") << QStringLiteral("key 'servicePrefix'");
+        QTest::newRow("unknown backend") << QByteArray(R"({"backend": "mongo"})") << QStringLiteral("key 'backend'");
+        QTest::newRow("hosted store without keys")
+            << QByteArray("{\"backend\": \"parse\", \"backendServerUrl\": \"https://store.example.org/parse\"}")
+            << QStringLiteral("'backendApplicationId' and 'backendClientKey' are needed");
+        QTest::newRow("hosted store without a web address")
+            << QByteArray("{\"backend\": \"parse\", \"backendServerUrl\": \"file:///etc\", "
+                          "\"backendApplicationId\": \"a\", \"backendClientKey\": \"b\"}")
+            << QStringLiteral("key 'backendServerUrl'");
     }
     void badFilesAreRefusedWithFileKeyAndProblem()
     {
