@@ -8,7 +8,10 @@
 #include "platform/ServiceUrl.h"
 #include "tides/TidePredictions.h"
 
+#include "util/Age.h"
+
 #include <QLocale>
+#include <QTimer>
 
 namespace tw {
 
@@ -35,6 +38,29 @@ BuoyContainerVC2::BuoyContainerVC2(Platform& platform, QObject* parent)
     m_map.delegate = this;
     m_terms.delegate = this;
     connect(m_map.mapView(), &MapModel::annotationsChanged, this, &BuoyContainerVC2::stationsChanged);
+    auto* ticker = new QTimer(this);
+    connect(ticker, &QTimer::timeout, this, [this] { update(); });
+    ticker->start(60 * 1000);
+}
+
+QString BuoyContainerVC2::observedAge() const
+{
+    if (!m_titleVisible) return {};
+    return agoText(QStringLiteral("observed"), m_buoy->dateFromWater, m_platform.clock().now());
+}
+
+QString BuoyContainerVC2::observedLevel() const
+{
+    return ageLevel(m_buoy->dateFromWater, m_platform.clock().now(), 2 * 3600, 6 * 3600);
+}
+
+QString BuoyContainerVC2::forecastAge() const
+{
+    if (!m_titleVisible || !m_forecastBuoy || m_forecastBuoy->source() == Buoy::Source::None) return {};
+    const QDateTime run = m_forecastBuoy->runInstant();
+    const QString age = ageText(run, m_platform.clock().now());
+    if (!run.isValid() || age.isEmpty()) return {};
+    return QStringLiteral("%1Z wave-model run, %2 old").arg(m_forecastBuoy->runHour, age);
 }
 
 BuoyContainerVC2::~BuoyContainerVC2()

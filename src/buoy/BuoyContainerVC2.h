@@ -32,6 +32,12 @@ class BuoyContainerVC2 : public QObject,
     Q_PROPERTY(QString updated READ updated NOTIFY changed)
     // "darkGray", or "lightGray" once the station's pages are viewed.
     Q_PROPERTY(QString updatedColor READ updatedColor NOTIFY changed)
+    // How old the newest report is ("observed 48 min ago") and how that
+    // reads: "normal", "amber" past 2 hours, "red" past 6. The wave-model
+    // run the check read ("18Z run, 7 h old"). Both move on once a minute.
+    Q_PROPERTY(QString observedAge READ observedAge NOTIFY changed)
+    Q_PROPERTY(QString observedLevel READ observedLevel NOTIFY changed)
+    Q_PROPERTY(QString forecastAge READ forecastAge NOTIFY changed)
     Q_PROPERTY(bool loadingVisible READ loadingVisible NOTIFY changed)
     Q_PROPERTY(QString loadingText READ loadingText NOTIFY changed)
     Q_PROPERTY(bool spinning READ spinning NOTIFY changed)
@@ -78,6 +84,9 @@ public:
     [[nodiscard]] QString title() const { return m_title; }
     [[nodiscard]] QString updated() const { return m_updated; }
     [[nodiscard]] QString updatedColor() const { return m_updatedColor; }
+    [[nodiscard]] QString observedAge() const;
+    [[nodiscard]] QString observedLevel() const;
+    [[nodiscard]] QString forecastAge() const;
     [[nodiscard]] bool loadingVisible() const { return m_loadingVisible; }
     [[nodiscard]] QString loadingText() const { return m_loadingText; }
     [[nodiscard]] bool spinning() const { return m_spinning; }

@@ -62,6 +62,7 @@ public:
 
     // The tide service's predictions document, whole; none without a station.
     std::optional<QJsonObject> tideDictionary;
+    QDateTime tideFetchedAt; // when the service's answer arrived (UTC)
 
     // Lightstation reports.
     std::optional<int> lightHouseNumberArray; // a count, despite its name

@@ -126,7 +126,10 @@ void AWCStation::applyPointFields(const PointForecastFields& f)
     if (f.hazUrlArray) hazUrlArray = *f.hazUrlArray;
     // A creation time out of layout leaves the previous update text.
     if (f.creationDate)
-        if (auto shown = makeUTCDate(*f.creationDate)) updatedAtString = *shown;
+        if (auto shown = makeUTCDate(*f.creationDate)) {
+            updatedAtString = *shown;
+            issuedAt = creationInstant(*f.creationDate).value_or(QDateTime());
+        }
 }
 
 void AWCStation::collectZoneWeather(Completion done)

@@ -2,6 +2,7 @@
 
 #include "platform/FetchFailure.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -44,6 +45,9 @@ public:
     QStringList hazArray;
     QStringList hazUrlArray;
     QString zone;
+    // When the Weather Service made the point forecast shown (UTC); none for
+    // a zone forecast or a creation time out of layout.
+    QDateTime issuedAt;
     bool isZone = false;
 
     // Fetches the point forecast of (latitude, longitude). The completion

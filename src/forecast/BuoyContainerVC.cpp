@@ -12,6 +12,9 @@
 #include "platform/Scheduler.h"
 #include "platform/ServiceUrl.h"
 #include "platform/UserDefaults.h"
+#include "util/Age.h"
+
+#include <QTimer>
 
 namespace tw {
 
@@ -38,6 +41,16 @@ BuoyContainerVC::BuoyContainerVC(Platform& platform, QObject* parent)
     // the zone lookup of the saved point works on the saved point.
     m_map.setStation(m_station);
     m_terms.delegate = this;
+    // Ages read from the clock: they move on once a minute.
+    auto* ticker = new QTimer(this);
+    connect(ticker, &QTimer::timeout, this, [this] { update(); });
+    ticker->start(60 * 1000);
+}
+
+QString BuoyContainerVC::age() const
+{
+    if (m_state != QLatin1String("point")) return {};
+    return agoText(QStringLiteral("issued"), m_station->issuedAt, m_platform.clock().now());
 }
 
 // ---- loading the screen

@@ -32,6 +32,9 @@ class BuoyContainerVC : public QObject,
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString titleColor READ titleColor NOTIFY changed)
     Q_PROPERTY(QString updated READ updated NOTIFY changed)
+    // How old the point forecast shown is ("issued 2 h 10 min ago"), kept
+    // current once a minute; empty for a zone forecast.
+    Q_PROPERTY(QString age READ age NOTIFY changed)
     Q_PROPERTY(QString leftButtonTitle READ leftButtonTitle NOTIFY changed)
     Q_PROPERTY(bool leftButtonEnabled READ leftButtonEnabled NOTIFY changed)
     Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY changed)
@@ -83,6 +86,7 @@ public:
     [[nodiscard]] QString title() const { return m_title; }
     [[nodiscard]] QString titleColor() const { return m_titleColor; }
     [[nodiscard]] QString updated() const { return m_updated; }
+    [[nodiscard]] QString age() const;
     [[nodiscard]] QString leftButtonTitle() const { return m_leftButtonTitle; }
     [[nodiscard]] bool leftButtonEnabled() const { return m_leftButtonEnabled; }
     [[nodiscard]] QString screenTitle() const { return m_screenTitle; }

@@ -95,6 +95,14 @@ PointForecastResult parsePointForecast(const QByteArray& body)
 
 std::optional<QString> makeUTCDate(const QString& creationDate, int displayOffsetSeconds)
 {
+    const auto utc = creationInstant(creationDate);
+    if (!utc) return std::nullopt;
+    const QDateTime shown = utc->toOffsetFromUtc(displayOffsetSeconds);
+    return QLocale::c().toString(shown, QStringLiteral("MM/dd h:mm AP"));
+}
+
+std::optional<QDateTime> creationInstant(const QString& creationDate)
+{
     const qsizetype t = creationDate.indexOf(QLatin1Char('T'));
     if (t < 0) return std::nullopt;
     const QString date = creationDate.left(t);
@@ -121,9 +129,7 @@ std::optional<QString> makeUTCDate(const QString& creationDate, int displayOffse
     if (!d.isValid() || !tm.isValid()) return std::nullopt;
     const int offset = (offHours * 3600 + offMinutes * 60) * (sign == QLatin1Char('-') ? -1 : 1);
     // Local time minus its offset is UTC; hours past 23 roll into the next day.
-    const QDateTime utc = QDateTime(d, tm, QTimeZone::utc()).addSecs(-offset);
-    const QDateTime shown = utc.toOffsetFromUtc(displayOffsetSeconds);
-    return QLocale::c().toString(shown, QStringLiteral("MM/dd h:mm AP"));
+    return QDateTime(d, tm, QTimeZone::utc()).addSecs(-offset);
 }
 
 } // namespace tw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -42,5 +43,7 @@ inline constexpr char kPointServiceErrorMessage[] = "There was an error with you
 // instant shown in a fixed offset (seconds east of UTC) as "MM/dd h:mm AM".
 // Nothing when the text does not follow that layout.
 [[nodiscard]] std::optional<QString> makeUTCDate(const QString& creationDate, int displayOffsetSeconds);
+// The same creation time as a UTC instant.
+[[nodiscard]] std::optional<QDateTime> creationInstant(const QString& creationDate);
 
 } // namespace tw

@@ -2,6 +2,7 @@
 #include "platform/Openers.h"
 #include "platform/Platform.h"
 #include "settings/ContactMail.h"
+#include "util/Age.h"
 
 #include "buoy/BuoyNew.h"
 #include "charts/ChartModel.h"
@@ -82,6 +83,7 @@ void APPChildViewController::viewDidLoad()
             m_tideChart = new ChartModel(this);
             m_tideChart->setChart(stationTideChart(predictions, m_hourNumberString), texts,
                                   QString::fromLatin1(kTideTitleFormat));
+            m_tidesAge = agoText(QStringLiteral("tides fetched"), m_buoy->tideFetchedAt, m_platform.clock().now());
         } else {
             m_noTideVisible = true;
         }

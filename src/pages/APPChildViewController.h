@@ -38,6 +38,8 @@ class APPChildViewController : public QObject, public ScrollVCDelegate {
     // The seven-day charts while they are open.
     Q_PROPERTY(tw::ScrollVC* scroll READ scroll NOTIFY scrollChanged)
     Q_PROPERTY(QString hourNumberString READ hourNumberString CONSTANT)
+    // When the tides shown arrived ("tides fetched 5 min ago").
+    Q_PROPERTY(QString tidesAge READ tidesAge CONSTANT)
     Q_PROPERTY(bool ratePanelVisible READ ratePanelVisible CONSTANT)
 public:
     APPChildViewController(Platform& platform, PeriodIcons& icons, AWCStation* station, BuoyNew* buoy, int index,
@@ -61,6 +63,7 @@ public:
     [[nodiscard]] ChartModel* tideChart() const { return m_tideChart; }
     [[nodiscard]] ScrollVC* scroll() const { return m_scroll; }
     [[nodiscard]] QString hourNumberString() const { return m_hourNumberString; }
+    [[nodiscard]] QString tidesAge() const { return m_tidesAge; }
     [[nodiscard]] bool ratePanelVisible() const { return m_ratePanelVisible; }
     [[nodiscard]] AWCStation* station() const;
     [[nodiscard]] BuoyNew* buoy() const override;
@@ -100,6 +103,7 @@ private:
     ChartModel* m_tideChart = nullptr;
     QPointer<ScrollVC> m_scroll;
     QString m_hourNumberString;
+    QString m_tidesAge;
     bool m_ratePanelVisible = false;
 };
 

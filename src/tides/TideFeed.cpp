@@ -7,6 +7,7 @@
 #include "platform/AnswerLimits.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
+#include "platform/Scheduler.h"
 
 #include <QTimer>
 #include <memory>
@@ -79,6 +80,7 @@ void BuoyNew::applyTides(const TideAnswer& answer)
         return;
     } else {
         tideDictionary = answer.document;
+        tideFetchedAt = m_platform.clock().now();
     }
     emit changed();
 }

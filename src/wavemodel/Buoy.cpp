@@ -38,8 +38,16 @@ QDateTime Buoy::fromUTCtoLocal(const QString& day, const QString& hour) const
     return waveLineInstant(day, hour, month, year, UTCRuNDay);
 }
 
+QDateTime Buoy::runInstant() const
+{
+    const QDate d(year.toInt(), month.toInt(), UTCRuNDay.toInt());
+    if (!d.isValid() || runHour.isEmpty()) return {};
+    return QDateTime(d, QTime(runHour.toInt() % 24, 0), QTimeZone::utc());
+}
+
 void Buoy::adopt(const WaveBulletin& bulletin)
 {
+    runHour = bulletin.runHour;
     year = bulletin.year;
     month = bulletin.month;
     UTCRuNDay = bulletin.runDay;

@@ -3,6 +3,7 @@
 #include "WaveBulletinParser.h"
 #include "platform/FetchFailure.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,9 @@ public:
     QString year;
     QString month;
     QString UTCRuNDay;
+    QString runHour; // the cycle's hour, two digits
+    // The model run the data came from (UTC); invalid when none was read.
+    [[nodiscard]] QDateTime runInstant() const;
     QString number;
     BuoyDelegate* delegate = nullptr; // not owned
 

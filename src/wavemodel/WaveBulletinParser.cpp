@@ -39,6 +39,10 @@ std::optional<WaveBulletin> parseWaveBulletin(const QByteArray& body, int lastLi
     b.year = date.mid(0, 4);
     b.month = date.mid(4, 2);
     b.runDay = date.mid(6, 2);
+    // "20220912  6 UTC": the hour follows the date.
+    const QStringList words = cycle.mid(8).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (!words.isEmpty() && allDigits(words.first()) && words.first().size() <= 2)
+        b.runHour = words.first().rightJustified(2, QLatin1Char('0'));
     const int end = std::min<int>(lastLine, int(lines.size()) - 1);
     for (int i = kBulletinFirstLine; i <= end; ++i) {
         const QStringList pieces = lines.at(i).split(QLatin1Char('|'));

@@ -14,9 +14,10 @@ struct WaveBulletinRow {
 };
 
 struct WaveBulletin {
-    QString year;   // of the model cycle, four digits
-    QString month;  // two digits
-    QString runDay; // day of month of the cycle (UTC), two digits
+    QString year;    // of the model cycle, four digits
+    QString month;   // two digits
+    QString runDay;  // day of month of the cycle (UTC), two digits
+    QString runHour; // hour of the cycle (UTC), two digits; empty when unreadable
     QList<WaveBulletinRow> rows;
 };
 

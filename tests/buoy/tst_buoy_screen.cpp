@@ -307,6 +307,9 @@ private slots:
         QCOMPARE(summary.value("windSwellLabel").toString(), QStringLiteral("30.49"));
         QCOMPARE(s.page(1)->trendChart()->count(), 12);
         QCOMPARE(s.p->alerts().shown().size(), 0);
+        // 00:50 UTC seen at 01:30; the bulletin's run is dated after the clock.
+        QCOMPARE(s.vc->observedAge(), QStringLiteral("observed 40 min ago"));
+        QCOMPARE(s.vc->observedLevel(), QStringLiteral("normal"));
     }
 
     void aStoredPickWithAStaleForecastSkipsTheTides_data() { modes(); }
@@ -316,6 +319,8 @@ private slots:
         Screen s(m_server, mode, {}, {{"glName", "WEST ERIE"}, {"glNumber", "45005"}, {"glDataType", "Weather"}});
         QCOMPARE(s.vc->title(), QStringLiteral("WEST ERIE - 45005"));
         QVERIFY(s.vc->buoy()->tideStation.isNull());
+        // The stale run read: 2018-09-15 00Z, ten days before the clock.
+        QCOMPARE(s.vc->forecastAge(), QStringLiteral("00Z wave-model run, 10 d 1 h old"));
         QCOMPARE(requestsTo(*s.p, "datagetter"), 0);
         // No lightstation reports were read: the three pages and the last.
         QVERIFY(!s.vc->buoy()->lightHouseNumberArray);
@@ -415,6 +420,8 @@ private slots:
                      "2024 12 30 15 00 210 5.1 7.0 1.2 8 6.2 270 1013.2 -1.5 12.3 15.1 MM -1.3 MM\n"}}})));
         Screen s(m_server, Mode::Concurrent);
         QCOMPARE(s.vc->updated(), QStringLiteral("Last Updated: 12/30/24 10:00 AM"));
+        // Seen at the test's clock (2018): a report from the future has no age.
+        QCOMPARE(s.vc->observedAge(), QString());
         const QVariantMap summary = s.page(0)->summary();
         QCOMPARE(summary.value("weatherTempLabel").toString(), QStringLiteral("54.1"));
         QCOMPARE(summary.value("surfSpotLabel").toString(), QStringLiteral("29.3"));

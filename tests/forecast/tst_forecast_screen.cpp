@@ -177,6 +177,9 @@ private slots:
         auto* tides = s.vc->pages()->viewControllerAtIndex(1);
         QVERIFY(tides->tidesVisible());
         QCOMPARE(tides->tideChart()->count(), 192); // a week; the x range shows today
+        QCOMPARE(tides->tidesAge(), QStringLiteral("tides fetched just now"));
+        // Created 10:43 UTC, seen at 12:00 UTC.
+        QCOMPARE(s.vc->age(), QStringLiteral("issued 1 h 17 min ago"));
         QVERIFY(tides->tideForecastButtonVisible());
         auto* periods = s.vc->pages()->viewControllerAtIndex(0);
         QCOMPARE(periods->weather()->numberOfRows(), 9);

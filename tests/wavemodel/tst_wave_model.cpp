@@ -69,6 +69,7 @@ private slots:
         QCOMPARE(b->year, QStringLiteral("2022"));
         QCOMPARE(b->month, QStringLiteral("09"));
         QCOMPARE(b->runDay, QStringLiteral("12"));
+        QCOMPARE(b->runHour, QStringLiteral("06")); // "20220912  6 UTC"
         QCOMPARE(b->rows.size(), 190);
         const auto entries = tw::datedWaveEntries(*b);
         QCOMPARE(entries.first().date, utc("2022-09-12T06:00:00Z"));

@@ -281,6 +281,21 @@ Page {
                         color: page.vc.updatedColor === "lightGray" ? "#8A8A8A" : "#555555"
                         font.pixelSize: 12
                     }
+                    Label {
+                        objectName: "observedAgeLabel"
+                        Layout.fillWidth: true
+                        visible: text.length > 0
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        textFormat: Text.PlainText
+                        // Amber past two hours, red past six: an old report
+                        // is not today's sea.
+                        text: [page.vc.observedAge, page.vc.forecastAge].filter(t => t.length > 0).join(" \u00B7 ")
+                        color: page.vc.observedLevel === "red" ? "#B91C1C"
+                             : page.vc.observedLevel === "amber" ? "#B45309" : Theme.secondaryTextColor
+                        font.pixelSize: 11
+                        font.bold: page.vc.observedLevel !== "normal"
+                    }
                 }
                 BarButton {
                     objectName: "refreshButton"

@@ -304,6 +304,16 @@ Page {
                         font.pixelSize: 12
                     }
                     Label {
+                        objectName: "ageLabel"
+                        Layout.fillWidth: true
+                        visible: text.length > 0
+                        horizontalAlignment: Text.AlignHCenter
+                        textFormat: Text.PlainText
+                        text: page.vc.age
+                        color: Theme.secondaryTextColor
+                        font.pixelSize: 11
+                    }
+                    Label {
                         objectName: "introLabel"
                         Layout.fillWidth: true
                         visible: page.vc.introVisible

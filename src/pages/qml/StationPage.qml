@@ -53,6 +53,20 @@ Item {
             anchors.rightMargin: 4
             model: pageView.page ? pageView.page.tideChart : null
         }
+        Label {
+            objectName: "tidesAgeLabel"
+            anchors.left: parent.left
+            anchors.leftMargin: 8
+            anchors.verticalCenter: tideButton.verticalCenter
+            anchors.right: tideButton.left
+            anchors.rightMargin: 6
+            visible: text.length > 0
+            text: pageView.page ? pageView.page.tidesAge : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Theme.secondaryTextColor
+            font.pixelSize: 11
+        }
         Button {
             id: tideButton
             objectName: "tideForecastButton"

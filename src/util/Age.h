@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace tw {
+
+// How old something is, in words read at a glance: "just now", "48 min",
+// "2 h 10 min", "3 d 4 h". Empty for a time in the future or no time.
+[[nodiscard]] QString ageText(const QDateTime& then, const QDateTime& now);
+
+// "issued 2 h 10 min ago", "issued just now"; empty when ageText is.
+[[nodiscard]] QString agoText(const QString& verb, const QDateTime& then, const QDateTime& now);
+
+// "normal", "amber" past `amberSeconds`, "red" past `redSeconds`.
+[[nodiscard]] QString ageLevel(const QDateTime& then, const QDateTime& now, qint64 amberSeconds, qint64 redSeconds);
+
+} // namespace tw
