@@ -1,12 +1,23 @@
 #include "OffshoreVC.h"
 
+#include "ProductTime.h"
+#include "platform/Scheduler.h"
+#include "util/Age.h"
+
+#include <QTimer>
+
 #include "platform/AnswerLimits.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 
 namespace tw {
 
-OffshoreVC::OffshoreVC(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
+OffshoreVC::OffshoreVC(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform)
+{
+    auto* ticker = new QTimer(this);
+    connect(ticker, &QTimer::timeout, this, [this] { emit changed(); });
+    ticker->start(60 * 1000);
+}
 
 QString OffshoreVC::directoryFor(const QString& code)
 {
@@ -25,6 +36,13 @@ QUrl OffshoreVC::textUrl(const QString& host, const QString& code)
 {
     return serviceUrl(host, QStringLiteral("/data/forecasts/marine/offshore/%1/%2.txt")
                                 .arg(directoryFor(code), pathSegment(code.toLower())));
+}
+
+QString OffshoreVC::age() const
+{
+    const auto issued = productIssueTime(m_text);
+    if (!issued) return {};
+    return agoText(QStringLiteral("issued"), *issued, m_platform.clock().now());
 }
 
 void OffshoreVC::viewDidLoad()

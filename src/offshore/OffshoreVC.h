@@ -29,6 +29,8 @@ class OffshoreVC : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
+    // How long ago the text was issued (from its header), once a minute.
+    Q_PROPERTY(QString age READ age NOTIFY changed)
 public:
     explicit OffshoreVC(Platform& platform, QObject* parent = nullptr);
 
@@ -41,6 +43,7 @@ public:
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] QString text() const { return m_text; }
     [[nodiscard]] QString failure() const { return m_failure; }
+    [[nodiscard]] QString age() const;
     // Why the last load failed (None after a success).
     [[nodiscard]] FetchFailure lastFailure() const { return m_lastFailure; }
 

@@ -6,6 +6,7 @@
 #include "offshore/OffshoreRowHeight.h"
 #include "offshore/OffshoreTVC.h"
 #include "offshore/OffshoreVC.h"
+#include "offshore/ProductTime.h"
 #include "platform/AlertPresenter.h"
 #include "platform/UserDefaults.h"
 
@@ -82,7 +83,8 @@ private slots:
 
     void forecastTextAsItCame()
     {
-        TestPlatform p;
+        // Issued 241 PM EST Thu Nov 6 2025 = 19:41 UTC.
+        TestPlatform p("", "2025-11-06T22:11:00Z");
         const QByteArray product = readFixture("offshore/nws_marine_text_CWFMFL.txt");
         p->setHttpClient(
             new RecordingHttpClient([&](const tw::HttpRequest&) { return RecordingHttpClient::ok(product); }));
@@ -96,6 +98,43 @@ private slots:
         QCOMPARE(loaded.first().first().toBool(), true);
         QCOMPARE(vc.text().toUtf8(), product); // line ends and all
         QVERIFY(vc.failure().isEmpty());
+        QCOMPARE(vc.age(), QStringLiteral("issued 2 h 30 min ago"));
+    }
+
+    void issueTimesOfProductHeaders_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("utc"); // empty: none
+        QTest::newRow("EST afternoon") << "FZUS52 KMFL 061941\n\n241 PM EST Thu Nov 6 2025\n"
+                                       << "2025-11-06T19:41:00Z";
+        QTest::newRow("noon hour, EDT") << "1205 PM EDT Tue Jul 1 2025"
+                                        << "2025-07-01T16:05:00Z";
+        QTest::newRow("midnight hour, HST") << "1230 AM HST Sat Jan 4 2025"
+                                            << "2025-01-04T10:30:00Z";
+        QTest::newRow("Guam, ahead of UTC") << "900 AM ChST Mon Mar 3 2025"
+                                            << "2025-03-02T23:00:00Z";
+        QTest::newRow("unknown zone") << "241 PM XYZ Thu Nov 6 2025"
+                                      << "";
+        QTest::newRow("no such day") << "241 PM EST Thu Feb 30 2025"
+                                     << "";
+        QTest::newRow("no header") << "Coastal Waters Forecast"
+                                   << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("1399 is no time") << "1399 PM EST Thu Nov 6 2025"
+                                         << "";
+    }
+    void issueTimesOfProductHeaders()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, utc);
+        const auto t = tw::productIssueTime(text);
+        if (utc.isEmpty()) {
+            QVERIFY(!t);
+            return;
+        }
+        QVERIFY(t);
+        QCOMPARE(*t, QDateTime::fromString(utc, Qt::ISODate));
     }
 
     void catalogueOrderAndCase()

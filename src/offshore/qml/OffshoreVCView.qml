@@ -46,9 +46,30 @@ Page {
         }
     }
 
+    // How old the text is, above it.
+    Label {
+        id: ageBar
+        objectName: "issuedAgeLabel"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: visible ? implicitHeight : 0
+        visible: page.forecast.age.length > 0
+        padding: 6
+        leftPadding: 8
+        text: page.forecast.age
+        textFormat: Text.PlainText
+        color: Theme.secondaryTextColor
+        font.pixelSize: 12
+        background: Rectangle { color: "#F2F4F5" }
+    }
+
     Flickable {
         id: flick
-        anchors.fill: parent
+        anchors.top: ageBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         contentWidth: page.wraps ? width : Math.max(width, text.contentWidth + 16)
         contentHeight: text.contentHeight + 16
         flickableDirection: page.wraps ? Flickable.VerticalFlick : Flickable.AutoFlickIfNeeded
