@@ -1,0 +1,15 @@
+#include "offshore/ProductTime.h"
+#include "util/Age.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const auto issued = tw::productIssueTime(text);
+    if (issued) (void)tw::ageText(*issued, issued->addSecs(3600));
+    // Behind a header-shaped start, the numbers and the zone are what vary.
+    (void)tw::productIssueTime(QStringLiteral("241 PM ") + text);
+    return 0;
+}
