@@ -59,13 +59,7 @@ Chart buoyTrendChart(const QVariantList& history, std::optional<float> swellMax,
         c.xAxis.majorTicks.append(double(i));
     }
 
-    c.yAxis.title = QStringLiteral("Wave Height (ft)");
-    c.yAxis.labelOffset = 15;
-    c.yAxis.majorTickLength = -10;
-    c.yAxis.minorTickLength = -5;
-    c.yAxis.minorTicksPerInterval = 1;
-    c.yAxis.majorTicks = automaticTicks(c.y, 1);
-    for (double t : c.yAxis.majorTicks) c.yAxis.labels.append({t, wholeNumberText(t)});
+    c.yAxis = wholeNumberAxis(QStringLiteral("Wave Height (ft)"), c.y);
     return c;
 }
 

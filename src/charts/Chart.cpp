@@ -93,4 +93,17 @@ QString wholeNumberText(double v)
     return QString::number(rounded == 0 ? 0.0 : rounded, 'f', 0);
 }
 
+ChartAxis wholeNumberAxis(const QString& title, const ChartRange& range)
+{
+    ChartAxis axis;
+    axis.title = title;
+    axis.labelOffset = 15;
+    axis.majorTickLength = -10;
+    axis.minorTickLength = -5;
+    axis.minorTicksPerInterval = 1;
+    axis.majorTicks = automaticTicks(range, 1);
+    for (double t : axis.majorTicks) axis.labels.append({t, wholeNumberText(t)});
+    return axis;
+}
+
 } // namespace tw

@@ -120,6 +120,10 @@ private:
 // 1, 2 or 5 times a power of ten, never below `minStep`, inside `range`.
 [[nodiscard]] QList<double> automaticTicks(const ChartRange& range, double minStep);
 
+// A height axis of every chart: automatic whole-number labels 15 points out,
+// ticks outwards (10 major, 5 minor, one minor between two majors).
+[[nodiscard]] ChartAxis wholeNumberAxis(const QString& title, const ChartRange& range);
+
 // A number as a formatter without decimal places writes it.
 [[nodiscard]] QString wholeNumberText(double v);
 

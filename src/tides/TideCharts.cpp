@@ -24,15 +24,7 @@ QList<QPointF> seriesOf(const QList<TidePrediction>& predictions)
 
 ChartAxis heightAxis(const ChartRange& y)
 {
-    ChartAxis axis;
-    axis.title = QStringLiteral("MLLW Tide (ft)");
-    axis.labelOffset = 15;
-    axis.majorTickLength = -10;
-    axis.minorTickLength = -5;
-    axis.minorTicksPerInterval = 1;
-    axis.majorTicks = automaticTicks(y, 1);
-    for (double t : axis.majorTicks) axis.labels.append({t, wholeNumberText(t)});
-    return axis;
+    return wholeNumberAxis(QStringLiteral("MLLW Tide (ft)"), y);
 }
 
 // The hour of a "yyyy-MM-dd HH:mm" text: its characters 11 and 12, or what

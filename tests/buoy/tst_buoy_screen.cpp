@@ -34,18 +34,11 @@ namespace {
 
 const QString kNow = QStringLiteral("2018-09-25T01:30:00Z");
 
-QJsonArray demoRoutes()
-{
-    QFile f(QStringLiteral(TIDEWREN_SOURCE_DIR "/tools/demo/routes.json"));
-    if (!f.open(QIODevice::ReadOnly)) qFatal("no demo routes");
-    return QJsonDocument::fromJson(f.readAll()).array();
-}
-
 // The demo's answers with `extra` routes in front of them.
 QJsonArray routesWith(const QJsonArray& extra)
 {
     QJsonArray routes = extra;
-    for (const QJsonValue& v : demoRoutes()) routes.append(v);
+    for (const QJsonValue& v : FixtureServer::demoRoutes()) routes.append(v);
     return routes;
 }
 
@@ -176,7 +169,7 @@ private slots:
         tzset();
         QVERIFY(m_server.start());
     }
-    void init() { QVERIFY(m_server.setRoutes(demoRoutes())); }
+    void init() { QVERIFY(m_server.setRoutes(FixtureServer::demoRoutes())); }
 
     // ---- the map
 

@@ -1,5 +1,7 @@
 #include "FixtureServer.h"
 
+#include <QFile>
+
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -64,4 +66,11 @@ QJsonArray FixtureServer::log()
 void FixtureServer::clearLog()
 {
     request("POST", QStringLiteral("/__control/clear-log"));
+}
+
+QJsonArray FixtureServer::demoRoutes()
+{
+    QFile f(QStringLiteral(TIDEWREN_SOURCE_DIR "/tools/demo/routes.json"));
+    if (!f.open(QIODevice::ReadOnly)) qFatal("no demo routes");
+    return QJsonDocument::fromJson(f.readAll()).array();
 }

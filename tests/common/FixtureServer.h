@@ -19,6 +19,9 @@ public:
     [[nodiscard]] QJsonArray log();
     void clearLog();
 
+    // The offline demo's recorded answers (tools/demo/routes.json).
+    [[nodiscard]] static QJsonArray demoRoutes();
+
 private:
     QByteArray request(const QByteArray& method, const QString& path, const QByteArray& body = {});
 

@@ -30,15 +30,13 @@ namespace {
 
 QJsonArray demoRoutes(const QString& pointFile = {})
 {
-    QFile f(QStringLiteral(TIDEWREN_SOURCE_DIR "/tools/demo/routes.json"));
-    if (!f.open(QIODevice::ReadOnly)) qFatal("no demo routes");
     QJsonArray routes;
     if (!pointFile.isEmpty())
         routes.append(QJsonObject{{"host", "forecast.weather.gov"},
                                   {"path", "/MapClick.php"},
                                   {"queryPattern", "lat=.*"},
                                   {"file", pointFile}});
-    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) routes.append(v);
+    for (const QJsonValue& v : FixtureServer::demoRoutes()) routes.append(v);
     return routes;
 }
 

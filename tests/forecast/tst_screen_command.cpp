@@ -29,9 +29,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        QFile f(QStringLiteral(TIDEWREN_SOURCE_DIR "/tools/demo/routes.json"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(m_server.setRoutes(QJsonDocument::fromJson(f.readAll()).array()));
+        QVERIFY(m_server.setRoutes(FixtureServer::demoRoutes()));
         m_env.insert("TIDEWREN_SERVICE_PREFIX", m_server.prefix());
         m_env.insert("TZ", "UTC");
     }

@@ -34,8 +34,7 @@ public:
     Q_INVOKABLE bool serveRecordedAnswers(bool on)
     {
         if (!on) return m_server.setRoutes(QJsonArray{QJsonObject{{"hangUp", true}}});
-        QFile f(QStringLiteral(TIDEWREN_SOURCE_DIR "/tools/demo/routes.json"));
-        return f.open(QIODevice::ReadOnly) && m_server.setRoutes(QJsonDocument::fromJson(f.readAll()).array());
+        return m_server.setRoutes(FixtureServer::demoRoutes());
     }
     Q_INVOKABLE void setDefault(const QString& key, const QVariant& value)
     {

@@ -64,9 +64,7 @@ int main(int argc, char* argv[])
 
     FixtureServer server(kFixtures);
     if (!server.start()) return 1;
-    QFile f(QStringLiteral(TIDEWREN_SOURCE_DIR "/tools/demo/routes.json"));
-    if (!f.open(QIODevice::ReadOnly)) return 1;
-    const QJsonArray demo = QJsonDocument::fromJson(f.readAll()).array();
+    const QJsonArray demo = FixtureServer::demoRoutes();
     // Each station's own recorded file; the demo's answers for the rest.
     auto setRoutes = [&](const Case& c) {
         QJsonArray routes{QJsonObject{{"host", "www.ndbc.noaa.gov"},
@@ -81,12 +79,7 @@ int main(int argc, char* argv[])
                                   {"pathPattern", QStringLiteral(".*/12/wave/.*/gfswave\\.%1\\.bull").arg(c.number)},
                                   {"status", 404}});
         for (const QJsonValue& v : demo) routes.append(v);
-        for (qsizetype i = 0; i < routes.size(); ++i) {
-            QJsonObject r = routes[i].toObject();
-            r["latencyMs"] = latencyMs;
-            routes[i] = r;
-        }
-        server.setRoutes(routes);
+        server.setRoutes(bench::withLatency(routes, latencyMs));
     };
 
     TestPlatform p(server.prefix(), QStringLiteral("2018-09-25T01:30:00Z"));

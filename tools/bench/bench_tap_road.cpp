@@ -33,15 +33,7 @@ int main(int argc, char* argv[])
 
     FixtureServer server(QStringLiteral(TIDEWREN_SOURCE_DIR "/tests/fixtures"));
     if (!server.start()) return 1;
-    QFile f(QStringLiteral(TIDEWREN_SOURCE_DIR "/tools/demo/routes.json"));
-    if (!f.open(QIODevice::ReadOnly)) return 1;
-    QJsonArray routes;
-    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) {
-        QJsonObject r = v.toObject();
-        r["latencyMs"] = latencyMs;
-        routes.append(r);
-    }
-    server.setRoutes(routes);
+    server.setRoutes(bench::withLatency(FixtureServer::demoRoutes(), latencyMs));
 
     TestPlatform p(server.prefix(), QStringLiteral("2018-11-03T12:00:00Z"));
     if (!p->embeddedBackend().open()) return 1;
