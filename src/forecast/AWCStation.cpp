@@ -76,43 +76,50 @@ void AWCStation::collectWeather(Completion done)
     query.addQueryItem(QStringLiteral("TextType"), QStringLiteral("1"));
     const QUrl url = mapClickUrl(query);
 
-    m_platform.http().get(HttpRequest{url, {}, limits::kPointForecast}, startRequest(),
-                          [this, done](const HttpResponse& r) {
-                              // No whole answer (no connection, cut short, an error status): as no
-                              // body. A partial body is never read.
-                              if (!r.ok() || r.body.isEmpty()) {
-                                  lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
-                                  lastStatus = r.status;
-                                  zone.clear();
-                                  emit changed();
-                                  if (done) done(false);
-                                  return;
-                              }
-                              const PointForecastResult parsed = parsePointForecast(r.body);
-                              switch (parsed.outcome) {
-                              case PointForecastResult::Outcome::ServiceError:
-                                  lastFailure = FetchFailure::Unreadable;
-                                  zone.clear();
-                                  emit changed();
-                                  if (done) done(false);
-                                  return;
-                              case PointForecastResult::Outcome::Unreadable:
-                                  lastFailure = FetchFailure::Unreadable;
-                                  if (done) done(false);
-                                  return;
-                              case PointForecastResult::Outcome::Fields:
-                                  break;
-                              }
-                              applyPointFields(parsed.fields);
-                              UserDefaults& d = m_platform.defaults();
-                              d.setFloat(kSavedLatitudeKey, latitude);
-                              d.setFloat(kSavedLongitudeKey, longitude);
-                              if (!zone.isEmpty()) d.setString(kZoneKey, zone);
-                              (void)d.synchronize();
-                              lastFailure = FetchFailure::None;
-                              emit changed();
-                              if (done) done(true);
-                          });
+    HttpRequest request{url, {}, limits::kPointForecast};
+    request.keep = true;
+    m_platform.http().get(request, startRequest(), [this, done](const HttpResponse& answer) {
+        // Offline, the forecast kept from the last good answer stands in.
+        const HttpResponse r = answer.orKept();
+        // No whole answer (no connection, cut short, an error status): as no
+        // body. A partial body is never read.
+        if (!r.ok() || r.body.isEmpty()) {
+            lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
+            lastStatus = r.status;
+            keptFrom = {};
+            zone.clear();
+            emit changed();
+            if (done) done(false);
+            return;
+        }
+        const PointForecastResult parsed = parsePointForecast(r.body);
+        switch (parsed.outcome) {
+        case PointForecastResult::Outcome::ServiceError:
+            lastFailure = FetchFailure::Unreadable;
+            keptFrom = {};
+            zone.clear();
+            emit changed();
+            if (done) done(false);
+            return;
+        case PointForecastResult::Outcome::Unreadable:
+            lastFailure = FetchFailure::Unreadable;
+            if (done) done(false);
+            return;
+        case PointForecastResult::Outcome::Fields:
+            break;
+        }
+        m_platform.http().keep(r);
+        applyPointFields(parsed.fields);
+        UserDefaults& d = m_platform.defaults();
+        d.setFloat(kSavedLatitudeKey, latitude);
+        d.setFloat(kSavedLongitudeKey, longitude);
+        if (!zone.isEmpty()) d.setString(kZoneKey, zone);
+        (void)d.synchronize();
+        lastFailure = r.fromKept ? answer.failure : FetchFailure::None;
+        keptFrom = r.fromKept ? r.keptAt : QDateTime();
+        emit changed();
+        if (done) done(true);
+    });
 }
 
 void AWCStation::applyPointFields(const PointForecastFields& f)
@@ -150,21 +157,26 @@ void AWCStation::collectZoneWeather(Completion done)
     query.addQueryItem(QStringLiteral("FcstType"), QStringLiteral("json"));
     const QUrl url = mapClickUrl(query);
 
-    m_platform.http().get(HttpRequest{url, {}, limits::kZoneForecast}, startRequest(),
-                          [this, done](const HttpResponse& r) {
-                              const auto page = r.ok() ? parseZoneForecast(r.body) : std::nullopt;
-                              if (!page) {
-                                  lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
-                                  lastStatus = r.status;
-                                  if (done) done(false);
-                                  return;
-                              }
-                              updatedAtString = page->updatedAt;
-                              weatherText = page->entries;
-                              lastFailure = FetchFailure::None;
-                              emit changed();
-                              if (done) done(true);
-                          });
+    HttpRequest request{url, {}, limits::kZoneForecast};
+    request.keep = true;
+    m_platform.http().get(request, startRequest(), [this, done](const HttpResponse& answer) {
+        const HttpResponse r = answer.orKept();
+        const auto page = r.ok() ? parseZoneForecast(r.body) : std::nullopt;
+        if (!page) {
+            lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
+            lastStatus = r.status;
+            keptFrom = {};
+            if (done) done(false);
+            return;
+        }
+        m_platform.http().keep(r);
+        updatedAtString = page->updatedAt;
+        weatherText = page->entries;
+        lastFailure = r.fromKept ? answer.failure : FetchFailure::None;
+        keptFrom = r.fromKept ? r.keptAt : QDateTime();
+        emit changed();
+        if (done) done(true);
+    });
 }
 
 } // namespace tw

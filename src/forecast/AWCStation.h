@@ -64,6 +64,9 @@ public:
     // Why the last fetch failed (None after a success), and its HTTP status.
     FetchFailure lastFailure = FetchFailure::None;
     int lastStatus = 0;
+    // Set while the forecast shown is the one kept from an earlier fetch
+    // because the service could not be reached: when that fetch was.
+    QDateTime keptFrom;
 
     // The creation time shown in the device's current fixed offset.
     [[nodiscard]] std::optional<QString> makeUTCDate(const QString& creationDate) const;

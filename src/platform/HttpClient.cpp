@@ -65,6 +65,8 @@ void finishResponse(HttpResponse& r, QNetworkReply* reply, const Transfer& t, qi
         return;
     }
 
+    r.etag = reply->rawHeader("ETag");
+    r.lastModified = reply->rawHeader("Last-Modified");
     const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
     if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
         switch (inflateBody(t.raw, maxBytes, &r.body)) {
@@ -91,6 +93,99 @@ void finishResponse(HttpResponse& r, QNetworkReply* reply, const Transfer& t, qi
 
 } // namespace
 
+HttpResponse HttpResponse::orKept() const
+{
+    if (!kept || !isConnectionFailure(failure)) return *this;
+    HttpResponse r;
+    r.status = kept->status;
+    r.body = kept->body;
+    r.totalSize = kept->totalSize;
+    r.etag = kept->etag;
+    r.lastModified = kept->lastModified;
+    r.fromKept = true;
+    r.keptAt = kept->fetchedAt;
+    r.keepKey = keepKey;
+    return r;
+}
+
+QString HttpClient::keepKey(const HttpRequest& request)
+{
+    QString key = QString::fromUtf8(request.url.toEncoded());
+    if (request.range) key += QStringLiteral(" bytes=%1-%2").arg(request.range->first).arg(request.range->second);
+    return key;
+}
+
+void HttpClient::setAnswerCache(AnswerCache* cache, std::function<QDateTime()> now)
+{
+    m_answers = cache;
+    m_now = std::move(now);
+}
+
+void HttpClient::get(const HttpRequest& request, QObject* context, Completion done)
+{
+    const bool kept = request.keep && m_answers;
+    const QString key = kept ? keepKey(request) : QString();
+    std::optional<KeptAnswer> answer = kept ? m_answers->find(key) : std::nullopt;
+    if (m_offline) {
+        HttpLogEntry entry{request.url, QUrl(), QDateTime::currentDateTimeUtc()};
+        entry.elapsedMs = 0;
+        entry.failure = FetchFailure::NoConnection;
+        appendLog(entry);
+        HttpResponse r;
+        r.failure = FetchFailure::NoConnection;
+        r.error = QStringLiteral("Offline: nothing is sent.");
+        r.kept = std::move(answer);
+        r.keepKey = key;
+        QPointer<QObject> guard(context);
+        const bool guarded = context != nullptr;
+        QTimer::singleShot(0, this, [guard, guarded, done = std::move(done), r] {
+            if ((guarded && !guard) || !done) return;
+            done(r);
+        });
+        return;
+    }
+    if (!kept) return send(request, context, std::move(done));
+
+    HttpRequest conditional = request;
+    if (answer) {
+        if (!answer->etag.isEmpty()) conditional.headers.append({"If-None-Match", answer->etag});
+        if (!answer->lastModified.isEmpty()) conditional.headers.append({"If-Modified-Since", answer->lastModified});
+    }
+    send(conditional, context, [this, key, answer, done = std::move(done)](const HttpResponse& sent) {
+        HttpResponse r = sent;
+        r.keepKey = key;
+        if (r.status == 304 && answer && (r.failure == FetchFailure::None || r.failure == FetchFailure::HttpStatus)) {
+            // Still current: the kept answer, confirmed now.
+            r.failure = FetchFailure::None;
+            r.status = answer->status;
+            r.body = answer->body;
+            r.totalSize = answer->totalSize;
+            r.notModified = true;
+            if (r.etag.isEmpty()) r.etag = answer->etag;
+            if (r.lastModified.isEmpty()) r.lastModified = answer->lastModified;
+            if (m_answers)
+                m_answers->confirm(key, m_now ? m_now() : QDateTime::currentDateTimeUtc(), sent.etag,
+                                   sent.lastModified);
+        } else if (isConnectionFailure(r.failure)) {
+            r.kept = answer;
+        }
+        if (done) done(r);
+    });
+}
+
+void HttpClient::keep(const HttpResponse& response)
+{
+    if (!m_answers || response.keepKey.isEmpty() || response.fromKept || response.notModified || !response.ok()) return;
+    KeptAnswer a;
+    a.status = response.status;
+    a.body = response.body;
+    a.totalSize = response.totalSize;
+    a.etag = response.etag;
+    a.lastModified = response.lastModified;
+    a.fetchedAt = m_now ? m_now() : QDateTime::currentDateTimeUtc();
+    (void)m_answers->store(response.keepKey, a);
+}
+
 NetworkHttpClient::NetworkHttpClient(const Settings& settings, QObject* parent)
     : HttpClient(parent), m_nam(new QNetworkAccessManager(this)), m_timeoutMs(settings.httpTimeoutSeconds * 1000),
       m_userAgent(makeUserAgent(settings.supportAddress)), m_settings(settings)
@@ -103,7 +198,7 @@ QByteArray NetworkHttpClient::makeUserAgent(const QString& supportAddress)
     return QByteArrayLiteral("Tidewren/") + QByteArray(kTidewrenVersion) + " (" + supportAddress.toUtf8() + ")";
 }
 
-void NetworkHttpClient::get(const HttpRequest& request, QObject* context, Completion done)
+void NetworkHttpClient::send(const HttpRequest& request, QObject* context, Completion done)
 {
     const QUrl target = request.rewrite ? m_settings.rewrite(request.url) : request.url;
     QNetworkRequest req(target);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "AnswerCache.h"
 #include "FetchFailure.h"
 #include "ServiceUrl.h"
 
@@ -32,6 +33,10 @@ struct HttpRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     bool rewrite = true;
+    // Keep the last good answer on disk: later requests ask whether it is
+    // still current, and a request that cannot reach the service gets it back
+    // (HttpResponse::kept). The feed says when an answer is good (keep()).
+    bool keep = false;
 
     static constexpr qint64 kDefaultMaxBytes = 8 * 1024 * 1024;
 };
@@ -46,9 +51,26 @@ struct HttpResponse {
     // The whole size of the resource: from Content-Range on a 206 answer,
     // the body's size on another answer, -1 when unknown.
     qint64 totalSize = -1;
+    // Validators of this answer, for asking later whether it changed.
+    QByteArray etag;
+    QByteArray lastModified;
+
+    // Of a kept request: the service said the kept answer is still current
+    // (a 304) and this is that answer.
+    bool notModified = false;
+    // Of a kept request that could not reach the service: the last good
+    // answer, if there is one. The failure stays.
+    std::optional<KeptAnswer> kept;
+    // Set by orKept(): this is the kept answer, from the service at keptAt.
+    bool fromKept = false;
+    QDateTime keptAt;
+    QString keepKey; // empty when the request was not kept
 
     // A whole answer with a 2xx status.
     [[nodiscard]] bool ok() const { return failure == FetchFailure::None && status >= 200 && status < 300; }
+    // This answer, or the kept one in its place when the service could not
+    // be reached.
+    [[nodiscard]] HttpResponse orKept() const;
 };
 
 struct HttpLogEntry {
@@ -64,7 +86,8 @@ struct HttpLogEntry {
 
 // Asynchronous GET. The completion runs later on the main thread, exactly
 // once, unless `context` is destroyed first: then the transfer is aborted
-// and the completion never runs.
+// and the completion never runs. Kept requests go through the answer cache
+// when there is one; offline, nothing goes out at all.
 //
 // What a feed owes its callers: build the URL with every inserted text
 // encoded, give the request a size cap, check `ok()` (transport, whole body
@@ -75,7 +98,22 @@ public:
     using Completion = std::function<void(const HttpResponse&)>;
     using QObject::QObject;
 
-    virtual void get(const HttpRequest& request, QObject* context, Completion done) = 0;
+    void get(const HttpRequest& request, QObject* context, Completion done);
+    // The feed read this answer of a kept request well: it becomes the kept
+    // one. Nothing happens for an answer that came from the cache.
+    void keep(const HttpResponse& response);
+
+    // The cache of kept answers (not owned; none: nothing is kept) and the
+    // clock that dates them.
+    void setAnswerCache(AnswerCache* cache, std::function<QDateTime()> now);
+    [[nodiscard]] AnswerCache* answerCache() const { return m_answers; }
+    // Offline: no request goes out; each fails as NoConnection, with its
+    // kept answer.
+    void setOffline(bool offline) { m_offline = offline; }
+    [[nodiscard]] bool offline() const { return m_offline; }
+
+    // The key a kept request's answer is filed under.
+    [[nodiscard]] static QString keepKey(const HttpRequest& request);
 
     // The newest requests, oldest first (at most kLogSize).
     [[nodiscard]] const QList<HttpLogEntry>& log() const { return m_log; }
@@ -87,6 +125,9 @@ public:
     static constexpr qsizetype kLogSize = 1000;
 
 protected:
+    // Sends one request over the transport.
+    virtual void send(const HttpRequest& request, QObject* context, Completion done) = 0;
+
     // Appends an entry and returns its number, for logEntry().
     qint64 appendLog(const HttpLogEntry& e)
     {
@@ -106,6 +147,11 @@ protected:
 
     QList<HttpLogEntry> m_log;
     qint64 m_logBase = 0;
+
+private:
+    AnswerCache* m_answers = nullptr;
+    std::function<QDateTime()> m_now;
+    bool m_offline = false;
 };
 
 class NetworkHttpClient final : public HttpClient {
@@ -113,10 +159,11 @@ class NetworkHttpClient final : public HttpClient {
 public:
     NetworkHttpClient(const Settings& settings, QObject* parent = nullptr);
 
-    void get(const HttpRequest& request, QObject* context, Completion done) override;
-
     [[nodiscard]] QByteArray userAgent() const { return m_userAgent; }
     static QByteArray makeUserAgent(const QString& supportAddress);
+
+protected:
+    void send(const HttpRequest& request, QObject* context, Completion done) override;
 
 private:
     QNetworkAccessManager* m_nam;

@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include "AlertPresenter.h"
+#include "AnswerCache.h"
 #include "Device.h"
 #include "EmbeddedBackend.h"
 #include "HttpClient.h"
@@ -76,7 +77,9 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, Opene
     QDir().mkpath(p->m_dataDir);
     p->m_defaults = std::make_unique<FileUserDefaults>(p->m_dataDir + QStringLiteral("/defaults.json"));
     p->m_backend = new EmbeddedBackend(p->m_dataDir + QStringLiteral("/backend.sqlite"), {}, p.get());
+    p->m_answers = std::make_unique<AnswerCache>(p->m_dataDir + QStringLiteral("/answers"));
     p->m_http = new NetworkHttpClient(p->m_settings, p.get());
+    p->m_http->setAnswerCache(p->m_answers.get(), [clock = p->m_clock.get()] { return clock->now(); });
     if (p->m_settings.backend == QLatin1String("parse"))
         p->m_remote = new RemoteBackend(p->m_settings, *p->m_http, p->m_dataDir, p.get());
     p->m_alerts = new AlertQueue(p.get());
@@ -109,6 +112,7 @@ namespace tw {
 void Platform::setHttpClient(HttpClient* client)
 {
     client->setParent(this);
+    if (m_http) client->setAnswerCache(m_http->answerCache(), [clock = m_clock.get()] { return clock->now(); });
     delete m_http;
     m_http = client;
 }

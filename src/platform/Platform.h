@@ -18,6 +18,7 @@ class Scheduler;
 class Clock;
 class Openers;
 class Device;
+class AnswerCache;
 
 // How a front end asked to be set up: command-line options over environment
 // variables over built-in defaults.
@@ -57,7 +58,11 @@ public:
     [[nodiscard]] Openers& openers() const { return *m_openers; }
     [[nodiscard]] Device& device() const { return *m_device; }
 
+    // The last good answers of the services, kept in the data directory.
+    [[nodiscard]] AnswerCache& answers() const { return *m_answers; }
+
     // Replaces the HTTP client (tests answer from a table); takes ownership.
+    // It keeps answers in the same cache.
     void setHttpClient(HttpClient* client);
 
 private:
@@ -66,6 +71,7 @@ private:
     Settings m_settings;
     QString m_dataDir;
     std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<AnswerCache> m_answers;
     EmbeddedBackend* m_backend = nullptr;
     RemoteBackend* m_remote = nullptr;
     HttpClient* m_http = nullptr;

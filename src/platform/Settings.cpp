@@ -48,6 +48,8 @@ const std::vector<std::pair<QString, Field>>& fields()
         TW_STRING(waveModelSecondUrl),
         TW_STRING(tidesHost),
         TW_STRING(lightstationHost),
+        TW_STRING(tideSource),
+        TW_STRING(harmonicsFile),
         TW_STRING(mapTileUrl),
         TW_STRING(servicePrefix),
         {"httpTimeoutSeconds", Field{"integer", [](const Settings& s) { return QJsonValue(s.httpTimeoutSeconds); },
@@ -139,6 +141,9 @@ std::optional<QString> Settings::loadText(const QByteArray& text, const QString&
         if (!isHttpUrl(sample))
             return QStringLiteral("%1: key '%2': must be an http or https URL template").arg(file, QLatin1String(key));
     }
+    if (s.tideSource != QLatin1String("auto") && s.tideSource != QLatin1String("service") &&
+        s.tideSource != QLatin1String("device"))
+        return QStringLiteral("%1: key 'tideSource': \"auto\", \"service\" or \"device\"").arg(file);
     if (s.storeLinks.size() != 11) return QStringLiteral("%1: key 'storeLinks': must hold exactly 11 links").arg(file);
     if (s.backend == QLatin1String("parse")) {
         if (!isHttpUrl(s.backendServerUrl))

@@ -27,6 +27,12 @@ struct Settings {
     QString tidesHost = QStringLiteral("tidesandcurrents.noaa.gov");
     QString lightstationHost = QStringLiteral("weather.gc.ca");
 
+    // Where tide predictions come from: "auto" (the tide service, then the
+    // kept answer, then the device), "service" (never the device) or
+    // "device" (always computed here, from the harmonics file).
+    QString tideSource = QStringLiteral("auto");
+    QString harmonicsFile = QStringLiteral("/usr/share/xtide/harmonics-dwf-20191229-free.tcd");
+
     // An optional raster tile layer over the base map: a URL template with
     // {z}, {x} and {y}; empty turns it off.
     QString mapTileUrl;

@@ -36,4 +36,17 @@ QString ageLevel(const QDateTime& then, const QDateTime& now, qint64 amberSecond
     return QStringLiteral("normal");
 }
 
+QString offlineText(const QDateTime& fetchedAt, const QDateTime& now)
+{
+    if (!fetchedAt.isValid()) return {};
+    const QDateTime local = fetchedAt.toLocalTime();
+    const bool today = now.isValid() && local.date() == now.toLocalTime().date();
+    const QString when = local.toString(today ? QStringLiteral("HH:mm") : QStringLiteral("d MMM HH:mm"));
+    const QString age = ageText(fetchedAt, now);
+    QString text = QStringLiteral("Offline \u2014 showing data from %1").arg(when);
+    if (!age.isEmpty())
+        text += QStringLiteral(", ") + age + (age == QLatin1String("just now") ? QString() : QStringLiteral(" ago"));
+    return text;
+}
+
 } // namespace tw

@@ -15,4 +15,10 @@ namespace tw {
 // "normal", "amber" past `amberSeconds`, "red" past `redSeconds`.
 [[nodiscard]] QString ageLevel(const QDateTime& then, const QDateTime& now, qint64 amberSeconds, qint64 redSeconds);
 
+// What a screen says over data kept from an earlier fetch because the
+// service could not be reached: "Offline — showing data from 14:20, 3 h ago"
+// (the local time of the fetch; the day too when it was not today). Empty
+// without a time.
+[[nodiscard]] QString offlineText(const QDateTime& fetchedAt, const QDateTime& now);
+
 } // namespace tw

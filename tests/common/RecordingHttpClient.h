@@ -29,7 +29,8 @@ public:
         return out;
     }
 
-    void get(const tw::HttpRequest& request, QObject* context, Completion done) override
+protected:
+    void send(const tw::HttpRequest& request, QObject* context, Completion done) override
     {
         m_requests << request;
         QPointer<QObject> guard(context);
@@ -46,6 +47,7 @@ public:
         });
     }
 
+public:
     static tw::HttpResponse ok(const QByteArray& body, int status = 200)
     {
         tw::HttpResponse r;

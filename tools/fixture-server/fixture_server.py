@@ -30,15 +30,21 @@ picks a free one). Routes are a JSON list of objects:
     gzip                  "auto" (when asked and not ranged), "never", "always"
     ignoreRange           answer a Range request with the whole body
     headers               extra response headers
+    validators            "both" (an ETag and a Last-Modified), "etag", "lastModified",
+                          "none"; a request whose If-None-Match (or, without it,
+                          If-Modified-Since) matches gets 304 and no body
 
 Control: POST /__control/routes (a JSON list) replaces the routes;
 GET /__control/log gives the request log; POST /__control/clear-log empties
 it. Each log entry has method, host, path, query, range, userAgent,
-acceptEncoding, arrival and end (seconds since the epoch), status and
-bytesSent (body bytes written).
+acceptEncoding, ifNoneMatch, ifModifiedSince, arrival and end (seconds since
+the epoch), status, bytesSent (body bytes written), headerBytes (status line
+and headers written) and requestBytes (request line and headers read).
 """
 import argparse
+import email.utils
 import gzip
+import hashlib
 import json
 import os
 import re
@@ -84,6 +90,21 @@ def safe_join(root, rel):
     return full
 
 
+def not_modified(request, etag, last_modified):
+    """Whether a conditional request's copy is current (If-None-Match first)."""
+    asked = request.get("If-None-Match")
+    if asked is not None:
+        tags = [t.strip() for t in asked.split(",")]
+        return etag is not None and ("*" in tags or etag in tags or "W/" + etag in tags)
+    since = request.get("If-Modified-Since")
+    if since is None or last_modified is None:
+        return False
+    try:
+        return email.utils.parsedate_to_datetime(last_modified) <= email.utils.parsedate_to_datetime(since)
+    except (TypeError, ValueError):
+        return False
+
+
 def parse_range(header, size):
     m = re.fullmatch(r"bytes=(\d*)-(\d*)", (header or "").strip())
     if not m or (m[1] == "" and m[2] == ""):
@@ -107,6 +128,10 @@ class Handler(BaseHTTPRequestHandler):
 
     def log_message(self, fmt, *args):  # quiet
         pass
+
+    def end_headers(self):
+        self.header_bytes = getattr(self, "header_bytes", 0) + sum(len(b) for b in getattr(self, "_headers_buffer", []))
+        super().end_headers()
 
     @property
     def state(self):
@@ -143,8 +168,12 @@ class Handler(BaseHTTPRequestHandler):
                 body = json.dumps(self.state.log).encode()
             return self.plain(200, body, "application/json")
 
+        self.header_bytes = 0
         entry = {"method": "GET", "arrival": time.time(), "range": self.headers.get("Range"),
-                 "userAgent": self.headers.get("User-Agent"), "acceptEncoding": self.headers.get("Accept-Encoding")}
+                 "userAgent": self.headers.get("User-Agent"), "acceptEncoding": self.headers.get("Accept-Encoding"),
+                 "ifNoneMatch": self.headers.get("If-None-Match"),
+                 "ifModifiedSince": self.headers.get("If-Modified-Since"),
+                 "requestBytes": len(self.requestline) + 2 + len(str(self.headers))}
         parts = urlsplit(self.path)
         segments = parts.path.lstrip("/").split("/", 1)
         host = segments[0]
@@ -161,6 +190,7 @@ class Handler(BaseHTTPRequestHandler):
             entry["end"] = time.time()
             entry["status"] = status
             entry["bytesSent"] = sent
+            entry["headerBytes"] = self.header_bytes
 
     def answer(self, host, path, query):
         route = match_route(self.state, host, path, query) or {}
@@ -182,6 +212,7 @@ class Handler(BaseHTTPRequestHandler):
             return status, 0
 
         body = None
+        modified = 0.0
         if "body" in route:
             body = route["body"].encode("utf-8")
         else:
@@ -190,6 +221,7 @@ class Handler(BaseHTTPRequestHandler):
             if full and os.path.isfile(full):
                 with open(full, "rb") as f:
                     body = f.read()
+                modified = os.path.getmtime(full)
         if body is None and (route.get("bombBytes") or route.get("sizeBytes")):
             body = b""
         if body is None:
@@ -203,6 +235,21 @@ class Handler(BaseHTTPRequestHandler):
             body = body[: len(body) // 2] + bytes(range(0x80, 0x100)) + body[len(body) // 2:]
 
         headers = dict(route.get("headers", {}))
+        if status == 200 and not route.get("sizeBytes") and not route.get("nonAscii"):
+            kind = route.get("validators", "both")
+            etag = '"' + hashlib.sha1(body).hexdigest()[:20] + '"'
+            last_modified = email.utils.formatdate(modified, usegmt=True)
+            if kind in ("both", "etag"):
+                headers["ETag"] = etag
+            if kind in ("both", "lastModified"):
+                headers["Last-Modified"] = last_modified
+            if not_modified(self.headers, headers.get("ETag"), headers.get("Last-Modified")):
+                self.send_response(304)
+                for k in ("ETag", "Last-Modified"):
+                    if k in headers:
+                        self.send_header(k, headers[k])
+                self.end_headers()
+                return 304, 0
         rng = None
         if self.headers.get("Range") and not route.get("ignoreRange") and status == 200:
             rng = parse_range(self.headers.get("Range"), len(body))

@@ -63,6 +63,33 @@ def main():
             status, headers, got = get("/example.gov/data/a.txt", {"Accept-Encoding": "gzip"})
             check("gzip when asked", headers.get("Content-Encoding") == "gzip" and gzip.decompress(got) == body)
 
+            # Conditional requests: the validators of a file, 304 when they match.
+            status, headers, got = get("/example.gov/data/a.txt")
+            etag, modified = headers.get("ETag"), headers.get("Last-Modified")
+            check("validators sent", bool(etag) and bool(modified))
+
+            def status_of(path, extra):
+                try:
+                    return get(path, extra)[0]
+                except urllib.error.HTTPError as e:
+                    return e.code
+            check("etag matches: 304", status_of("/example.gov/data/a.txt", {"If-None-Match": etag}) == 304)
+            check("etag matches a ranged request: 304",
+                  status_of("/example.gov/data/a.txt", {"If-None-Match": etag, "Range": "bytes=0-9"}) == 304)
+            check("other etag: 200", status_of("/example.gov/data/a.txt", {"If-None-Match": '"nope"'}) == 200)
+            check("not modified since: 304",
+                  status_of("/example.gov/data/a.txt", {"If-Modified-Since": modified}) == 304)
+            check("modified since: 200", status_of("/example.gov/data/a.txt",
+                                                   {"If-Modified-Since": "Mon, 01 Jan 1990 00:00:00 GMT"}) == 200)
+            check("etag wins over the date", status_of("/example.gov/data/a.txt",
+                                                       {"If-None-Match": '"nope"', "If-Modified-Since": modified}) == 200)
+            with open(os.path.join(root, "example.gov", "data", "b.txt"), "wb") as f:
+                f.write(body)
+            check("same bytes, same etag", get("/example.gov/data/b.txt")[1].get("ETag") == etag)
+            with open(os.path.join(root, "example.gov", "data", "b.txt"), "ab") as f:
+                f.write(b"one more line\n")
+            check("changed file: 200", status_of("/example.gov/data/b.txt", {"If-None-Match": etag}) == 200)
+
             post("/__control/routes", [
                 {"host": "example.gov", "path": "/q", "query": "a=1", "body": "exact"},
                 {"host": "example.gov", "path": "/q", "queryPattern": "b=.*", "body": "pattern"},
@@ -126,7 +153,10 @@ def main():
             log = json.loads(get("/__control/log")[2])
             entry = next(e for e in log if e["path"] == "/data/a.txt" and e["range"])
             check("log entry", entry["host"] == "example.gov" and entry["bytesSent"] == 100 and
-                  entry["status"] == 206 and entry["end"] >= entry["arrival"])
+                  entry["status"] == 206 and entry["end"] >= entry["arrival"] and entry["headerBytes"] > 50 and
+                  entry["requestBytes"] > 20)
+            entry = next(e for e in log if e["status"] == 304)
+            check("304 logged", entry["bytesSent"] == 0 and entry["ifNoneMatch"] and 0 < entry["headerBytes"] < 400)
             post("/__control/clear-log", {})
             check("log cleared", json.loads(get("/__control/log")[2]) == [])
         finally:
