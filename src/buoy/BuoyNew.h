@@ -62,7 +62,13 @@ public:
 
     // The tide service's predictions document, whole; none without a station.
     std::optional<QJsonObject> tideDictionary;
-    QDateTime tideFetchedAt; // when the service's answer arrived (UTC)
+    QDateTime tideFetchedAt; // when the service's answer arrived, or the tides were computed (UTC)
+    // Where the tides shown came from: "service", "kept" (the last good
+    // answer, the service being out of reach) or "device" (computed here).
+    QString tideSource;
+    // What the screens say of the tides shown: "tides fetched 5 min ago",
+    // the offline mark over kept tides, or "tides computed on this device".
+    [[nodiscard]] QString tidesAgeText(const QDateTime& now) const;
 
     // Lightstation reports.
     std::optional<int> lightHouseNumberArray; // a count, despite its name
@@ -80,6 +86,9 @@ public:
 
     // Fetches the hourly predictions of `station` between two "yyyyMMdd"
     // dates, and the latest water level to see that the service answers.
+    // Out of the service's reach, the last good answer of the same window
+    // stands in, else tides computed on this device (the tideSource
+    // setting can also ask for the device always, or never).
     // The completion always gets true, once, later. A transport failure of
     // either request raises "Tide Error" and keeps the previous tides. A
     // fetch started while another runs cancels the older one.
@@ -93,6 +102,11 @@ public:
         FetchFailure failure = FetchFailure::None;
         QJsonObject document; // the predictions document as received
         bool noStation = false;
+        QString source;      // as tideSource
+        QDateTime fetchedAt; // as tideFetchedAt
+        // The service could not be reached (the document, if any, is kept
+        // or computed).
+        FetchFailure serviceFailure = FetchFailure::None;
     };
     void fetchTides(const QString& station, const QString& beginDate, const QString& endDate,
                     std::function<void(const TideAnswer&)> ready);

@@ -83,7 +83,7 @@ void APPChildViewController::viewDidLoad()
             m_tideChart = new ChartModel(this);
             m_tideChart->setChart(stationTideChart(predictions, m_hourNumberString), texts,
                                   QString::fromLatin1(kTideTitleFormat));
-            m_tidesAge = agoText(QStringLiteral("tides fetched"), m_buoy->tideFetchedAt, m_platform.clock().now());
+            m_tidesAge = m_buoy->tidesAgeText(m_platform.clock().now());
         } else {
             m_noTideVisible = true;
         }

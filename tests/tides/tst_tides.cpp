@@ -4,6 +4,7 @@
 #include "buoy/BuoyNew.h"
 #include "platform/AlertPresenter.h"
 #include "platform/EmbeddedBackend.h"
+#include "platform/Scheduler.h"
 #include "tides/TidePredictions.h"
 #include "tides/TideRequests.h"
 #include "tides/TideStationLookup.h"
@@ -152,7 +153,8 @@ private slots:
     {
         QFETCH(bool, predictionsFail);
         QFETCH(bool, waterLevelFails);
-        TestPlatform p;
+        // (Never computed here, and nothing kept yet.)
+        TestPlatform p({}, {}, QJsonObject{{"tideSource", "service"}});
         const auto good = RecordingHttpClient::ok(readFixture("coops/predictions_h_8679598.json"));
         p->setHttpClient(tideServer(predictionsFail ? RecordingHttpClient::transportError() : good,
                                     waterLevelFails ? RecordingHttpClient::transportError() : good));
@@ -168,6 +170,116 @@ private slots:
         QCOMPARE(p->alerts().message(),
                  QStringLiteral("This station is having trouble reporting tides right now. Please try again later"));
         QCOMPARE(p->alerts().buttons(), QStringList{"OK"});
+    }
+
+    // Out of the service's reach: the last good answer of the window, else
+    // tides computed here; a service that answers badly gets neither.
+    void whereTidesComeFrom_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QString>("earlier"); // "", "good", "garbage"
+        QTest::addColumn<QString>("now");     // "offline", "status500", "good"
+        QTest::addColumn<QString>("source");  // expected; "" for none (Tide Error)
+        QTest::newRow("offline, nothing kept: computed") << "auto"
+                                                         << "9410840"
+                                                         << ""
+                                                         << "offline"
+                                                         << "device";
+        QTest::newRow("offline, kept: the kept answer") << "auto"
+                                                        << "9410840"
+                                                        << "good"
+                                                        << "offline"
+                                                        << "kept";
+        QTest::newRow("offline, garbage earlier: computed") << "auto"
+                                                            << "9410840"
+                                                            << "garbage"
+                                                            << "offline"
+                                                            << "device";
+        QTest::newRow("offline, not in the harmonics file") << "auto"
+                                                            << "8679598"
+                                                            << ""
+                                                            << "offline"
+                                                            << "";
+        QTest::newRow("service answers 500: no stand-in") << "auto"
+                                                          << "9410840"
+                                                          << "good"
+                                                          << "status500"
+                                                          << "";
+        QTest::newRow("service setting, offline, kept") << "service"
+                                                        << "9410840"
+                                                        << "good"
+                                                        << "offline"
+                                                        << "kept";
+        QTest::newRow("service setting, offline, nothing kept") << "service"
+                                                                << "9410840"
+                                                                << ""
+                                                                << "offline"
+                                                                << "";
+        QTest::newRow("device setting: never asks") << "device"
+                                                    << "9410840"
+                                                    << ""
+                                                    << "good"
+                                                    << "device";
+        QTest::newRow("online: the service") << "auto"
+                                             << "9410840"
+                                             << "good"
+                                             << "good"
+                                             << "service";
+    }
+    void whereTidesComeFrom()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, station);
+        QFETCH(QString, earlier);
+        QFETCH(QString, now);
+        QFETCH(QString, source);
+        TestPlatform p({}, "2024-05-17T12:00:00Z", QJsonObject{{"tideSource", setting}});
+        const QByteArray good = readFixture("coops/predictions_h_8679598.json");
+        QString mode = earlier;
+        auto* server = new RecordingHttpClient([&mode, good](const tw::HttpRequest&) {
+            if (mode == "offline") return RecordingHttpClient::transportError();
+            if (mode == "status500") return RecordingHttpClient::ok("busy", 500);
+            return RecordingHttpClient::ok(mode == "garbage" ? QByteArray("<html>not json</html>") : good);
+        });
+        p->setHttpClient(server);
+        BuoyNew b(*p);
+        if (!earlier.isEmpty()) {
+            collect(b, station);
+            while (p->alerts().showing()) p->alerts().respond(0);
+            p->clock().setFixedNow(QDateTime::fromString("2024-05-17T15:00:00Z", Qt::ISODate));
+        }
+        const QJsonObject previous{{"predictions", QJsonArray{QJsonObject{{"t", "x"}, {"v", "1"}}}}};
+        b.tideDictionary = previous;
+        b.tideSource = "service";
+        mode = now;
+        const qsizetype asked = server->requests().size();
+        collect(b, station);
+        if (setting == "device") QCOMPARE(server->requests().size(), asked);
+        if (source.isEmpty()) {
+            QCOMPARE(*b.tideDictionary, previous);
+            QCOMPARE(p->alerts().depth(), 1);
+            QCOMPARE(p->alerts().title(), QStringLiteral("Tide Error"));
+            return;
+        }
+        QCOMPARE(p->alerts().depth(), 0);
+        QCOMPARE(b.tideSource, source);
+        const auto predictions = tw::predictionsOf(*b.tideDictionary);
+        const QDateTime at = p->clock().now();
+        if (source == "device") {
+            QCOMPARE(predictions.size(), 8 * 24);
+            QCOMPARE(predictions.first().t, QString("2024-05-17 00:00"));
+            QCOMPARE(b.tidesAgeText(at), QString("tides computed on this device"));
+        } else {
+            QCOMPARE(*b.tideDictionary, QJsonDocument::fromJson(good).object());
+        }
+        if (source == "kept") {
+            QCOMPARE(b.tideFetchedAt, QDateTime::fromString("2024-05-17T12:00:00Z", Qt::ISODate));
+            QVERIFY2(b.tidesAgeText(at).startsWith(QString::fromUtf8("Offline \u2014 showing data from ")) &&
+                         b.tidesAgeText(at).endsWith(", 3 h ago"),
+                     qPrintable(b.tidesAgeText(at)));
+        }
+        if (source == "service") QCOMPARE(b.tidesAgeText(at), QString("tides fetched just now"));
     }
 
     void aNewFetchSupersedesTheRunningOne()

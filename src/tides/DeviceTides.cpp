@@ -1,0 +1,22 @@
+#include "DeviceTides.h"
+
+#include "HarmonicsFile.h"
+#include "platform/Settings.h"
+
+#include <QDate>
+
+namespace tw {
+
+std::optional<QJsonObject> deviceTidePredictions(const Settings& settings, const QString& station,
+                                                 const QString& beginDate, const QString& endDate)
+{
+    const QDate begin = QDate::fromString(beginDate, QStringLiteral("yyyyMMdd"));
+    const QDate end = QDate::fromString(endDate, QStringLiteral("yyyyMMdd"));
+    if (!begin.isValid() || !end.isValid()) return std::nullopt;
+    // A year either side: local dates and UTC years need not agree.
+    const auto s = HarmonicsFile::at(settings.harmonicsFile).station(station, begin.year() - 1, end.year() + 1);
+    if (!s) return std::nullopt;
+    return harmonicPredictions(*s, beginDate, endDate);
+}
+
+} // namespace tw
