@@ -63,6 +63,16 @@ QString BuoyContainerVC2::forecastAge() const
     return QStringLiteral("%1Z wave-model run, %2 old").arg(m_forecastBuoy->runHour, age);
 }
 
+QString BuoyContainerVC2::offline() const
+{
+    if (!m_titleVisible) return {};
+    QDateTime oldest;
+    for (const QDateTime& t : {m_buoy->observationKeptFrom, m_forecastBuoy ? m_forecastBuoy->keptFrom : QDateTime(),
+                               m_buoy->lightstationKeptFrom})
+        if (t.isValid() && (!oldest.isValid() || t < oldest)) oldest = t;
+    return offlineText(oldest, m_platform.clock().now());
+}
+
 BuoyContainerVC2::~BuoyContainerVC2()
 {
     m_run.reset();
@@ -260,6 +270,11 @@ void BuoyContainerVC2::advance(const std::shared_ptr<Run>& run)
             return observationFailed();
         }
         run->step = Run::Step::Forecast;
+        // Kept reports stand in for ones the service could not give: the
+        // error alert still shows, once.
+        if (m_buoy->observationKeptFrom.isValid())
+            m_platform.alerts().show(Alert{QString::fromUtf8(kErrorTitle), QString::fromUtf8(kErrorMessage),
+                                           {QStringLiteral("OK")}, 0, {}});
         if (m_mode == Mode::Serial) startForecast(run);
     }
     if (run->step == Run::Step::Forecast) {

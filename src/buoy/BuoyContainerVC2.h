@@ -38,6 +38,10 @@ class BuoyContainerVC2 : public QObject,
     Q_PROPERTY(QString observedAge READ observedAge NOTIFY changed)
     Q_PROPERTY(QString observedLevel READ observedLevel NOTIFY changed)
     Q_PROPERTY(QString forecastAge READ forecastAge NOTIFY changed)
+    // Over reports kept from an earlier collection, the services being out
+    // of reach: "Offline — showing data from 14:20, 3 h ago" (the oldest
+    // kept part); else empty.
+    Q_PROPERTY(QString offline READ offline NOTIFY changed)
     Q_PROPERTY(bool loadingVisible READ loadingVisible NOTIFY changed)
     Q_PROPERTY(QString loadingText READ loadingText NOTIFY changed)
     Q_PROPERTY(bool spinning READ spinning NOTIFY changed)
@@ -87,6 +91,7 @@ public:
     [[nodiscard]] QString observedAge() const;
     [[nodiscard]] QString observedLevel() const;
     [[nodiscard]] QString forecastAge() const;
+    [[nodiscard]] QString offline() const;
     [[nodiscard]] bool loadingVisible() const { return m_loadingVisible; }
     [[nodiscard]] QString loadingText() const { return m_loadingText; }
     [[nodiscard]] bool spinning() const { return m_spinning; }

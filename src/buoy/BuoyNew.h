@@ -3,6 +3,7 @@
 #include "BuoyConversions.h"
 #include "LightstationParser.h"
 #include "platform/FetchFailure.h"
+#include "platform/HttpClient.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -80,6 +81,11 @@ public:
     FetchFailure lastObservationFailure = FetchFailure::None;
     FetchFailure lastLightstationFailure = FetchFailure::None;
 
+    // Set while what is shown of a feed is its answer kept from an earlier
+    // fetch because the service could not be reached: when that fetch was.
+    QDateTime observationKeptFrom;
+    QDateTime lightstationKeptFrom;
+
     // Drops every running fetch of this record: their answers touch
     // nothing and their completions never run.
     void cancel();
@@ -128,6 +134,7 @@ public:
     struct LightstationAnswer {
         FetchFailure failure = FetchFailure::None;
         std::optional<LightstationReports> reports; // none: the page could not be read
+        QDateTime keptFrom;                          // set when the page is the kept one
     };
     void fetchLightHouseInfo(std::function<void(const LightstationAnswer&)> ready);
     void applyLightHouseInfo(const LightstationAnswer& answer);
@@ -161,6 +168,8 @@ private:
     void fetchObservationRange(const QUrl& url, QObject* fetch, QByteArray text, qint64 step, Completion done);
     void finishObservation(const QByteArray& text, Completion done);
     QPointer<QObject> m_observationFetch;
+    // The pieces of the file read so far, kept once they read well.
+    QList<HttpResponse> m_observationPieces;
     QPointer<QObject> m_lightstationFetch;
 };
 

@@ -22,12 +22,19 @@ void BuoyNew::fetchLightHouseInfo(std::function<void(const LightstationAnswer&)>
     const QUrl url = serviceUrl(m_platform.settings().lightstationHost,
                                 QStringLiteral("/marine/weatherConditions-lightstation_e.html"),
                                 QStringLiteral("mapID=02&siteID=16200"));
-    m_platform.http().get(HttpRequest{url, {}, limits::kLightstations}, fetch, [fetch, ready](const HttpResponse& r) {
+    HttpRequest request{url, {}, limits::kLightstations};
+    request.keep = true;
+    m_platform.http().get(request, fetch, [this, fetch, ready](const HttpResponse& received) {
         fetch->deleteLater();
+        const HttpResponse r = received.orKept();
         const bool readable = r.ok() && !r.body.isEmpty() && isSevenBitAscii(r.body);
         LightstationAnswer answer;
         answer.reports = readable ? parseLightstations(r.body) : std::nullopt;
         answer.failure = answer.reports ? FetchFailure::None : r.ok() ? FetchFailure::Unreadable : r.failure;
+        if (answer.reports) {
+            m_platform.http().keep(r);
+            if (r.fromKept) answer.keptFrom = r.keptAt;
+        }
         if (ready) ready(answer);
     });
 }
@@ -41,6 +48,7 @@ void BuoyNew::applyLightHouseInfo(const LightstationAnswer& answer)
 {
     lastLightstationFailure = answer.failure;
     if (!answer.reports) return;
+    lightstationKeptFrom = answer.keptFrom;
     applyLightstations(*answer.reports);
     emit changed();
 }

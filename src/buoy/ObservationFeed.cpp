@@ -27,6 +27,7 @@ void BuoyNew::collectWaterTemp(const QString& station, Completion done)
     const QUrl url =
         serviceUrl(m_platform.settings().ndbcHost, QStringLiteral("/data/realtime2/%1.txt").arg(pathSegment(station)));
     lastObservationFailure = FetchFailure::None;
+    m_observationPieces.clear();
     fetchObservationRange(url, fetch, {}, kFirstRange, std::move(done));
 }
 
@@ -36,7 +37,10 @@ void BuoyNew::fetchObservationRange(const QUrl& url, QObject* fetch, QByteArray 
     // The cap holds for the whole file too: a server that ignores the range
     // cannot make this read more.
     HttpRequest request{url, QPair<qint64, qint64>{first, first + step - 1}, limits::kStandardMet};
-    m_platform.http().get(request, fetch, [=, this](const HttpResponse& r) mutable {
+    request.keep = true;
+    m_platform.http().get(request, fetch, [=, this](const HttpResponse& answer) mutable {
+        // Out of the service's reach, the piece kept from the last good read.
+        const HttpResponse r = answer.orKept();
         // A range past the end of a file we hold the start of is the end.
         if (r.failure == FetchFailure::HttpStatus && r.status == 416 && !text.isEmpty())
             return finishObservation(text, done);
@@ -44,6 +48,7 @@ void BuoyNew::fetchObservationRange(const QUrl& url, QObject* fetch, QByteArray 
             lastObservationFailure = r.ok() ? FetchFailure::HttpStatus : r.failure;
             return finishObservation({}, done);
         }
+        m_observationPieces.append(r);
         bool complete = true;
         if (r.status == 206) {
             text += r.body;
@@ -68,6 +73,13 @@ void BuoyNew::finishObservation(const QByteArray& text, Completion done)
         return;
     }
     lastObservationFailure = FetchFailure::None;
+    observationKeptFrom = {};
+    for (const HttpResponse& piece : std::as_const(m_observationPieces)) {
+        m_platform.http().keep(piece);
+        if (piece.fromKept && (!observationKeptFrom.isValid() || piece.keptAt < observationKeptFrom))
+            observationKeptFrom = piece.keptAt;
+    }
+    m_observationPieces.clear();
     applyObservation(*parsed);
     emit changed();
     if (done) done(true);

@@ -53,6 +53,12 @@ QString BuoyContainerVC::age() const
     return agoText(QStringLiteral("issued"), m_station->issuedAt, m_platform.clock().now());
 }
 
+QString BuoyContainerVC::offline() const
+{
+    if (m_state != QLatin1String("point") && m_state != QLatin1String("zone")) return {};
+    return offlineText(m_station->keptFrom, m_platform.clock().now());
+}
+
 // ---- loading the screen
 
 void BuoyContainerVC::attach()
@@ -298,6 +304,9 @@ void BuoyContainerVC::didFinishLoadingFromTap()
     m_refreshEnabled = true;
     m_introVisible = !hasSavedPoint();
     update();
+    // The kept forecast stands in for one the service could not give: the
+    // connection alert still shows.
+    if (m_station->keptFrom.isValid()) m_map.showConnectionIssue();
 }
 
 void BuoyContainerVC::didFinishLoadingFromTapFail()
@@ -358,6 +367,7 @@ void BuoyContainerVC::collectZoneData()
             m_state = QStringLiteral("zone");
             showPoint(QStringLiteral("Updated: %1").arg(m_station->updatedAtString));
             m_platform.scheduler().after(Delay::kStep, sequence, [this] { cmonBro(); });
+            if (m_station->keptFrom.isValid()) m_map.showConnectionIssue();
             return;
         }
         m_state = QStringLiteral("empty");

@@ -35,6 +35,9 @@ class BuoyContainerVC : public QObject,
     // How old the point forecast shown is ("issued 2 h 10 min ago"), kept
     // current once a minute; empty for a zone forecast.
     Q_PROPERTY(QString age READ age NOTIFY changed)
+    // Over a forecast kept from an earlier fetch, the service being out of
+    // reach: "Offline — showing data from 14:20, 3 h ago"; else empty.
+    Q_PROPERTY(QString offline READ offline NOTIFY changed)
     Q_PROPERTY(QString leftButtonTitle READ leftButtonTitle NOTIFY changed)
     Q_PROPERTY(bool leftButtonEnabled READ leftButtonEnabled NOTIFY changed)
     Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY changed)
@@ -87,6 +90,7 @@ public:
     [[nodiscard]] QString titleColor() const { return m_titleColor; }
     [[nodiscard]] QString updated() const { return m_updated; }
     [[nodiscard]] QString age() const;
+    [[nodiscard]] QString offline() const;
     [[nodiscard]] QString leftButtonTitle() const { return m_leftButtonTitle; }
     [[nodiscard]] bool leftButtonEnabled() const { return m_leftButtonEnabled; }
     [[nodiscard]] QString screenTitle() const { return m_screenTitle; }

@@ -384,6 +384,11 @@ void MapViewController::testDasWrecks()
 void MapViewController::didHaveError()
 {
     if (delegate) delegate->didFinishLoadingFromTapFail();
+    showConnectionIssue();
+}
+
+void MapViewController::showConnectionIssue()
+{
     const QString support = m_platform.settings().supportAddress;
     m_platform.alerts().show(
         Alert{QString::fromUtf8(maptexts::kConnectionIssueTitle),

@@ -72,6 +72,8 @@ public:
     void testingWrecksForErrorZone(float latitude, float longitude);
     void testDasWrecks();
     void didHaveError();
+    // The connection alert alone, for a screen showing kept data.
+    void showConnectionIssue();
     void didFail();
 
     // How a pin is drawn.

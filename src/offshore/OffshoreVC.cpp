@@ -38,6 +38,11 @@ QUrl OffshoreVC::textUrl(const QString& host, const QString& code)
                                 .arg(directoryFor(code), pathSegment(code.toLower())));
 }
 
+QString OffshoreVC::offline() const
+{
+    return offlineText(m_keptFrom, m_platform.clock().now());
+}
+
 QString OffshoreVC::age() const
 {
     const auto issued = productIssueTime(m_text);
@@ -54,12 +59,18 @@ void OffshoreVC::viewDidLoad()
     m_failure.clear();
     const QUrl url = textUrl(m_platform.settings().textProductHost, code);
     emit changed();
+    HttpRequest request{url, {}, limits::kOffshoreText};
+    request.keep = true;
     m_platform.http().get(
-        HttpRequest{url, {}, limits::kOffshoreText}, replaceFetchContext(m_fetch, this), [this](const HttpResponse& r) {
+        request, replaceFetchContext(m_fetch, this), [this](const HttpResponse& answer) {
             m_loading = false;
+            const HttpResponse r = answer.orKept();
             m_lastFailure = !r.ok() ? r.failure : r.body.isEmpty() ? FetchFailure::Unreadable : FetchFailure::None;
+            m_keptFrom = {};
             if (m_lastFailure == FetchFailure::None) {
                 m_text = QString::fromUtf8(r.body);
+                m_platform.http().keep(r);
+                if (r.fromKept) m_keptFrom = r.keptAt;
             } else {
                 // No alert: an empty view with the reason in plain words.
                 m_failure = failureMessage(m_lastFailure, r.status);

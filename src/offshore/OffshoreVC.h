@@ -2,6 +2,7 @@
 
 #include "platform/FetchFailure.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -31,6 +32,9 @@ class OffshoreVC : public QObject {
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
     // How long ago the text was issued (from its header), once a minute.
     Q_PROPERTY(QString age READ age NOTIFY changed)
+    // Over a text kept from an earlier load, the service being out of
+    // reach: "Offline — showing data from 14:20, 3 h ago"; else empty.
+    Q_PROPERTY(QString offline READ offline NOTIFY changed)
 public:
     explicit OffshoreVC(Platform& platform, QObject* parent = nullptr);
 
@@ -44,6 +48,7 @@ public:
     [[nodiscard]] QString text() const { return m_text; }
     [[nodiscard]] QString failure() const { return m_failure; }
     [[nodiscard]] QString age() const;
+    [[nodiscard]] QString offline() const;
     // Why the last load failed (None after a success).
     [[nodiscard]] FetchFailure lastFailure() const { return m_lastFailure; }
 
@@ -64,6 +69,7 @@ private:
     QString m_failure;
     FetchFailure m_lastFailure = FetchFailure::None;
     QPointer<QObject> m_fetch;
+    QDateTime m_keptFrom;
 };
 
 } // namespace tw

@@ -43,6 +43,7 @@ QByteArray AnswerCache::encode(const QString& key, const KeptAnswer& a)
 {
     const QJsonObject header{
         {"key", key},
+        {"url", a.url},
         {"status", a.status},
         {"totalSize", double(a.totalSize)},
         {"etag", QString::fromLatin1(a.etag)},
@@ -70,6 +71,7 @@ std::optional<KeptAnswer> AnswerCache::decode(const QString& key, const QByteArr
     a.body = file.mid(end + 1);
     if (h.value("size").toDouble(-1) != double(a.body.size()) || h.value("crc").toDouble(-1) != double(crcOf(a.body)))
         return std::nullopt;
+    a.url = h.value("url").toString();
     a.status = h.value("status").toInt();
     a.totalSize = qint64(h.value("totalSize").toDouble(-1));
     a.etag = h.value("etag").toString().toLatin1();

@@ -10,6 +10,7 @@ namespace tw {
 
 // One service answer kept on disk: the last good one of its request.
 struct KeptAnswer {
+    QString url; // the request's, as sent
     int status = 200;
     QByteArray body;       // decoded
     qint64 totalSize = -1; // as HttpResponse::totalSize

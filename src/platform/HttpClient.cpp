@@ -110,6 +110,7 @@ HttpResponse HttpResponse::orKept() const
 
 QString HttpClient::keepKey(const HttpRequest& request)
 {
+    if (!request.keepAs.isEmpty()) return request.keepAs;
     QString key = QString::fromUtf8(request.url.toEncoded());
     if (request.range) key += QStringLiteral(" bytes=%1-%2").arg(request.range->first).arg(request.range->second);
     return key;
@@ -147,14 +148,17 @@ void HttpClient::get(const HttpRequest& request, QObject* context, Completion do
     if (!kept) return send(request, context, std::move(done));
 
     HttpRequest conditional = request;
-    if (answer) {
+    // Only the same URL can be asked whether it changed.
+    const QString url = QString::fromUtf8(request.url.toEncoded());
+    if (answer && answer->url == url) {
         if (!answer->etag.isEmpty()) conditional.headers.append({"If-None-Match", answer->etag});
         if (!answer->lastModified.isEmpty()) conditional.headers.append({"If-Modified-Since", answer->lastModified});
     }
-    send(conditional, context, [this, key, answer, done = std::move(done)](const HttpResponse& sent) {
+    send(conditional, context, [this, key, url, answer, done = std::move(done)](const HttpResponse& sent) {
         HttpResponse r = sent;
         r.keepKey = key;
-        if (r.status == 304 && answer && (r.failure == FetchFailure::None || r.failure == FetchFailure::HttpStatus)) {
+        r.keepUrl = url;
+        if (r.status == 304 && answer && answer->url == url && (r.failure == FetchFailure::None || r.failure == FetchFailure::HttpStatus)) {
             // Still current: the kept answer, confirmed now.
             r.failure = FetchFailure::None;
             r.status = answer->status;
@@ -177,6 +181,7 @@ void HttpClient::keep(const HttpResponse& response)
 {
     if (!m_answers || response.keepKey.isEmpty() || response.fromKept || response.notModified || !response.ok()) return;
     KeptAnswer a;
+    a.url = response.keepUrl;
     a.status = response.status;
     a.body = response.body;
     a.totalSize = response.totalSize;

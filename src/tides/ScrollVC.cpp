@@ -28,6 +28,7 @@ void ScrollVC::viewDidLoad()
     m_dayLabels.clear();
     const QDateTime now = m_platform.clock().nowInFixedOffset();
     for (int n = 1; n <= kDays; ++n) m_dayLabels.append(dayTideLabel(now, n));
+    m_source = buoy ? buoy->tidesAgeText(m_platform.clock().now()) : QString();
 }
 
 void ScrollVC::closeAction()

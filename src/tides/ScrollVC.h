@@ -27,6 +27,9 @@ class ScrollVC : public QObject {
     Q_PROPERTY(QList<QObject*> charts READ charts CONSTANT)
     Q_PROPERTY(QStringList dayLabels READ dayLabels CONSTANT)
     Q_PROPERTY(int contentHeight READ contentHeight CONSTANT)
+    // Where the tides came from and how old they are ("tides computed on
+    // this device", "tides fetched 5 min ago", the offline mark).
+    Q_PROPERTY(QString source READ source CONSTANT)
 public:
     ScrollVC(Platform& platform, ScrollVCDelegate* delegate, QObject* parent = nullptr);
 
@@ -37,6 +40,7 @@ public:
     [[nodiscard]] ChartModel* chart(int n) const; // n from 1 to 7
     [[nodiscard]] QStringList dayLabels() const { return m_dayLabels; }
     [[nodiscard]] int contentHeight() const { return m_contentHeight; }
+    [[nodiscard]] QString source() const { return m_source; }
 
     static constexpr int kDays = 7;
     static constexpr int kPhoneHeight = 1200;
@@ -48,6 +52,7 @@ private:
     QList<ChartModel*> m_charts;
     QStringList m_dayLabels;
     int m_contentHeight = kPhoneHeight;
+    QString m_source;
 };
 
 } // namespace tw

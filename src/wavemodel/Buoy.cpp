@@ -84,6 +84,7 @@ void Buoy::collectDataFromNOAA(const QString& station, Completion done)
         bool arrived = false;
         std::optional<WaveBulletin> bulletin;
         FetchFailure failure = FetchFailure::None;
+        QDateTime keptFrom;
     };
     struct State {
         Read source[2];
@@ -92,31 +93,39 @@ void Buoy::collectDataFromNOAA(const QString& station, Completion done)
     auto state = std::make_shared<State>();
     // Held by the answers on their way; no cycle.
     auto decide = std::make_shared<std::function<void()>>();
-    auto ask = [this, run, urls, state, weak = std::weak_ptr(decide)](int i) {
+    auto ask = [this, run, urls, station, state, weak = std::weak_ptr(decide)](int i) {
         auto decide = weak.lock();
         if (!decide) return;
         Read& read = state->source[i];
         if (read.asked) return;
         read.asked = true;
         const int lastLine = i == 0 ? kFirstSourceLastLine : kSecondSourceLastLine;
-        auto arrive = [state, decide, i](std::optional<WaveBulletin> bulletin, FetchFailure failure) {
+        auto arrive = [state, decide, i](std::optional<WaveBulletin> bulletin, FetchFailure failure,
+                                         const QDateTime& keptFrom = {}) {
             state->source[i].arrived = true;
             state->source[i].bulletin = std::move(bulletin);
             state->source[i].failure = failure;
+            state->source[i].keptFrom = keptFrom;
             (*decide)();
         };
         if (!urls.value(i).isValid()) {
             QTimer::singleShot(0, run, [arrive] { arrive(std::nullopt, FetchFailure::Unreadable); });
             return;
         }
-        m_platform.http().get(HttpRequest{urls.at(i), {}, limits::kWaveBulletin}, run,
-                              [lastLine, arrive](const HttpResponse& r) {
-                                  if (!r.ok() || r.body.isEmpty())
-                                      return arrive(std::nullopt, r.ok() ? FetchFailure::Unreadable : r.failure);
-                                  auto bulletin = parseWaveBulletin(r.body, lastLine);
-                                  const FetchFailure f = bulletin ? FetchFailure::None : FetchFailure::Unreadable;
-                                  arrive(std::move(bulletin), f);
-                              });
+        // The URL moves on with each model run: the last good bulletin is
+        // kept per station.
+        HttpRequest request{urls.at(i), {}, limits::kWaveBulletin};
+        request.keep = true;
+        request.keepAs = QStringLiteral("wave bulletin %1").arg(station);
+        m_platform.http().get(request, run, [this, lastLine, arrive](const HttpResponse& answer) {
+            const HttpResponse r = answer.orKept();
+            if (!r.ok() || r.body.isEmpty())
+                return arrive(std::nullopt, r.ok() ? FetchFailure::Unreadable : r.failure);
+            auto bulletin = parseWaveBulletin(r.body, lastLine);
+            if (!bulletin) return arrive(std::nullopt, FetchFailure::Unreadable);
+            m_platform.http().keep(r);
+            arrive(std::move(bulletin), FetchFailure::None, r.fromKept ? r.keptAt : QDateTime());
+        });
     };
     *decide = [this, state, ask, done, before] {
         if (state->decided) return;
@@ -126,6 +135,7 @@ void Buoy::collectDataFromNOAA(const QString& station, Completion done)
         if (first.bulletin) {
             data = before;
             adopt(*first.bulletin);
+            keptFrom = first.keptFrom;
             const QDateTime limit = m_platform.clock().now().addSecs(-kFreshnessSeconds);
             stale = data.isEmpty() || data.first().date < limit;
         }
@@ -135,9 +145,14 @@ void Buoy::collectDataFromNOAA(const QString& station, Completion done)
         if (!second.asked) return ask(1);
         if (!second.arrived) return;
         lastFailure = second.failure;
-        if (second.bulletin) {
+        // The kept bulletin of the station is no stand-in for the second
+        // source when the first was just read from the service.
+        if (second.bulletin && second.keptFrom.isValid() && first.bulletin && !first.keptFrom.isValid()) {
+            lastFailure = FetchFailure::NoConnection;
+        } else if (second.bulletin) {
             data.clear();
             adopt(*second.bulletin);
+            keptFrom = second.keptFrom;
             return finish(Source::Second, true, done, *state);
         }
         if (first.bulletin) {

@@ -43,6 +43,9 @@ public:
 
     // Why the last source read failed (None when it was read).
     FetchFailure lastFailure = FetchFailure::None;
+    // Set while the bulletin shown is the one kept from an earlier read
+    // because the service could not be reached: when that read was.
+    QDateTime keptFrom;
 
     // Gives `data` a new empty list.
     void createArrays() { data.clear(); }

@@ -296,6 +296,11 @@ Page {
                         font.pixelSize: 11
                         font.bold: page.vc.observedLevel !== "normal"
                     }
+                    OfflineBar {
+                        objectName: "offlineBar"
+                        Layout.fillWidth: true
+                        message: page.vc.offline
+                    }
                 }
                 BarButton {
                     objectName: "refreshButton"

@@ -313,6 +313,11 @@ Page {
                         color: Theme.secondaryTextColor
                         font.pixelSize: 11
                     }
+                    OfflineBar {
+                        objectName: "offlineBar"
+                        Layout.fillWidth: true
+                        message: page.vc.offline
+                    }
                     Label {
                         objectName: "introLabel"
                         Layout.fillWidth: true

@@ -64,9 +64,18 @@ Page {
         background: Rectangle { color: "#F2F4F5" }
     }
 
+    OfflineBar {
+        id: offlineBar
+        objectName: "offlineBar"
+        anchors.top: ageBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        message: page.forecast.offline
+    }
+
     Flickable {
         id: flick
-        anchors.top: ageBar.bottom
+        anchors.top: offlineBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -17,10 +17,33 @@ Page {
     }
     background: Rectangle { color: "white" }
 
+    // Where the tides come from: computed here, fetched, or kept offline.
+    Label {
+        id: sourceBar
+        objectName: "tideSourceLabel"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        visible: text.length > 0
+        height: visible ? implicitHeight : 0
+        padding: 5
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        textFormat: Text.PlainText
+        text: view.scroll ? view.scroll.source : ""
+        font.pixelSize: 12
+        font.bold: text.startsWith("Offline") || text.indexOf("device") >= 0
+        color: text.startsWith("Offline") ? "#5C3A00" : Theme.secondaryTextColor
+        background: Rectangle { color: sourceBar.text.startsWith("Offline") ? "#FDE7B0" : "#F2F4F5" }
+    }
+
     Flickable {
         id: flick
         objectName: "tideScroll"
-        anchors.fill: parent
+        anchors.top: sourceBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         contentWidth: width
         contentHeight: view.scroll ? view.scroll.contentHeight : 0
         boundsBehavior: Flickable.StopAtBounds

@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Controls
+
+// Over data kept from an earlier fetch while the service is out of reach:
+// amber, so that old data is never taken for new.
+Label {
+    id: bar
+    property string message: ""
+    visible: message.length > 0
+    height: visible ? implicitHeight : 0
+    text: message
+    textFormat: Text.PlainText
+    wrapMode: Text.WordWrap
+    horizontalAlignment: Text.AlignHCenter
+    padding: 5
+    color: "#5C3A00"
+    font.pixelSize: 12
+    font.bold: true
+    background: Rectangle { color: "#FDE7B0" }
+    Accessible.role: Accessible.AlertMessage
+}
