@@ -273,8 +273,8 @@ void BuoyContainerVC2::advance(const std::shared_ptr<Run>& run)
         // Kept reports stand in for ones the service could not give: the
         // error alert still shows, once.
         if (m_buoy->observationKeptFrom.isValid())
-            m_platform.alerts().show(Alert{QString::fromUtf8(kErrorTitle), QString::fromUtf8(kErrorMessage),
-                                           {QStringLiteral("OK")}, 0, {}});
+            m_platform.alerts().show(
+                Alert{QString::fromUtf8(kErrorTitle), QString::fromUtf8(kErrorMessage), {QStringLiteral("OK")}, 0, {}});
         if (m_mode == Mode::Serial) startForecast(run);
     }
     if (run->step == Run::Step::Forecast) {

@@ -134,7 +134,7 @@ public:
     struct LightstationAnswer {
         FetchFailure failure = FetchFailure::None;
         std::optional<LightstationReports> reports; // none: the page could not be read
-        QDateTime keptFrom;                          // set when the page is the kept one
+        QDateTime keptFrom;                         // set when the page is the kept one
     };
     void fetchLightHouseInfo(std::function<void(const LightstationAnswer&)> ready);
     void applyLightHouseInfo(const LightstationAnswer& answer);

@@ -285,6 +285,7 @@ void BuoyContainerVC::didFinish()
             m_spinning = false;
             update();
         }
+        if (m_station->keptFrom.isValid()) m_map.showConnectionIssue();
     });
 }
 

@@ -61,23 +61,22 @@ void OffshoreVC::viewDidLoad()
     emit changed();
     HttpRequest request{url, {}, limits::kOffshoreText};
     request.keep = true;
-    m_platform.http().get(
-        request, replaceFetchContext(m_fetch, this), [this](const HttpResponse& answer) {
-            m_loading = false;
-            const HttpResponse r = answer.orKept();
-            m_lastFailure = !r.ok() ? r.failure : r.body.isEmpty() ? FetchFailure::Unreadable : FetchFailure::None;
-            m_keptFrom = {};
-            if (m_lastFailure == FetchFailure::None) {
-                m_text = QString::fromUtf8(r.body);
-                m_platform.http().keep(r);
-                if (r.fromKept) m_keptFrom = r.keptAt;
-            } else {
-                // No alert: an empty view with the reason in plain words.
-                m_failure = failureMessage(m_lastFailure, r.status);
-            }
-            emit changed();
-            emit loaded(m_failure.isEmpty());
-        });
+    m_platform.http().get(request, replaceFetchContext(m_fetch, this), [this](const HttpResponse& answer) {
+        m_loading = false;
+        const HttpResponse r = answer.orKept();
+        m_lastFailure = !r.ok() ? r.failure : r.body.isEmpty() ? FetchFailure::Unreadable : FetchFailure::None;
+        m_keptFrom = {};
+        if (m_lastFailure == FetchFailure::None) {
+            m_text = QString::fromUtf8(r.body);
+            m_platform.http().keep(r);
+            if (r.fromKept) m_keptFrom = r.keptAt;
+        } else {
+            // No alert: an empty view with the reason in plain words.
+            m_failure = failureMessage(m_lastFailure, r.status);
+        }
+        emit changed();
+        emit loaded(m_failure.isEmpty());
+    });
 }
 
 } // namespace tw

@@ -22,9 +22,14 @@ std::optional<QString> PlatformOptions::parse(QStringList* args, PlatformOptions
     out->settingsFile = env.value(QStringLiteral("TIDEWREN_SETTINGS"));
     out->dataDir = env.value(QStringLiteral("TIDEWREN_DATA_DIR"));
     out->now = env.value(QStringLiteral("TIDEWREN_NOW"));
+    out->offline = env.value(QStringLiteral("TIDEWREN_OFFLINE")) == QLatin1String("1");
     QStringList rest;
     for (qsizetype i = 0; i < args->size(); ++i) {
         const QString& a = args->at(i);
+        if (a == QLatin1String("--offline")) {
+            out->offline = true;
+            continue;
+        }
         QString* target = nullptr;
         if (a == QLatin1String("--settings"))
             target = &out->settingsFile;
@@ -80,6 +85,7 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, Opene
     p->m_answers = std::make_unique<AnswerCache>(p->m_dataDir + QStringLiteral("/answers"));
     p->m_http = new NetworkHttpClient(p->m_settings, p.get());
     p->m_http->setAnswerCache(p->m_answers.get(), [clock = p->m_clock.get()] { return clock->now(); });
+    p->m_http->setOffline(options.offline);
     if (p->m_settings.backend == QLatin1String("parse"))
         p->m_remote = new RemoteBackend(p->m_settings, *p->m_http, p->m_dataDir, p.get());
     p->m_alerts = new AlertQueue(p.get());
@@ -112,7 +118,10 @@ namespace tw {
 void Platform::setHttpClient(HttpClient* client)
 {
     client->setParent(this);
-    if (m_http) client->setAnswerCache(m_http->answerCache(), [clock = m_clock.get()] { return clock->now(); });
+    if (m_http) {
+        client->setAnswerCache(m_http->answerCache(), [clock = m_clock.get()] { return clock->now(); });
+        client->setOffline(m_http->offline());
+    }
     delete m_http;
     m_http = client;
 }

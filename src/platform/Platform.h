@@ -27,6 +27,7 @@ struct PlatformOptions {
     QString dataDir;                      // --data-dir / TIDEWREN_DATA_DIR
     QString now;                          // --now / TIDEWREN_NOW
     std::optional<QString> servicePrefix; // overrides the settings and TIDEWREN_SERVICE_PREFIX
+    bool offline = false;                 // --offline / TIDEWREN_OFFLINE=1: nothing goes out
 
     // Takes the common options out of `args` (program name first) and fills
     // the rest from the environment. Returns an error message on a bad option.

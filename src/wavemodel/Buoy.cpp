@@ -119,8 +119,7 @@ void Buoy::collectDataFromNOAA(const QString& station, Completion done)
         request.keepAs = QStringLiteral("wave bulletin %1").arg(station);
         m_platform.http().get(request, run, [this, lastLine, arrive](const HttpResponse& answer) {
             const HttpResponse r = answer.orKept();
-            if (!r.ok() || r.body.isEmpty())
-                return arrive(std::nullopt, r.ok() ? FetchFailure::Unreadable : r.failure);
+            if (!r.ok() || r.body.isEmpty()) return arrive(std::nullopt, r.ok() ? FetchFailure::Unreadable : r.failure);
             auto bulletin = parseWaveBulletin(r.body, lastLine);
             if (!bulletin) return arrive(std::nullopt, FetchFailure::Unreadable);
             m_platform.http().keep(r);

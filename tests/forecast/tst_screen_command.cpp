@@ -85,6 +85,65 @@ private slots:
         QVERIFY(zoneAsked);
     }
 
+    // The service out of reach (a port nobody listens on, or --offline):
+    // the last data shown, marked offline with its age, the connection
+    // alert once; another day's tides computed here.
+    void outOfReachTheLastDataIsShownMarked()
+    {
+        QTemporaryDir dir;
+        CliResult r =
+            runCli(dir.path(),
+                   {"--now", "2018-09-25T01:30:00Z", "screen", "forecast", "agree", "tap", "37.99", "-75.01"}, m_env);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.value()["offline"].toString(), QString());
+        QCOMPARE(r.value()["pages"]["tides"]["source"].toString(), QStringLiteral("service"));
+
+        QProcessEnvironment away = m_env;
+        away.insert("TIDEWREN_SERVICE_PREFIX", "http://127.0.0.1:1");
+        r = runCli(dir.path(), {"--now", "2018-09-25T04:45:00Z", "screen", "forecast"}, away);
+        QCOMPARE(r.exitCode, 0);
+        QJsonValue s = r.value();
+        QCOMPARE(s["state"].toString(), QStringLiteral("point"));
+        QCOMPARE(s["title"].toString(), QStringLiteral("17NM E Chincoteague VA"));
+        QCOMPARE(s["offline"].toString(), QStringLiteral("Offline \u2014 showing data from 01:30, 3 h 15 min ago"));
+        QCOMPARE(s["pages"]["periods"].toArray().size(), 9);
+        QCOMPARE(s["pages"]["tides"]["source"].toString(), QStringLiteral("kept"));
+        QCOMPARE(s["pages"]["tides"]["count"].toInt(), 192);
+        QCOMPARE(alertTitles(s).count("NOAA Server Connection Issue"), 1);
+        QVERIFY(!alertTitles(s).contains("Tide Error"));
+
+        // Two days on, offline: the kept forecast, tides computed here, and
+        // nothing sent.
+        m_server.clearLog();
+        r = runCli(dir.path(), {"--offline", "--now", "2018-09-27T04:45:00Z", "screen", "forecast"}, m_env);
+        s = r.value();
+        QCOMPARE(s["offline"].toString(), QStringLiteral("Offline \u2014 showing data from 25 Sep 01:30, 2 d 3 h ago"));
+        QCOMPARE(s["pages"]["tides"]["source"].toString(), QStringLiteral("device"));
+        QCOMPARE(s["pages"]["tides"]["sourceText"].toString(), QStringLiteral("tides computed on this device"));
+        QCOMPARE(s["pages"]["tides"]["first"].toString(), QStringLiteral("2018-09-27 00:00"));
+        QCOMPARE(s["pages"]["tides"]["count"].toInt(), 192);
+        QCOMPARE(m_server.log().size(), 0);
+
+        // The Great Lakes screen: the kept reports, marked, and its error
+        // alert once.
+        const QStringList buoy{"screen", "buoy"};
+        r = runCli(dir.path(), QStringList{"--now", "2018-09-25T01:30:00Z"} + buoy, m_env);
+        QCOMPARE(r.value()["offline"].toString(), QString());
+        r = runCli(dir.path(), QStringList{"--offline", "--now", "2018-09-25T04:45:00Z"} + buoy, m_env);
+        s = r.value();
+        QCOMPARE(s["title"].toString(), QStringLiteral("SOUTH MICHIGAN (EXAMPLE) - 45007"));
+        QCOMPARE(s["summary"]["waterTemp"].toString(), QStringLiteral("66.9"));
+        QCOMPARE(s["observedAge"].toString(), QStringLiteral("observed 3 h 55 min ago"));
+        QCOMPARE(s["offline"].toString(), QStringLiteral("Offline \u2014 showing data from 01:30, 3 h 15 min ago"));
+        QCOMPARE(alertTitles(s), QStringList{"Error Loading Buoy Data"});
+
+        // A station never read, offline: nothing kept, its error as before.
+        r = runCli(dir.path(),
+                   QStringList{"--offline", "--now", "2018-09-25T04:45:00Z"} + buoy + QStringList{"pick", "45005"},
+                   m_env);
+        QCOMPARE(alertTitles(r.value()).count("Error Loading Buoy Data"), 2);
+    }
+
     void theGreatLakesScreenPicksAStation()
     {
         QTemporaryDir dir;
