@@ -67,6 +67,9 @@ public:
     // Where the tides shown came from: "service", "kept" (the last good
     // answer, the service being out of reach) or "device" (computed here).
     QString tideSource;
+    // Overrides the tideSource setting for this record ("auto", "service",
+    // "device"); empty: the setting.
+    QString tideSourceWanted;
     // What the screens say of the tides shown: "tides fetched 5 min ago",
     // the offline mark over kept tides, or "tides computed on this device".
     [[nodiscard]] QString tidesAgeText(const QDateTime& now) const;

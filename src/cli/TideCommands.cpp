@@ -43,16 +43,40 @@ std::optional<TideDateWindow> tideWindowArgs(CliContext& ctx, const QString& com
     return TideDateWindow{args[1], args[2]};
 }
 
-void tidesCommand(CliContext& ctx, const QStringList& args)
+// Takes "--source service|device|auto" out of the arguments; false after a
+// usage error.
+bool takeTideSource(CliContext& ctx, QStringList* args, QString* source)
 {
+    const qsizetype at = args->indexOf(QStringLiteral("--source"));
+    if (at < 0) return true;
+    const QString value = args->value(at + 1);
+    if (value != QLatin1String("service") && value != QLatin1String("device") && value != QLatin1String("auto")) {
+        ctx.usage(QStringLiteral("--source takes service, device or auto"));
+        return false;
+    }
+    *source = value;
+    args->remove(at, 2);
+    return true;
+}
+
+void tidesCommand(CliContext& ctx, const QStringList& given)
+{
+    QStringList args = given;
+    QString source;
+    if (!takeTideSource(ctx, &args, &source)) return;
     const auto window = tideWindowArgs(ctx, QStringLiteral("tides"), args);
     if (!window) return;
     auto* buoy = new BuoyNew(ctx.platform, &ctx.platform);
+    buoy->tideSourceWanted = source;
     buoy->collectTideData(args[0], window->begin, window->end, [&ctx, buoy](bool ok) {
         // The feed always reports true; a failed fetch shows as "Tide Error".
         const bool failed = buoy->lastTideFailure != FetchFailure::None;
         ctx.finish(QJsonObject{{"success", ok},
                                {"failure", failureName(buoy->lastTideFailure)},
+                               {"source", failed ? QJsonValue(QJsonValue::Null) : QJsonValue(buoy->tideSource)},
+                               {"fetchedAt", failed || !buoy->tideFetchedAt.isValid()
+                                                 ? QJsonValue(QJsonValue::Null)
+                                                 : QJsonValue(buoy->tideFetchedAt.toUTC().toString(Qt::ISODate))},
                                {"tideDictionary", buoy->tideDictionary ? QJsonValue(*buoy->tideDictionary)
                                                                        : QJsonValue(QJsonValue::Null)},
                                {"requests", requestsJson(ctx.platform)}},
@@ -161,7 +185,8 @@ void nearestTideCommand(CliContext& ctx, const QStringList& args)
 
 void addTideCommands(std::map<QString, CommandInfo>& commands)
 {
-    commands[QStringLiteral("tides")] = {QStringLiteral("tides STATION [BEGIN END]"), tidesCommand};
+    commands[QStringLiteral("tides")] = {QStringLiteral("tides STATION [BEGIN END] [--source service|device|auto]"),
+                                         tidesCommand};
     commands[QStringLiteral("tide-charts")] = {QStringLiteral("tide-charts STATION [BEGIN END]"), tideChartsCommand};
     commands[QStringLiteral("nearest-tide")] = {QStringLiteral("nearest-tide LAT LON"), nearestTideCommand};
 }

@@ -11,7 +11,7 @@ namespace {
 
 void printUsage(const std::map<QString, tw::CommandInfo>& commands, FILE* to)
 {
-    std::fprintf(to, "usage: tidewren-cli [--settings FILE] [--data-dir DIR] [--now ISO] COMMAND ...\n");
+    std::fprintf(to, "usage: tidewren-cli [--settings FILE] [--data-dir DIR] [--now ISO] [--offline] COMMAND ...\n");
     std::fprintf(to, "commands:\n");
     for (const auto& [name, info] : commands) std::fprintf(to, "  %s\n", qPrintable(info.synopsis));
     std::fprintf(to, "Prints one JSON value on stdout; exit 0 success, 1 failure, 2 usage or settings error.\n");

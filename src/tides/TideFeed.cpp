@@ -48,7 +48,8 @@ void BuoyNew::fetchTides(const QString& station, const QString& beginDate, const
         answer.failure = FetchFailure::None;
         return true;
     };
-    if (settings.tideSource == QLatin1String("device")) {
+    const QString wanted = tideSourceWanted.isEmpty() ? settings.tideSource : tideSourceWanted;
+    if (wanted == QLatin1String("device")) {
         QTimer::singleShot(0, fetch, [fetch, ready, computeInto] {
             fetch->deleteLater();
             TideAnswer answer;
@@ -67,7 +68,7 @@ void BuoyNew::fetchTides(const QString& station, const QString& beginDate, const
         FetchFailure waterLevel = FetchFailure::None;
     };
     auto pending = std::make_shared<Pending>();
-    const bool mayCompute = settings.tideSource == QLatin1String("auto");
+    const bool mayCompute = wanted == QLatin1String("auto");
     auto finish = [this, pending, ready, fetch, mayCompute, computeInto] {
         if (--pending->left > 0) return;
         fetch->deleteLater();

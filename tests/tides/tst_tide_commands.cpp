@@ -154,6 +154,46 @@ private slots:
         QCOMPARE(runCli(dir.path(), {"tide-charts"}, m_env).exitCode, 2);
     }
 
+    // Where the predictions came from, and when.
+    void sources()
+    {
+        QTemporaryDir dir;
+        const QStringList seattle{"--now", "2019-08-30T12:00:00Z", "tides", "9447130", "20190830", "20190830"};
+        // Never fetched, offline: computed here.
+        CliResult r = runCli(dir.path(), QStringList{"--offline"} + seattle, m_env);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.value()["source"].toString(), QStringLiteral("device"));
+        QCOMPARE(r.value()["fetchedAt"].toString(), QStringLiteral("2019-08-30T12:00:00Z"));
+        QCOMPARE(r.value()["tideDictionary"]["predictions"].toArray().size(), 24);
+        QCOMPARE(r.value()["tideDictionary"]["predictions"][4]["t"].toString(), QStringLiteral("2019-08-30 04:00"));
+        // The same with --source device, online: nothing asked.
+        m_server.clearLog();
+        r = runCli(dir.path(), seattle + QStringList{"--source", "device"}, m_env);
+        QCOMPARE(r.value()["source"].toString(), QStringLiteral("device"));
+        QCOMPARE(m_server.log().size(), 0);
+        // --source service offline, nothing kept: no tides.
+        r = runCli(dir.path(), QStringList{"--offline"} + seattle + QStringList{"--source", "service"}, m_env);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.value()["source"].isNull());
+        QCOMPARE(r.value()["failure"].toString(), QStringLiteral("noConnection"));
+
+        // Fetched, then offline: the kept answer, dated when it was fetched.
+        const QStringList kings{"tides", "8679598", "20210101", "20210101"};
+        r = runCli(dir.path(), QStringList{"--now", "2021-01-01T06:00:00Z"} + kings, m_env);
+        QCOMPARE(r.value()["source"].toString(), QStringLiteral("service"));
+        r = runCli(dir.path(), QStringList{"--offline", "--now", "2021-01-01T09:00:00Z"} + kings, m_env);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.value()["source"].toString(), QStringLiteral("kept"));
+        QCOMPARE(r.value()["fetchedAt"].toString(), QStringLiteral("2021-01-01T06:00:00Z"));
+        QCOMPARE(r.value()["tideDictionary"]["predictions"][0]["v"].toString(), QStringLiteral("3.471"));
+        // Not in the harmonics file, nothing kept for this window: no tides.
+        r = runCli(dir.path(), QStringList{"--offline", "tides", "8679598", "20210102", "20210102"}, m_env);
+        QCOMPARE(r.exitCode, 1);
+
+        r = runCli(dir.path(), seattle + QStringList{"--source", "moon"}, m_env);
+        QCOMPARE(r.exitCode, 2);
+    }
+
     void usage()
     {
         QTemporaryDir dir;
