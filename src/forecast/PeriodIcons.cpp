@@ -28,12 +28,18 @@ void PeriodIcons::request(const QString& address)
     }
     if (m_bytes.size() >= kMostIcons) m_bytes.clear();
     m_loading.insert(address);
-    m_platform.http().get(HttpRequest{url, {}, limits::kIcon}, this, [this, address](const HttpResponse& r) {
+    // Icons hardly ever change: kept, they cost a 304 on a refresh and still
+    // show offline.
+    HttpRequest request{url, {}, limits::kIcon};
+    request.keep = true;
+    m_platform.http().get(request, this, [this, address](const HttpResponse& answer) {
         m_loading.remove(address);
+        const HttpResponse r = answer.orKept();
         if (!r.ok() || r.body.isEmpty()) {
             m_failed.insert(address);
             return;
         }
+        m_platform.http().keep(r);
         m_bytes.insert(address, r.body);
         emit arrived(address);
     });

@@ -110,7 +110,6 @@ HttpResponse HttpResponse::orKept() const
 
 QString HttpClient::keepKey(const HttpRequest& request)
 {
-    if (!request.keepAs.isEmpty()) return request.keepAs;
     QString key = QString::fromUtf8(request.url.toEncoded());
     if (request.range) key += QStringLiteral(" bytes=%1-%2").arg(request.range->first).arg(request.range->second);
     return key;
@@ -127,6 +126,9 @@ void HttpClient::get(const HttpRequest& request, QObject* context, Completion do
     const bool kept = request.keep && m_answers;
     const QString key = kept ? keepKey(request) : QString();
     std::optional<KeptAnswer> answer = kept ? m_answers->find(key) : std::nullopt;
+    // What stands in offline: this URL's answer, else the alias's.
+    std::optional<KeptAnswer> standIn = answer;
+    if (kept && !standIn && !request.keepAs.isEmpty()) standIn = m_answers->find(request.keepAs);
     if (m_offline) {
         HttpLogEntry entry{request.url, QUrl(), QDateTime::currentDateTimeUtc()};
         entry.elapsedMs = 0;
@@ -135,7 +137,7 @@ void HttpClient::get(const HttpRequest& request, QObject* context, Completion do
         HttpResponse r;
         r.failure = FetchFailure::NoConnection;
         r.error = QStringLiteral("Offline: nothing is sent.");
-        r.kept = std::move(answer);
+        r.kept = std::move(standIn);
         r.keepKey = key;
         QPointer<QObject> guard(context);
         const bool guarded = context != nullptr;
@@ -154,27 +156,33 @@ void HttpClient::get(const HttpRequest& request, QObject* context, Completion do
         if (!answer->etag.isEmpty()) conditional.headers.append({"If-None-Match", answer->etag});
         if (!answer->lastModified.isEmpty()) conditional.headers.append({"If-Modified-Since", answer->lastModified});
     }
-    send(conditional, context, [this, key, url, answer, done = std::move(done)](const HttpResponse& sent) {
-        HttpResponse r = sent;
-        r.keepKey = key;
-        r.keepUrl = url;
-        if (r.status == 304 && answer && answer->url == url && (r.failure == FetchFailure::None || r.failure == FetchFailure::HttpStatus)) {
-            // Still current: the kept answer, confirmed now.
-            r.failure = FetchFailure::None;
-            r.status = answer->status;
-            r.body = answer->body;
-            r.totalSize = answer->totalSize;
-            r.notModified = true;
-            if (r.etag.isEmpty()) r.etag = answer->etag;
-            if (r.lastModified.isEmpty()) r.lastModified = answer->lastModified;
-            if (m_answers)
-                m_answers->confirm(key, m_now ? m_now() : QDateTime::currentDateTimeUtc(), sent.etag,
-                                   sent.lastModified);
-        } else if (isConnectionFailure(r.failure)) {
-            r.kept = answer;
-        }
-        if (done) done(r);
-    });
+    send(conditional, context,
+         [this, key, url, alias = request.keepAs, answer, standIn, done = std::move(done)](const HttpResponse& sent) {
+             HttpResponse r = sent;
+             r.keepKey = key;
+             r.keepUrl = url;
+             r.keepAlias = alias;
+             if (r.status == 304 && answer && answer->url == url &&
+                 (r.failure == FetchFailure::None || r.failure == FetchFailure::HttpStatus)) {
+                 // Still current: the kept answer, confirmed now.
+                 r.failure = FetchFailure::None;
+                 r.status = answer->status;
+                 r.body = answer->body;
+                 r.totalSize = answer->totalSize;
+                 r.notModified = true;
+                 if (r.etag.isEmpty()) r.etag = answer->etag;
+                 if (r.lastModified.isEmpty()) r.lastModified = answer->lastModified;
+                 if (m_answers) {
+                     m_answers->confirm(key, m_now ? m_now() : QDateTime::currentDateTimeUtc(), sent.etag,
+                                        sent.lastModified);
+                     if (!alias.isEmpty())
+                         if (const auto confirmed = m_answers->find(key)) (void)m_answers->store(alias, *confirmed);
+                 }
+             } else if (isConnectionFailure(r.failure)) {
+                 r.kept = standIn;
+             }
+             if (done) done(r);
+         });
 }
 
 void HttpClient::keep(const HttpResponse& response)
@@ -189,6 +197,7 @@ void HttpClient::keep(const HttpResponse& response)
     a.lastModified = response.lastModified;
     a.fetchedAt = m_now ? m_now() : QDateTime::currentDateTimeUtc();
     (void)m_answers->store(response.keepKey, a);
+    if (!response.keepAlias.isEmpty()) (void)m_answers->store(response.keepAlias, a);
 }
 
 NetworkHttpClient::NetworkHttpClient(const Settings& settings, QObject* parent)

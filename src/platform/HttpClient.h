@@ -37,8 +37,9 @@ struct HttpRequest {
     // still current, and a request that cannot reach the service gets it back
     // (HttpResponse::kept). The feed says when an answer is good (keep()).
     bool keep = false;
-    // The key to keep it under, when not its URL (a feed whose URL moves on
-    // with time, kept per station).
+    // A second key the answer is also kept under, to stand in offline when
+    // its own URL has no kept answer (a feed whose URL moves on with time,
+    // kept per station as well).
     QString keepAs;
 
     static constexpr qint64 kDefaultMaxBytes = 8 * 1024 * 1024;
@@ -67,8 +68,9 @@ struct HttpResponse {
     // Set by orKept(): this is the kept answer, from the service at keptAt.
     bool fromKept = false;
     QDateTime keptAt;
-    QString keepKey; // empty when the request was not kept
-    QString keepUrl; // the URL it was asked of
+    QString keepKey;   // empty when the request was not kept
+    QString keepUrl;   // the URL it was asked of
+    QString keepAlias; // as HttpRequest::keepAs
 
     // A whole answer with a 2xx status.
     [[nodiscard]] bool ok() const { return failure == FetchFailure::None && status >= 200 && status < 300; }
