@@ -3,12 +3,14 @@
 #include "AppRoot.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Platform.h"
+#include "platform/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 
@@ -67,6 +69,16 @@ void ScreenScript::next()
     } else if (verb == QLatin1String("shot")) {
         const bool ok = m_window && m_window->grabWindow().save(words.value(1));
         if (!ok) std::fprintf(stderr, "tidewren: could not save %s\n", qPrintable(words.value(1)));
+    } else if (verb == QLatin1String("clock")) {
+        // The demo's clock moved on, to show ages.
+        const QDateTime at = Clock::parseInstant(words.value(1));
+        if (at.isValid()) m_root.platform().clock().setFixedNow(at);
+    } else if (verb == QLatin1String("serverstop")) {
+        // The demo's answer server goes away, as the connection does at sea.
+        bool ok = false;
+        const qint64 pid = qEnvironmentVariable("TIDEWREN_DEMO_SERVER_PID").toLongLong(&ok);
+        if (ok && pid > 1) ::kill(pid_t(pid), SIGTERM);
+        waitMs = 300;
     } else if (verb == QLatin1String("quit")) {
         QCoreApplication::exit(0);
         return;

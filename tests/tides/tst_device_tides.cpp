@@ -161,6 +161,32 @@ private slots:
         QVERIFY(!HarmonicsFile::at("/nonexistent/harmonics.tcd").station("9447130", 2019, 2019));
     }
 
+    // The seed's tide stations the harmonics file lacks are listed for
+    // operators (docs/device-tides-missing.txt); the list stays true.
+    void theListOfStationsWithoutDeviceTidesIsTrue()
+    {
+        QFile seed(QStringLiteral(TIDEWREN_SOURCE_DIR "/data/seed/TideStation.json"));
+        QVERIFY(seed.open(QIODevice::ReadOnly));
+        const QList<QString> known = HarmonicsFile::at(kHarmonics).stationIds();
+        const QSet<QString> inFile(known.begin(), known.end());
+        QStringList missing;
+        int total = 0;
+        for (const QJsonValue& v : QJsonDocument::fromJson(seed.readAll()).array()) {
+            ++total;
+            const QString id = v["stationNumber"].toString();
+            if (!inFile.contains(id)) missing << id;
+        }
+        missing.sort();
+        QCOMPARE(total, 3301);
+        QCOMPARE(total - missing.size(), 3083);
+        QFile listed(QStringLiteral(TIDEWREN_SOURCE_DIR "/docs/device-tides-missing.txt"));
+        QVERIFY(listed.open(QIODevice::ReadOnly));
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(listed.readAll()).split('\n'))
+            if (!line.isEmpty() && !line.startsWith('#')) lines << line.section(' ', 0, 0);
+        QCOMPARE(lines, missing);
+    }
+
     void aHandMadeWaveHasItsHighsAndLowsWhereTheyBelong()
     {
         const HarmonicStation s = oneWave();

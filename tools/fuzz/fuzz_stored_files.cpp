@@ -1,5 +1,6 @@
-// The two files a user's machine keeps: the deployment's settings and the
-// user defaults (a damaged one is salvaged entry by entry).
+// The files a user's machine keeps: the deployment's settings, the user
+// defaults (a damaged one is salvaged entry by entry) and the kept answers.
+#include "platform/AnswerCache.h"
 #include "platform/JsonSalvage.h"
 #include "platform/Settings.h"
 #include "platform/UserDefaults.h"
@@ -16,5 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto entries = tw::FileUserDefaults::readEntries(bytes, &damaged);
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) (void)it.value().value.toString();
     (void)tw::salvageJsonObjectMembers(bytes);
+    if (const auto kept = tw::AnswerCache::decode(QStringLiteral("k"), bytes)) (void)kept->body.size();
     return 0;
 }

@@ -7,7 +7,6 @@ Label {
     id: bar
     property string message: ""
     visible: message.length > 0
-    height: visible ? implicitHeight : 0
     text: message
     textFormat: Text.PlainText
     wrapMode: Text.WordWrap

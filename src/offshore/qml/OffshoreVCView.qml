@@ -70,6 +70,7 @@ Page {
         anchors.top: ageBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
+        height: visible ? implicitHeight : 0
         message: page.forecast.offline
     }
 

@@ -62,6 +62,20 @@ StackView {
                     rows.push({ "section": 4, "row": 1, "group": "Legal", "text": "Privacy policy" })
                     return rows
                 }
+                // About the data: whose it is, and that it is not for navigation.
+                footer: Label {
+                    objectName: "aboutData"
+                    width: ListView.view.width
+                    padding: 14
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
+                    color: Theme.secondaryTextColor
+                    font.pixelSize: 11
+                    text: "Forecasts, observations and tide predictions: NOAA's National Weather Service, "
+                          + "National Data Buoy Center, NCEP and CO-OPS; lightstation reports: Environment Canada. "
+                          + "Tides computed on this device use NOAA's harmonic constants (public domain, as "
+                          + "collected for XTide). Not for navigation: use official charts and tables."
+                }
                 section.property: "group"
                 section.delegate: Rectangle {
                     required property string section
