@@ -31,6 +31,8 @@ void offshoreCommand(CliContext& ctx, const QStringList& args)
                                {"title", vc->title()},
                                {"request", firstRequest(ctx.platform)},
                                {"text", vc->text()},
+                               {"age", vc->age()},
+                               {"offline", vc->offline()},
                                {"failure", failureName(vc->lastFailure())},
                                {"failureText", vc->failure()}},
                    ok ? 0 : 1, QStringLiteral("no offshore forecast for '%1': %2").arg(vc->title(), vc->failure()));
