@@ -8,6 +8,7 @@
 #include "offshore/OffshoreVC.h"
 #include "offshore/ProductTime.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 
 #include <QSignalSpy>
@@ -99,6 +100,42 @@ private slots:
         QCOMPARE(vc.text().toUtf8(), product); // line ends and all
         QVERIFY(vc.failure().isEmpty());
         QCOMPARE(vc.age(), QStringLiteral("issued 2 h 30 min ago"));
+    }
+
+    // The server out of reach: the text kept from the last load, marked; a
+    // server that answers badly: its failure, and the kept text stays kept.
+    void theKeptTextStandsInOffline()
+    {
+        TestPlatform p("", "2025-11-06T22:11:00Z");
+        const QByteArray product = readFixture("offshore/nws_marine_text_CWFMFL.txt");
+        QString mode = "good";
+        p->setHttpClient(new RecordingHttpClient([&](const tw::HttpRequest&) {
+            if (mode == "offline") return RecordingHttpClient::transportError();
+            if (mode == "bad") return RecordingHttpClient::ok("busy", 503);
+            return RecordingHttpClient::ok(product);
+        }));
+        OffshoreVC vc(*p);
+        OffshoreFavs favs(*p);
+        favs.setSynop("ANZ800");
+        vc.delegate = &favs;
+        QSignalSpy loaded(&vc, &OffshoreVC::loaded);
+        auto load = [&](const QString& m) {
+            mode = m;
+            const qsizetype before = loaded.count();
+            vc.viewDidLoad();
+            if (!QTest::qWaitFor([&] { return loaded.count() > before; }, 5000)) qFatal("never loaded");
+            return loaded.last().first().toBool();
+        };
+        QVERIFY(load("good"));
+        QVERIFY(vc.offline().isEmpty());
+        p->clock().setFixedNow(QDateTime::fromString("2025-11-07T01:11:00Z", Qt::ISODate));
+        QVERIFY(!load("bad"));
+        QVERIFY(vc.text().isEmpty());
+        QVERIFY(vc.offline().isEmpty());
+        QVERIFY(load("offline"));
+        QCOMPARE(vc.text().toUtf8(), product);
+        QVERIFY2(vc.offline().endsWith(", 3 h ago"), qPrintable(vc.offline()));
+        QCOMPARE(vc.age(), QStringLiteral("issued 5 h 30 min ago"));
     }
 
     void issueTimesOfProductHeaders_data()
