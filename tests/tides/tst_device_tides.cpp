@@ -74,6 +74,8 @@ private slots:
         for (qsizetype i = 0; i < got.size(); ++i) {
             const QJsonObject e = expected.at(i).toObject();
             const qint64 want = localSeconds(e.value("t").toString(), zone);
+            qInfo("event %lld: %lld s and %.3f ft from the service's", static_cast<long long>(i),
+                  static_cast<long long>(got[i].utc - want), got[i].level - e.value("v").toString().toDouble());
             QVERIFY2(std::abs(got[i].utc - want) <= 120,
                      qPrintable(QString("event %1 is %2 s off").arg(i).arg(got[i].utc - want)));
             QVERIFY2(std::abs(got[i].level - e.value("v").toString().toDouble()) <= 0.05,
