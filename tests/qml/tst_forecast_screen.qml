@@ -89,4 +89,39 @@ TestCase {
         tryCompare(popup, "visible", false)
         verify(Forecast.pages.viewControllerAtIndex(1) !== null)
     }
+
+    // The services gone after a tap: refresh shows the kept forecast under
+    // the offline bar, and the connection alert once.
+    function test_offlineTheKeptForecastIsMarked() {
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.visible = true
+        tryCompare(App, "launched", true)
+        tryVerify(() => Forecast.state !== "loading", 5000)
+        clearAlerts()
+        const map = find(shell.contentItem, "forecastMap")
+        tryVerify(() => map.width > 0 && map.height > 0)
+        TestHooks.showRegion(37.99, -75.01, 160934.4)
+        mouseClick(map, map.width / 2, map.height / 2)
+        tryCompare(App.alerts, "title", "NWS ALERT", 10000)
+        clearAlerts()
+        tryCompare(Forecast, "state", "point", 5000)
+        const bar = find(shell.contentItem, "offlineBar")
+        verify(!bar.visible)
+
+        TestHooks.serveRecordedAnswers(false)
+        mouseClick(find(shell.contentItem, "refreshButton"))
+        tryVerify(() => App.alerts.showing && Forecast.state === "point", 10000)
+        let titles = []
+        while (App.alerts.showing) {
+            titles.push(App.alerts.title)
+            App.alerts.respond(0)
+        }
+        compare(titles.filter(t => t === "NOAA Server Connection Issue").length, 1)
+        compare(find(shell.contentItem, "pointTitle").text, "17NM E Chincoteague VA")
+        tryVerify(() => bar.visible)
+        compare(bar.text.indexOf("Offline \u2014 showing data from "), 0)
+        verify(bar.height > 10)
+        const panel = find(shell.contentItem, "forecastPanel")
+        verify(find(panel, "periodRow0") !== null)
+    }
 }

@@ -64,7 +64,10 @@ Item {
             text: pageView.page ? pageView.page.tidesAge : ""
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            color: Theme.secondaryTextColor
+            // Kept tides are marked as the forecast is: amber, never as new.
+            readonly property bool kept: text.startsWith("Offline")
+            color: kept ? "#8A5A00" : Theme.secondaryTextColor
+            font.bold: kept
             font.pixelSize: 11
         }
         Button {
