@@ -272,9 +272,7 @@ void BuoyContainerVC2::advance(const std::shared_ptr<Run>& run)
         run->step = Run::Step::Forecast;
         // Kept reports stand in for ones the service could not give: the
         // error alert still shows, once.
-        if (m_buoy->observationKeptFrom.isValid())
-            m_platform.alerts().show(
-                Alert{QString::fromUtf8(kErrorTitle), QString::fromUtf8(kErrorMessage), {QStringLiteral("OK")}, 0, {}});
+        if (m_buoy->observationKeptFrom.isValid()) showErrorAlert();
         if (m_mode == Mode::Serial) startForecast(run);
     }
     if (run->step == Run::Step::Forecast) {
@@ -296,14 +294,19 @@ void BuoyContainerVC2::advance(const std::shared_ptr<Run>& run)
     }
 }
 
+void BuoyContainerVC2::showErrorAlert()
+{
+    m_platform.alerts().show(
+        Alert{QString::fromUtf8(kErrorTitle), QString::fromUtf8(kErrorMessage), {QStringLiteral("OK")}, 0, {}});
+}
+
 void BuoyContainerVC2::observationFailed()
 {
     m_loadingVisible = false;
     m_spinning = false;
     showContent();
     loadingFinished();
-    m_platform.alerts().show(
-        Alert{QString::fromUtf8(kErrorTitle), QString::fromUtf8(kErrorMessage), {QStringLiteral("OK")}, 0, {}});
+    showErrorAlert();
     emit collectionFinished(false);
 }
 

@@ -154,6 +154,7 @@ private:
     void startForecast(const std::shared_ptr<Run>& run);
     void startLightstations(const std::shared_ptr<Run>& run);
     void observationFailed();
+    void showErrorAlert();
     void regularFinish(const std::shared_ptr<Run>& run);
     void lightstationsArrived(const std::shared_ptr<Run>& run);
     void staleFinish(const std::shared_ptr<Run>& run);

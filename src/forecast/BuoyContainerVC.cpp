@@ -285,7 +285,7 @@ void BuoyContainerVC::didFinish()
             m_spinning = false;
             update();
         }
-        if (m_station->keptFrom.isValid()) m_map.showConnectionIssue();
+        alertWhenKept();
     });
 }
 
@@ -305,8 +305,13 @@ void BuoyContainerVC::didFinishLoadingFromTap()
     m_refreshEnabled = true;
     m_introVisible = !hasSavedPoint();
     update();
-    // The kept forecast stands in for one the service could not give: the
-    // connection alert still shows.
+    alertWhenKept();
+}
+
+// A kept forecast stands in for one the service could not give: the
+// connection alert still shows.
+void BuoyContainerVC::alertWhenKept()
+{
     if (m_station->keptFrom.isValid()) m_map.showConnectionIssue();
 }
 
@@ -368,7 +373,7 @@ void BuoyContainerVC::collectZoneData()
             m_state = QStringLiteral("zone");
             showPoint(QStringLiteral("Updated: %1").arg(m_station->updatedAtString));
             m_platform.scheduler().after(Delay::kStep, sequence, [this] { cmonBro(); });
-            if (m_station->keptFrom.isValid()) m_map.showConnectionIssue();
+            alertWhenKept();
             return;
         }
         m_state = QStringLiteral("empty");

@@ -166,6 +166,7 @@ private:
     void cmonBro();         // I
     void loadingFinished(); // J
     void rebuildPages();
+    void alertWhenKept();
     void showPoint(const QString& updatedText);
     void applySmallScreenHeight();
     void showAlert(const QString& type, const QString& title, const QString& message, const QStringList& buttons,

@@ -84,6 +84,7 @@ void APPChildViewController::viewDidLoad()
             m_tideChart->setChart(stationTideChart(predictions, m_hourNumberString), texts,
                                   QString::fromLatin1(kTideTitleFormat));
             m_tidesAge = m_buoy->tidesAgeText(m_platform.clock().now());
+            m_tidesKept = m_buoy->tideSource == QLatin1String("kept");
         } else {
             m_noTideVisible = true;
         }

@@ -40,6 +40,8 @@ class APPChildViewController : public QObject, public ScrollVCDelegate {
     Q_PROPERTY(QString hourNumberString READ hourNumberString CONSTANT)
     // When the tides shown arrived ("tides fetched 5 min ago").
     Q_PROPERTY(QString tidesAge READ tidesAge CONSTANT)
+    // The tides shown are kept from an earlier fetch (the service out of reach).
+    Q_PROPERTY(bool tidesKept READ tidesKept CONSTANT)
     Q_PROPERTY(bool ratePanelVisible READ ratePanelVisible CONSTANT)
 public:
     APPChildViewController(Platform& platform, PeriodIcons& icons, AWCStation* station, BuoyNew* buoy, int index,
@@ -64,6 +66,7 @@ public:
     [[nodiscard]] ScrollVC* scroll() const { return m_scroll; }
     [[nodiscard]] QString hourNumberString() const { return m_hourNumberString; }
     [[nodiscard]] QString tidesAge() const { return m_tidesAge; }
+    [[nodiscard]] bool tidesKept() const { return m_tidesKept; }
     [[nodiscard]] bool ratePanelVisible() const { return m_ratePanelVisible; }
     [[nodiscard]] AWCStation* station() const;
     [[nodiscard]] BuoyNew* buoy() const override;
@@ -104,6 +107,7 @@ private:
     QPointer<ScrollVC> m_scroll;
     QString m_hourNumberString;
     QString m_tidesAge;
+    bool m_tidesKept = false;
     bool m_ratePanelVisible = false;
 };
 

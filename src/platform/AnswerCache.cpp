@@ -104,17 +104,6 @@ bool AnswerCache::store(const QString& key, const KeptAnswer& answer)
     return true;
 }
 
-void AnswerCache::confirm(const QString& key, const QDateTime& at, const QByteArray& etag,
-                          const QByteArray& lastModified)
-{
-    auto kept = find(key);
-    if (!kept) return;
-    kept->fetchedAt = at;
-    if (!etag.isEmpty()) kept->etag = etag;
-    if (!lastModified.isEmpty()) kept->lastModified = lastModified;
-    (void)store(key, *kept);
-}
-
 qint64 AnswerCache::totalBytes()
 {
     loadIndex();

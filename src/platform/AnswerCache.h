@@ -32,8 +32,6 @@ public:
     // Replaces the answer of `key`; false when it could not be written (it
     // is then not kept, and the previous one stays).
     bool store(const QString& key, const KeptAnswer& answer);
-    // The service confirmed the kept answer (a 304): it is current as of `at`.
-    void confirm(const QString& key, const QDateTime& at, const QByteArray& etag, const QByteArray& lastModified);
 
     [[nodiscard]] qint64 totalBytes();
     [[nodiscard]] QString folder() const { return m_folder; }

@@ -121,14 +121,23 @@ void HttpClient::setAnswerCache(AnswerCache* cache, std::function<QDateTime()> n
     m_now = std::move(now);
 }
 
+QDateTime HttpClient::now() const
+{
+    return m_now ? m_now() : QDateTime::currentDateTimeUtc();
+}
+
+std::optional<KeptAnswer> HttpClient::standIn(const std::optional<KeptAnswer>& own, const QString& alias) const
+{
+    // This URL's answer, else the alias's (read only when it is needed).
+    if (own || alias.isEmpty() || !m_answers) return own;
+    return m_answers->find(alias);
+}
+
 void HttpClient::get(const HttpRequest& request, QObject* context, Completion done)
 {
     const bool kept = request.keep && m_answers;
     const QString key = kept ? keepKey(request) : QString();
     std::optional<KeptAnswer> answer = kept ? m_answers->find(key) : std::nullopt;
-    // What stands in offline: this URL's answer, else the alias's.
-    std::optional<KeptAnswer> standIn = answer;
-    if (kept && !standIn && !request.keepAs.isEmpty()) standIn = m_answers->find(request.keepAs);
     if (m_offline) {
         HttpLogEntry entry{request.url, QUrl(), QDateTime::currentDateTimeUtc()};
         entry.elapsedMs = 0;
@@ -137,7 +146,7 @@ void HttpClient::get(const HttpRequest& request, QObject* context, Completion do
         HttpResponse r;
         r.failure = FetchFailure::NoConnection;
         r.error = QStringLiteral("Offline: nothing is sent.");
-        r.kept = std::move(standIn);
+        if (kept) r.kept = standIn(answer, request.keepAs);
         r.keepKey = key;
         QPointer<QObject> guard(context);
         const bool guarded = context != nullptr;
@@ -157,7 +166,7 @@ void HttpClient::get(const HttpRequest& request, QObject* context, Completion do
         if (!answer->lastModified.isEmpty()) conditional.headers.append({"If-Modified-Since", answer->lastModified});
     }
     send(conditional, context,
-         [this, key, url, alias = request.keepAs, answer, standIn, done = std::move(done)](const HttpResponse& sent) {
+         [this, key, url, alias = request.keepAs, answer, done = std::move(done)](const HttpResponse& sent) {
              HttpResponse r = sent;
              r.keepKey = key;
              r.keepUrl = url;
@@ -165,21 +174,23 @@ void HttpClient::get(const HttpRequest& request, QObject* context, Completion do
              if (r.status == 304 && answer && answer->url == url &&
                  (r.failure == FetchFailure::None || r.failure == FetchFailure::HttpStatus)) {
                  // Still current: the kept answer, confirmed now.
+                 KeptAnswer confirmed = *answer;
+                 confirmed.fetchedAt = now();
+                 if (!sent.etag.isEmpty()) confirmed.etag = sent.etag;
+                 if (!sent.lastModified.isEmpty()) confirmed.lastModified = sent.lastModified;
                  r.failure = FetchFailure::None;
-                 r.status = answer->status;
-                 r.body = answer->body;
-                 r.totalSize = answer->totalSize;
+                 r.status = confirmed.status;
+                 r.body = confirmed.body;
+                 r.totalSize = confirmed.totalSize;
+                 r.etag = confirmed.etag;
+                 r.lastModified = confirmed.lastModified;
                  r.notModified = true;
-                 if (r.etag.isEmpty()) r.etag = answer->etag;
-                 if (r.lastModified.isEmpty()) r.lastModified = answer->lastModified;
                  if (m_answers) {
-                     m_answers->confirm(key, m_now ? m_now() : QDateTime::currentDateTimeUtc(), sent.etag,
-                                        sent.lastModified);
-                     if (!alias.isEmpty())
-                         if (const auto confirmed = m_answers->find(key)) (void)m_answers->store(alias, *confirmed);
+                     (void)m_answers->store(key, confirmed);
+                     if (!alias.isEmpty()) (void)m_answers->store(alias, confirmed);
                  }
              } else if (isConnectionFailure(r.failure)) {
-                 r.kept = standIn;
+                 r.kept = standIn(answer, alias);
              }
              if (done) done(r);
          });
@@ -195,7 +206,7 @@ void HttpClient::keep(const HttpResponse& response)
     a.totalSize = response.totalSize;
     a.etag = response.etag;
     a.lastModified = response.lastModified;
-    a.fetchedAt = m_now ? m_now() : QDateTime::currentDateTimeUtc();
+    a.fetchedAt = now();
     (void)m_answers->store(response.keepKey, a);
     if (!response.keepAlias.isEmpty()) (void)m_answers->store(response.keepAlias, a);
 }

@@ -155,6 +155,9 @@ protected:
     qint64 m_logBase = 0;
 
 private:
+    [[nodiscard]] QDateTime now() const;
+    [[nodiscard]] std::optional<KeptAnswer> standIn(const std::optional<KeptAnswer>& own, const QString& alias) const;
+
     AnswerCache* m_answers = nullptr;
     std::function<QDateTime()> m_now;
     bool m_offline = false;

@@ -84,8 +84,7 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, Opene
     p->m_backend = new EmbeddedBackend(p->m_dataDir + QStringLiteral("/backend.sqlite"), {}, p.get());
     p->m_answers = std::make_unique<AnswerCache>(p->m_dataDir + QStringLiteral("/answers"));
     p->m_http = new NetworkHttpClient(p->m_settings, p.get());
-    p->m_http->setAnswerCache(p->m_answers.get(), [clock = p->m_clock.get()] { return clock->now(); });
-    p->m_http->setOffline(options.offline);
+    p->useAnswerCache(*p->m_http, p->m_answers.get(), options.offline);
     if (p->m_settings.backend == QLatin1String("parse"))
         p->m_remote = new RemoteBackend(p->m_settings, *p->m_http, p->m_dataDir, p.get());
     p->m_alerts = new AlertQueue(p.get());
@@ -95,6 +94,12 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, Opene
 }
 
 Platform::~Platform() = default;
+
+void Platform::useAnswerCache(HttpClient& client, AnswerCache* cache, bool offline) const
+{
+    client.setAnswerCache(cache, [clock = m_clock.get()] { return clock->now(); });
+    client.setOffline(offline);
+}
 
 Backend& Platform::backend() const
 {
@@ -118,10 +123,7 @@ namespace tw {
 void Platform::setHttpClient(HttpClient* client)
 {
     client->setParent(this);
-    if (m_http) {
-        client->setAnswerCache(m_http->answerCache(), [clock = m_clock.get()] { return clock->now(); });
-        client->setOffline(m_http->offline());
-    }
+    if (m_http) useAnswerCache(*client, m_http->answerCache(), m_http->offline());
     delete m_http;
     m_http = client;
 }

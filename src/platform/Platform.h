@@ -68,6 +68,8 @@ public:
 
 private:
     Platform() = default;
+    // The client keeps answers in `cache`, dated by the platform's clock.
+    void useAnswerCache(HttpClient& client, AnswerCache* cache, bool offline) const;
 
     Settings m_settings;
     QString m_dataDir;

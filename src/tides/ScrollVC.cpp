@@ -29,6 +29,7 @@ void ScrollVC::viewDidLoad()
     const QDateTime now = m_platform.clock().nowInFixedOffset();
     for (int n = 1; n <= kDays; ++n) m_dayLabels.append(dayTideLabel(now, n));
     m_source = buoy ? buoy->tidesAgeText(m_platform.clock().now()) : QString();
+    m_sourceKind = buoy ? buoy->tideSource : QString();
 }
 
 void ScrollVC::closeAction()

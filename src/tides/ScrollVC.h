@@ -30,6 +30,8 @@ class ScrollVC : public QObject {
     // Where the tides came from and how old they are ("tides computed on
     // this device", "tides fetched 5 min ago", the offline mark).
     Q_PROPERTY(QString source READ source CONSTANT)
+    // What the source line says of them: "service", "kept" or "device".
+    Q_PROPERTY(QString sourceKind READ sourceKind CONSTANT)
 public:
     ScrollVC(Platform& platform, ScrollVCDelegate* delegate, QObject* parent = nullptr);
 
@@ -41,6 +43,7 @@ public:
     [[nodiscard]] QStringList dayLabels() const { return m_dayLabels; }
     [[nodiscard]] int contentHeight() const { return m_contentHeight; }
     [[nodiscard]] QString source() const { return m_source; }
+    [[nodiscard]] QString sourceKind() const { return m_sourceKind; }
 
     static constexpr int kDays = 7;
     static constexpr int kPhoneHeight = 1200;
@@ -53,6 +56,7 @@ private:
     QStringList m_dayLabels;
     int m_contentHeight = kPhoneHeight;
     QString m_source;
+    QString m_sourceKind;
 };
 
 } // namespace tw

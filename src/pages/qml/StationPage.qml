@@ -65,7 +65,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             // Kept tides are marked as the forecast is: amber, never as new.
-            readonly property bool kept: text.startsWith("Offline")
+            readonly property bool kept: pageView.page ? pageView.page.tidesKept : false
             color: kept ? "#8A5A00" : Theme.secondaryTextColor
             font.bold: kept
             font.pixelSize: 11

@@ -32,9 +32,10 @@ Page {
         textFormat: Text.PlainText
         text: view.scroll ? view.scroll.source : ""
         font.pixelSize: 12
-        font.bold: text.startsWith("Offline") || text.indexOf("device") >= 0
-        color: text.startsWith("Offline") ? "#5C3A00" : Theme.secondaryTextColor
-        background: Rectangle { color: sourceBar.text.startsWith("Offline") ? "#FDE7B0" : "#F2F4F5" }
+        readonly property string kind: view.scroll ? view.scroll.sourceKind : ""
+        font.bold: kind === "kept" || kind === "device"
+        color: kind === "kept" ? "#5C3A00" : Theme.secondaryTextColor
+        background: Rectangle { color: sourceBar.kind === "kept" ? "#FDE7B0" : "#F2F4F5" }
     }
 
     Flickable {
