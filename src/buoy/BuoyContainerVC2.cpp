@@ -338,8 +338,11 @@ void BuoyContainerVC2::staleFinish(const std::shared_ptr<Run>& run)
 {
     if (m_buoy->tideStation.isNull()) return staleFinishRest();
     const TideDateWindow window = tideDateWindow(m_platform.clock().now(), m_platform.clock().offsetFromUtc());
-    m_buoy->collectTideData(m_buoy->tideStation, window.begin, window.end, [this, run](bool) {
+    // The answer is taken only while this collection is the screen's: a
+    // superseded one's tides, or its "Tide Error", never reach the screen.
+    m_buoy->fetchTides(m_buoy->tideStation, window.begin, window.end, [this, run](const BuoyNew::TideAnswer& answer) {
         if (run != m_run) return;
+        m_buoy->applyTides(answer);
         staleFinishRest();
     });
 }

@@ -58,6 +58,26 @@ QJsonArray staleBulletin(const QString& station)
             noBulletins(station).first()};
 }
 
+// `route` answering `ms` later.
+QJsonObject late(QJsonObject route, int ms)
+{
+    route["latencyMs"] = ms;
+    return route;
+}
+QJsonObject observationOf(const QString& number, const QString& file)
+{
+    return {
+        {"host", "www.ndbc.noaa.gov"}, {"path", QStringLiteral("/data/realtime2/%1.txt").arg(number)}, {"file", file}};
+}
+const QJsonObject kLightstationPage{{"host", "weather.gc.ca"},
+                                    {"path", "/marine/weatherConditions-lightstation_e.html"},
+                                    {"file", "lightstation/three_bulletins.html"}};
+QJsonArray joined(QJsonArray a, const QJsonArray& b)
+{
+    for (const QJsonValue& v : b) a.append(v);
+    return a;
+}
+
 tw::Record station(const QString& number, const QString& name, const QString& dataType, const QString& tide = QString(),
                    const QVariant& lat = 42.674, const QVariant& lon = -87.026)
 {
@@ -401,6 +421,54 @@ private slots:
         QCOMPARE(s.vc->buoy()->number, QStringLiteral("B1"));
         QCOMPARE(s.finished, (QList<bool>{true, true}));
         QVERIFY(!s.vc->loadingVisible());
+    }
+
+    // A pick while the collection of the pick before is still waiting for
+    // an answer: that answer, when it comes, changes nothing.
+    void aSupersededPicksLateAnswersTouchNothing_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("underWay"); // the request still on its way at the second pick
+        QTest::addColumn<QJsonArray>("routes");
+        const QJsonObject failingTides{{"host", "tidesandcurrents.noaa.gov"},
+                                       {"path", "/api/datagetter"},
+                                       {"queryPattern", ".*station=8638863.*"},
+                                       {"status", 500}};
+        QTest::newRow("failing tides after a stale forecast")
+            << "S1"
+            << "product=predictions" << joined(staleBulletin("S1"), {late(failingTides, 800)});
+        QTest::newRow("an observation") << "A1"
+                                        << "A1.txt" << QJsonArray{late(observationOf("A1", "ndbc/41002.txt"), 800)};
+        QTest::newRow("a bulletin") << "A1"
+                                    << "gfswave.A1"
+                                    << QJsonArray{late(QJsonObject{{"host", "nomads.ncep.noaa.gov"},
+                                                                   {"pathPattern", ".*/gfswave\\.A1\\.bull"},
+                                                                   {"file", "wavemodel/gfswave.44097.bull"}},
+                                                       800)};
+    }
+    void aSupersededPicksLateAnswersTouchNothing()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, underWay);
+        QFETCH(QJsonArray, routes);
+        QVERIFY(m_server.setRoutes(routesWith(routes)));
+        Screen s(m_server, Mode::Concurrent,
+                 {station("45007", "South", "Weather"), station("A1", "Alpha", "Weather"),
+                  station("S1", "Stale", "Weather", "8638863")});
+        QVERIFY(s.vc->map().pickStation(first));
+        QTRY_VERIFY(requestsTo(*s.p, underWay) > 0);
+        s.pick("45007");
+        QTest::qWait(1200); // the late answer has come and gone
+        QCOMPARE(titles(s.p->alerts()), QStringList());
+        QCOMPARE(s.finished, (QList<bool>{true, true}));
+        QCOMPARE(s.vc->title(), QStringLiteral("South - 45007"));
+        QCOMPARE(s.vc->buoy()->number, QStringLiteral("45007"));
+        QCOMPARE(s.vc->buoy()->dateFromWater, QDateTime(QDate(2018, 9, 25), QTime(0, 50), QTimeZone::utc()));
+        QVERIFY(!s.vc->buoy()->tideDictionary);
+        QCOMPARE(s.vc->buoy()->lastTideFailure, tw::FetchFailure::None);
+        QCOMPARE(s.vc->forecastBuoy()->source(), tw::Buoy::Source::First);
+        QCOMPARE(s.vc->pages()->numberOfPages(), 3);
+        QVERIFY(!s.vc->loadingVisible() && !s.vc->collecting());
     }
 
     void theTitleShowsTheCalendarYear()
