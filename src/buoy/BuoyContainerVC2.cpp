@@ -207,13 +207,13 @@ void BuoyContainerVC2::tcvcDidAgree()
 
 void BuoyContainerVC2::collectData()
 {
+    // Whatever the station now is, the collection under way is for one no
+    // longer asked for: it stops before it touches the record.
+    stopCollection();
     if (m_buoy->dataType != kWeather) return;
     auto run = std::make_shared<Run>();
     m_run = run; // an older collection's answers are dropped from here on
-    if (m_forecastBuoy) {
-        m_forecastBuoy->cancel();
-        m_forecastBuoy->deleteLater();
-    }
+    if (m_forecastBuoy) m_forecastBuoy->deleteLater();
     m_forecastBuoy = new Buoy(m_platform, this);
     m_forecastBuoy->delegate = this;
     m_forecastBuoy->number = m_buoy->number;
@@ -228,6 +228,13 @@ void BuoyContainerVC2::collectData()
         run->observation = ok;
         advance(run);
     });
+}
+
+void BuoyContainerVC2::stopCollection()
+{
+    m_run.reset();
+    if (m_forecastBuoy) m_forecastBuoy->cancel();
+    m_buoy->cancel();
 }
 
 void BuoyContainerVC2::startForecast(const std::shared_ptr<Run>& run)
@@ -264,9 +271,7 @@ void BuoyContainerVC2::advance(const std::shared_ptr<Run>& run)
     if (run->step == Run::Step::Observation) {
         if (!run->observation) return;
         if (!*run->observation) {
-            m_run.reset();
-            if (m_forecastBuoy) m_forecastBuoy->cancel();
-            m_buoy->cancelLightHouseInfo();
+            stopCollection();
             return observationFailed();
         }
         run->step = Run::Step::Forecast;

@@ -150,6 +150,8 @@ signals:
 private:
     struct Run;
     void viewDidLoad();
+    // Drops the collection under way: none of its answers is taken.
+    void stopCollection();
     void advance(const std::shared_ptr<Run>& run);
     void startForecast(const std::shared_ptr<Run>& run);
     void startLightstations(const std::shared_ptr<Run>& run);

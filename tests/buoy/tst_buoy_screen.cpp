@@ -471,6 +471,32 @@ private slots:
         QVERIFY(!s.vc->loadingVisible() && !s.vc->collecting());
     }
 
+    // A station of a type without data, picked while another station's
+    // collection runs: that collection stops, and the screen keeps loading
+    // over what it showed before.
+    void aStationWithoutDataStopsTheCollectionUnderWay()
+    {
+        QVERIFY(m_server.setRoutes(routesWith({late(observationOf("A1", "ndbc/41002.txt"), 600)})));
+        Screen s(m_server, Mode::Concurrent,
+                 {station("45007", "South", "Weather"), station("A1", "Alpha", "Weather"),
+                  station("C1", "Odd", "Lighthouse")});
+        const QString title = s.vc->title();
+        const QDateTime shown = s.vc->buoy()->dateFromWater;
+        const int generation = s.vc->pages()->generation();
+        QVERIFY(s.vc->map().pickStation("A1"));
+        QTRY_VERIFY(requestsTo(*s.p, "A1.txt") > 0);
+        QVERIFY(s.vc->map().pickStation("C1"));
+        QTest::qWait(1200);
+        QVERIFY(!s.vc->collecting());
+        QVERIFY(s.vc->loadingVisible());
+        QCOMPARE(s.finished, QList<bool>{true});
+        QCOMPARE(s.vc->title(), title);
+        QCOMPARE(s.vc->buoy()->dateFromWater, shown);
+        QCOMPARE(s.vc->pages()->generation(), generation);
+        QCOMPARE(titles(s.p->alerts()), QStringList());
+        QCOMPARE(requestsTo(*s.p, "C1"), 0);
+    }
+
     void theTitleShowsTheCalendarYear()
     {
         QVERIFY(m_server.setRoutes(routesWith({QJsonObject{
