@@ -24,6 +24,9 @@ struct BuoyContainerVC2::Run {
     enum class Step { Observation, Forecast, Lightstations, Done };
     enum class Forecast { Waiting, Regular, Stale };
     Step step = Step::Observation;
+    // The station asked for, as it is shown once its data are all there.
+    QString name;
+    QString number;
     std::optional<bool> observation;
     Forecast forecast = Forecast::Waiting;
     bool lightstationsAsked = false;
@@ -43,34 +46,45 @@ BuoyContainerVC2::BuoyContainerVC2(Platform& platform, QObject* parent)
     ticker->start(60 * 1000);
 }
 
+// The ages are of what is shown, not of a collection still under way.
 QString BuoyContainerVC2::observedAge() const
 {
     if (!m_titleVisible) return {};
-    return agoText(QStringLiteral("observed"), m_buoy->dateFromWater, m_platform.clock().now());
+    return agoText(QStringLiteral("observed"), m_shown.observed, m_platform.clock().now());
 }
 
 QString BuoyContainerVC2::observedLevel() const
 {
-    return ageLevel(m_buoy->dateFromWater, m_platform.clock().now(), 2 * 3600, 6 * 3600);
+    return ageLevel(m_shown.observed, m_platform.clock().now(), 2 * 3600, 6 * 3600);
 }
 
 QString BuoyContainerVC2::forecastAge() const
 {
-    if (!m_titleVisible || !m_forecastBuoy || m_forecastBuoy->source() == Buoy::Source::None) return {};
-    const QDateTime run = m_forecastBuoy->runInstant();
-    const QString age = ageText(run, m_platform.clock().now());
-    if (!run.isValid() || age.isEmpty()) return {};
-    return QStringLiteral("%1Z wave-model run, %2 old").arg(m_forecastBuoy->runHour, age);
+    if (!m_titleVisible || !m_shown.forecastRun.isValid()) return {};
+    const QString age = ageText(m_shown.forecastRun, m_platform.clock().now());
+    if (age.isEmpty()) return {};
+    return QStringLiteral("%1Z wave-model run, %2 old").arg(m_shown.runHour, age);
 }
 
 QString BuoyContainerVC2::offline() const
 {
     if (!m_titleVisible) return {};
+    return offlineText(m_shown.keptFrom, m_platform.clock().now());
+}
+
+void BuoyContainerVC2::remember(const Run& run)
+{
+    m_shown.name = run.name;
+    m_shown.number = run.number;
+    m_shown.observed = m_buoy->dateFromWater;
+    const bool read = m_forecastBuoy && m_forecastBuoy->source() != Buoy::Source::None;
+    m_shown.forecastRun = read ? m_forecastBuoy->runInstant() : QDateTime();
+    m_shown.runHour = read ? m_forecastBuoy->runHour : QString();
     QDateTime oldest;
     for (const QDateTime& t : {m_buoy->observationKeptFrom, m_forecastBuoy ? m_forecastBuoy->keptFrom : QDateTime(),
                                m_buoy->lightstationKeptFrom})
         if (t.isValid() && (!oldest.isValid() || t < oldest)) oldest = t;
-    return offlineText(oldest, m_platform.clock().now());
+    m_shown.keptFrom = oldest;
 }
 
 BuoyContainerVC2::~BuoyContainerVC2()
@@ -212,6 +226,8 @@ void BuoyContainerVC2::collectData()
     stopCollection();
     if (m_buoy->dataType != kWeather) return;
     auto run = std::make_shared<Run>();
+    run->name = m_buoy->name;
+    run->number = m_buoy->number;
     m_run = run; // an older collection's answers are dropped from here on
     if (m_forecastBuoy) m_forecastBuoy->deleteLater();
     m_forecastBuoy = new Buoy(m_platform, this);
@@ -288,9 +304,10 @@ void BuoyContainerVC2::advance(const std::shared_ptr<Run>& run)
             run->step = Run::Step::Done;
             return staleFinish(run);
         }
+        // The regular finish shows the station once the lightstation
+        // reports are there too.
         run->step = Run::Step::Lightstations;
-        regularFinish(run);
-        if (run != m_run) return;
+        if (!run->lightstationsAsked) startLightstations(run);
     }
     if (run->step == Run::Step::Lightstations) {
         if (!run->lightstations) return;
@@ -315,20 +332,14 @@ void BuoyContainerVC2::observationFailed()
     emit collectionFinished(false);
 }
 
-void BuoyContainerVC2::regularFinish(const std::shared_ptr<Run>& run)
-{
-    if (!run->lightstationsAsked) startLightstations(run);
-    countLoad();
-    setTitleT1();
-    m_loadingVisible = false;
-    m_spinning = false;
-    showContent();
-}
-
+// Title, update line, ages and pages change together, here and in the
+// stale-forecast finish: never a new name over the old station's data.
 void BuoyContainerVC2::lightstationsArrived(const std::shared_ptr<Run>& run)
 {
     m_buoy->applyLightHouseInfo(*run->lightstations);
     m_run.reset();
+    countLoad();
+    remember(*run);
     setTitleT1();
     setTitleT2();
     m_loadingVisible = false;
@@ -341,20 +352,21 @@ void BuoyContainerVC2::lightstationsArrived(const std::shared_ptr<Run>& run)
 
 void BuoyContainerVC2::staleFinish(const std::shared_ptr<Run>& run)
 {
-    if (m_buoy->tideStation.isNull()) return staleFinishRest();
+    if (m_buoy->tideStation.isNull()) return staleFinishRest(*run);
     const TideDateWindow window = tideDateWindow(m_platform.clock().now(), m_platform.clock().offsetFromUtc());
     // The answer is taken only while this collection is the screen's: a
     // superseded one's tides, or its "Tide Error", never reach the screen.
     m_buoy->fetchTides(m_buoy->tideStation, window.begin, window.end, [this, run](const BuoyNew::TideAnswer& answer) {
         if (run != m_run) return;
         m_buoy->applyTides(answer);
-        staleFinishRest();
+        staleFinishRest(*run);
     });
 }
 
-void BuoyContainerVC2::staleFinishRest()
+void BuoyContainerVC2::staleFinishRest(const Run& run)
 {
     m_run.reset();
+    remember(run);
     loadingFinished();
     m_pages.backToInitialView(m_buoy->lightHouseNumberArray);
     countLoad();
@@ -392,16 +404,17 @@ void BuoyContainerVC2::countLoad()
 
 // ---- the title block
 
+// T1 and T2 read the station shown, which a collection under way has not
+// changed yet.
 void BuoyContainerVC2::setTitleT1()
 {
-    m_title = m_buoy->name + QStringLiteral(" - ") + m_buoy->number;
+    m_title = m_shown.name + QStringLiteral(" - ") + m_shown.number;
     update();
 }
 
 void BuoyContainerVC2::setTitleT2()
 {
-    m_updated =
-        m_buoy->dateFromWater.isValid() ? lastUpdated(m_buoy->dateFromWater) : QStringLiteral("Last Updated: Unknown");
+    m_updated = m_shown.observed.isValid() ? lastUpdated(m_shown.observed) : QStringLiteral("Last Updated: Unknown");
     update();
 }
 
@@ -416,8 +429,10 @@ QString BuoyContainerVC2::lastUpdated(const QDateTime& when) const
 
 void BuoyContainerVC2::viewingBuoyData()
 {
-    setTitleT1();
-    setTitleT2();
+    if (!m_shown.number.isNull()) {
+        setTitleT1();
+        setTitleT2();
+    }
     m_updatedColor = QStringLiteral("lightGray");
     update();
 }

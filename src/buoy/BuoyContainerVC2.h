@@ -6,6 +6,7 @@
 #include "settings/TCVC.h"
 #include "wavemodel/Buoy.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -157,10 +158,11 @@ private:
     void startLightstations(const std::shared_ptr<Run>& run);
     void observationFailed();
     void showErrorAlert();
-    void regularFinish(const std::shared_ptr<Run>& run);
     void lightstationsArrived(const std::shared_ptr<Run>& run);
     void staleFinish(const std::shared_ptr<Run>& run);
-    void staleFinishRest();
+    void staleFinishRest(const Run& run);
+    // Takes what the finished collection `run` shows.
+    void remember(const Run& run);
     void showContent();
     void loadingFinished();
     void countLoad();
@@ -182,6 +184,17 @@ private:
     bool m_ready = false;
     bool m_loaded = false;
 
+    // The station the title block and the pages show, and what it says of
+    // it, taken when a collection finishes.
+    struct Shown {
+        QString name;
+        QString number;
+        QDateTime observed;
+        QDateTime forecastRun; // invalid when no wave-model run was read
+        QString runHour;
+        QDateTime keptFrom; // the oldest part kept from an earlier fetch
+    };
+    Shown m_shown;
     QString m_title;
     QString m_updated;
     QString m_updatedColor = QStringLiteral("darkGray");

@@ -497,6 +497,43 @@ private slots:
         QCOMPARE(requestsTo(*s.p, "C1"), 0);
     }
 
+    // The lightstation page comes late: until it is there, the title, the
+    // update line, the ages and the pages stay the previous station's, under
+    // the loading overlay; then they all change at once.
+    void theNewStationShowsWhole_data() { modes(); }
+    void theNewStationShowsWhole()
+    {
+        QFETCH(Mode, mode);
+        Screen s(m_server, mode, {station("45007", "South", "Weather"), station("A1", "Alpha", "Weather")});
+        QVERIFY(m_server.setRoutes(routesWith(
+            {observationOf("A1", "ndbc/41002.txt"), late(kLightstationPage, mode == Mode::Serial ? 1000 : 1500)})));
+        const QString title = s.vc->title();
+        const QString updated = s.vc->updated();
+        const QString observedAge = s.vc->observedAge();
+        const QString forecastAge = s.vc->forecastAge();
+        const int generation = s.vc->pages()->generation();
+        QVERIFY(s.vc->map().pickStation("A1"));
+        // Alpha's report and bulletin are in; the lightstation page is not.
+        QTRY_VERIFY(s.vc->buoy()->dateFromWater.date() == QDate(2018, 8, 1));
+        QTRY_VERIFY(s.vc->forecastBuoy() && s.vc->forecastBuoy()->source() != tw::Buoy::Source::None);
+        QTest::qWait(200);
+        QVERIFY(s.vc->collecting());
+        // A swipe meanwhile does not rename what is shown.
+        s.vc->pages()->setCurrentIndex(1);
+        QCOMPARE(s.vc->title(), title);
+        QCOMPARE(s.vc->updated(), updated);
+        QCOMPARE(s.vc->observedAge(), observedAge);
+        QCOMPARE(s.vc->forecastAge(), forecastAge);
+        QCOMPARE(s.vc->pages()->generation(), generation);
+        QVERIFY(s.vc->loadingVisible());
+        s.settle(2);
+        QCOMPARE(s.vc->title(), QStringLiteral("Alpha - A1"));
+        QCOMPARE(s.vc->updated(), QStringLiteral("Last Updated: 08/01/18 10:10 AM"));
+        QVERIFY(s.vc->observedAge() != observedAge);
+        QCOMPARE(s.vc->pages()->generation(), generation + 1);
+        QVERIFY(!s.vc->loadingVisible());
+    }
+
     void theTitleShowsTheCalendarYear()
     {
         QVERIFY(m_server.setRoutes(routesWith({QJsonObject{
