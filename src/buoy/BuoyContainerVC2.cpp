@@ -31,7 +31,21 @@ struct BuoyContainerVC2::Run {
     Forecast forecast = Forecast::Waiting;
     bool lightstationsAsked = false;
     std::optional<BuoyNew::LightstationAnswer> lightstations;
+    // Some answer of this collection came from its service: the connection
+    // is up, whatever else failed.
+    bool reached = false;
+    // The reports shown are the kept ones: said once the finish shows them.
+    bool keptObservation = false;
 };
+
+namespace {
+// Whether an answer came from its service (an error status and a body it
+// cannot read count: the service answered).
+bool reachedService(FetchFailure failure, const QDateTime& keptFrom)
+{
+    return !keptFrom.isValid() && failure != FetchFailure::Superseded && !isConnectionFailure(failure);
+}
+} // namespace
 
 BuoyContainerVC2::BuoyContainerVC2(Platform& platform, QObject* parent)
     : QObject(parent), m_platform(platform), m_map(platform, this), m_buoy(new BuoyNew(platform, this)),
@@ -242,6 +256,7 @@ void BuoyContainerVC2::collectData()
     m_buoy->collectWaterTemp(m_buoy->number, [this, run](bool ok) {
         if (run != m_run) return;
         run->observation = ok;
+        run->reached |= reachedService(m_buoy->lastObservationFailure, m_buoy->observationKeptFrom);
         advance(run);
     });
 }
@@ -257,6 +272,7 @@ void BuoyContainerVC2::startForecast(const std::shared_ptr<Run>& run)
 {
     m_forecastBuoy->collectDataFromNOAA(m_buoy->number, [this, run](bool) {
         if (run != m_run) return;
+        noteBulletin(*run);
         run->forecast = Run::Forecast::Regular;
         advance(run);
     });
@@ -265,8 +281,17 @@ void BuoyContainerVC2::startForecast(const std::shared_ptr<Run>& run)
 void BuoyContainerVC2::noForecastAvailable()
 {
     if (!m_run) return;
+    noteBulletin(*m_run);
     m_run->forecast = Run::Forecast::Stale;
     advance(m_run);
+}
+
+void BuoyContainerVC2::noteBulletin(Run& run) const
+{
+    const Buoy& b = *m_forecastBuoy;
+    run.reached |= b.source() != Buoy::Source::None
+                       ? !b.keptFrom.isValid()
+                       : reachedService(b.lastFailure, b.keptFrom) && b.lastFailure != FetchFailure::None;
 }
 
 void BuoyContainerVC2::startLightstations(const std::shared_ptr<Run>& run)
@@ -274,6 +299,7 @@ void BuoyContainerVC2::startLightstations(const std::shared_ptr<Run>& run)
     run->lightstationsAsked = true;
     m_buoy->fetchLightHouseInfo([this, run](const BuoyNew::LightstationAnswer& answer) {
         if (run != m_run) return;
+        run->reached |= reachedService(answer.failure, answer.keptFrom);
         run->lightstations = answer;
         advance(run);
     });
@@ -287,13 +313,15 @@ void BuoyContainerVC2::advance(const std::shared_ptr<Run>& run)
     if (run->step == Run::Step::Observation) {
         if (!run->observation) return;
         if (!*run->observation) {
+            // Answers still on their way count as not reached.
+            const bool connection = isConnectionFailure(m_buoy->lastObservationFailure) && !run->reached;
             stopCollection();
-            return observationFailed();
+            return observationFailed(connection);
         }
         run->step = Run::Step::Forecast;
         // Kept reports stand in for ones the service could not give: the
-        // error alert still shows, once.
-        if (m_buoy->observationKeptFrom.isValid()) showErrorAlert();
+        // finish says so, once.
+        run->keptObservation = m_buoy->observationKeptFrom.isValid();
         if (m_mode == Mode::Serial) startForecast(run);
     }
     if (run->step == Run::Step::Forecast) {
@@ -316,19 +344,23 @@ void BuoyContainerVC2::advance(const std::shared_ptr<Run>& run)
     }
 }
 
-void BuoyContainerVC2::showErrorAlert()
+void BuoyContainerVC2::showErrorAlert(bool connection, bool kept)
 {
+    // A station that fails on its own gets the screen's own text; no
+    // connection is no fault of the station.
+    const char* title = connection ? kNoConnectionTitle : kErrorTitle;
+    const char* message = !connection ? kErrorMessage : kept ? kNoConnectionKeptMessage : kNoConnectionMessage;
     m_platform.alerts().show(
-        Alert{QString::fromUtf8(kErrorTitle), QString::fromUtf8(kErrorMessage), {QStringLiteral("OK")}, 0, {}});
+        Alert{QString::fromUtf8(title), QString::fromUtf8(message), {QStringLiteral("OK")}, 0, {}});
 }
 
-void BuoyContainerVC2::observationFailed()
+void BuoyContainerVC2::observationFailed(bool connection)
 {
     m_loadingVisible = false;
     m_spinning = false;
     showContent();
     loadingFinished();
-    showErrorAlert();
+    showErrorAlert(connection, false);
     emit collectionFinished(false);
 }
 
@@ -347,6 +379,7 @@ void BuoyContainerVC2::lightstationsArrived(const std::shared_ptr<Run>& run)
     showContent();
     loadingFinished();
     m_pages.showingWeatherOnly(m_buoy->lightHouseNumberArray);
+    if (run->keptObservation) showErrorAlert(!run->reached, true);
     emit collectionFinished(true);
 }
 
@@ -358,6 +391,7 @@ void BuoyContainerVC2::staleFinish(const std::shared_ptr<Run>& run)
     // superseded one's tides, or its "Tide Error", never reach the screen.
     m_buoy->fetchTides(m_buoy->tideStation, window.begin, window.end, [this, run](const BuoyNew::TideAnswer& answer) {
         if (run != m_run) return;
+        run->reached |= answer.source == QLatin1String("service") || answer.failure == FetchFailure::HttpStatus;
         m_buoy->applyTides(answer);
         staleFinishRest(*run);
     });
@@ -377,6 +411,7 @@ void BuoyContainerVC2::staleFinishRest(const Run& run)
     m_loadingVisible = false;
     m_spinning = false;
     showContent();
+    if (run.keptObservation) showErrorAlert(!run.reached, true);
     emit collectionFinished(true);
 }
 

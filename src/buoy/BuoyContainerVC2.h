@@ -138,6 +138,13 @@ public:
     static constexpr char kExampleNumber[] = "45007";
     static constexpr char kErrorTitle[] = "Error Loading Buoy Data";
     static constexpr char kErrorMessage[] = "This buoy may be offline. Please try a different buoy";
+    // When no request of a collection reached its service, the station is
+    // not what failed: the connection is.
+    static constexpr char kNoConnectionTitle[] = "No Connection";
+    static constexpr char kNoConnectionMessage[] =
+        "The station's data could not be reached. Check the connection and try again.";
+    static constexpr char kNoConnectionKeptMessage[] =
+        "The station's data could not be reached. The data kept from its last load are shown.";
 
 signals:
     void changed();
@@ -156,8 +163,11 @@ private:
     void advance(const std::shared_ptr<Run>& run);
     void startForecast(const std::shared_ptr<Run>& run);
     void startLightstations(const std::shared_ptr<Run>& run);
-    void observationFailed();
-    void showErrorAlert();
+    // `connection`: no request of the collection reached its service.
+    void observationFailed(bool connection);
+    void showErrorAlert(bool connection, bool kept);
+    // Notes whether the bulletin read reached its service.
+    void noteBulletin(Run& run) const;
     void lightstationsArrived(const std::shared_ptr<Run>& run);
     void staleFinish(const std::shared_ptr<Run>& run);
     void staleFinishRest(const Run& run);

@@ -534,6 +534,33 @@ private slots:
         QVERIFY(!s.vc->loadingVisible());
     }
 
+    // Every request failing for want of a connection is said so; a station
+    // that fails on its own keeps its own message (anObservationFailure...).
+    void noConnectionIsSaidSo_data() { modes(); }
+    void noConnectionIsSaidSo()
+    {
+        QFETCH(Mode, mode);
+        const QJsonArray away{QJsonObject{{"hangUp", true}}};
+        // Nothing kept: the screen has nothing to show.
+        {
+            QVERIFY(m_server.setRoutes(away));
+            Screen s(m_server, mode);
+            QCOMPARE(s.finished, QList<bool>{false});
+            QCOMPARE(titles(s.p->alerts()), QStringList{BuoyContainerVC2::kNoConnectionTitle});
+            QCOMPARE(s.p->alerts().message(), QString::fromUtf8(BuoyContainerVC2::kNoConnectionMessage));
+        }
+        // Kept reports: shown, marked, and the same title once.
+        QVERIFY(m_server.setRoutes(FixtureServer::demoRoutes()));
+        Screen s(m_server, mode);
+        QVERIFY(m_server.setRoutes(away));
+        s.vc->refreshButton();
+        s.settle(2);
+        QCOMPARE(s.finished, (QList<bool>{true, true}));
+        QVERIFY(s.vc->offline().startsWith(QStringLiteral("Offline")));
+        QCOMPARE(titles(s.p->alerts()), QStringList{BuoyContainerVC2::kNoConnectionTitle});
+        QCOMPARE(s.p->alerts().message(), QString::fromUtf8(BuoyContainerVC2::kNoConnectionKeptMessage));
+    }
+
     void theTitleShowsTheCalendarYear()
     {
         QVERIFY(m_server.setRoutes(routesWith({QJsonObject{

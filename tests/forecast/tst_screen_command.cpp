@@ -124,8 +124,8 @@ private slots:
         QCOMPARE(s["pages"]["tides"]["count"].toInt(), 192);
         QCOMPARE(m_server.log().size(), 0);
 
-        // The Great Lakes screen: the kept reports, marked, and its error
-        // alert once.
+        // The Great Lakes screen: the kept reports, marked, and the alert
+        // that the connection is down, once.
         const QStringList buoy{"screen", "buoy"};
         r = runCli(dir.path(), QStringList{"--now", "2018-09-25T01:30:00Z"} + buoy, m_env);
         QCOMPARE(r.value()["offline"].toString(), QString());
@@ -135,13 +135,20 @@ private slots:
         QCOMPARE(s["summary"]["waterTemp"].toString(), QStringLiteral("66.9"));
         QCOMPARE(s["observedAge"].toString(), QStringLiteral("observed 3 h 55 min ago"));
         QCOMPARE(s["offline"].toString(), QStringLiteral("Offline \u2014 showing data from 01:30, 3 h 15 min ago"));
-        QCOMPARE(alertTitles(s), QStringList{"Error Loading Buoy Data"});
+        QCOMPARE(alertTitles(s), QStringList{"No Connection"});
+        QCOMPARE(
+            s["alerts"][0]["message"].toString(),
+            QStringLiteral("The station's data could not be reached. The data kept from its last load are shown."));
 
-        // A station never read, offline: nothing kept, its error as before.
+        // A station never read, offline: nothing kept, the same title, and
+        // the screen ends showing no new station.
         r = runCli(dir.path(),
                    QStringList{"--offline", "--now", "2018-09-25T04:45:00Z"} + buoy + QStringList{"pick", "45005"},
                    m_env);
-        QCOMPARE(alertTitles(r.value()).count("Error Loading Buoy Data"), 2);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(alertTitles(r.value()), (QStringList{"No Connection", "No Connection"}));
+        QCOMPARE(r.value()["alerts"][1]["message"].toString(),
+                 QStringLiteral("The station's data could not be reached. Check the connection and try again."));
     }
 
     void theGreatLakesScreenPicksAStation()
