@@ -443,6 +443,8 @@ void BuoyContainerVC2::countLoad()
 // changed yet.
 void BuoyContainerVC2::setTitleT1()
 {
+    m_titleName = m_shown.name;
+    m_titleNumber = m_shown.number;
     m_title = m_shown.name + QStringLiteral(" - ") + m_shown.number;
     update();
 }

@@ -30,6 +30,10 @@ class BuoyContainerVC2 : public QObject,
                          public SimpleSettingsDelegate {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY changed)
+    // The title's two parts ("%@ - %@"): a view shortens the name, never
+    // the number.
+    Q_PROPERTY(QString stationName READ stationName NOTIFY changed)
+    Q_PROPERTY(QString stationNumber READ stationNumber NOTIFY changed)
     Q_PROPERTY(QString updated READ updated NOTIFY changed)
     // "darkGray", or "lightGray" once the station's pages are viewed.
     Q_PROPERTY(QString updatedColor READ updatedColor NOTIFY changed)
@@ -87,6 +91,8 @@ public:
     Q_INVOKABLE void pickRow(int row) { m_map.calloutAccessoryTapped(row); }
 
     [[nodiscard]] QString title() const { return m_title; }
+    [[nodiscard]] QString stationName() const { return m_titleName; }
+    [[nodiscard]] QString stationNumber() const { return m_titleNumber; }
     [[nodiscard]] QString updated() const { return m_updated; }
     [[nodiscard]] QString updatedColor() const { return m_updatedColor; }
     [[nodiscard]] QString observedAge() const;
@@ -206,6 +212,8 @@ private:
     };
     Shown m_shown;
     QString m_title;
+    QString m_titleName;
+    QString m_titleNumber;
     QString m_updated;
     QString m_updatedColor = QStringLiteral("darkGray");
     bool m_loadingVisible = true;

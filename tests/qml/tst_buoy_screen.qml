@@ -46,7 +46,9 @@ TestCase {
         const arrow = map.calloutAccessoryPoint()
         verify(arrow.x >= 0, "the callout shows its arrow")
         mouseClick(map, arrow.x, arrow.y)
-        tryCompare(find(view, "buoyNameLabel"), "text", "WEST ERIE - 16 NM NW of Lorain, OH - 45005", 10000)
+        tryCompare(Buoys, "title", "WEST ERIE - 16 NM NW of Lorain, OH - 45005", 10000)
+        compare(find(view, "buoyNameLabel").text, "WEST ERIE - 16 NM NW of Lorain, OH")
+        compare(find(view, "buoyNumberLabel").text, " - 45005")
         tryVerify(() => !Buoys.loadingVisible, 10000)
         // The summary of the newest report, on the first page.
         const panel = find(view, "buoyPanel")
@@ -54,8 +56,8 @@ TestCase {
         const pages = find(panel, "pageView")
         tryVerify(() => pages.itemAt(0) && pages.itemAt(0).item)
         const summary = pages.itemAt(0).item
-        compare(find(summary, "waterTempValue").text, "66.9")
-        compare(find(summary, "waveHeightValue").text, "7.2 @ 7s 101\u00B0")
+        compare(find(summary, "weatherTempLabel").text, "66.9")
+        compare(find(summary, "sigWvHLabel").text, "7.2 @ 7s 101\u00B0")
         verify(find(summary, "summaryView").visible)
         // At this clock neither of the demo's bulletins for the station can
         // be read: the regular finish, the three station pages.
@@ -66,6 +68,67 @@ TestCase {
         tryVerify(() => find(view, "listContainerView").visible, 3000)
         find(view, "flipButton").clicked()
         tryVerify(() => find(view, "mapContainerView").visible, 3000)
+    }
+
+    // Shows the Great Lakes tab of a new window `width` wide and picks
+    // station `number` from the list; returns the screen once it shows it.
+    function showStation(width, number) {
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.width = width
+        shell.visible = true
+        tryCompare(App, "launched", true)
+        shell.footer.currentIndex = 1
+        const view = find(shell.contentItem, "buoyScreen")
+        tryVerify(() => Buoys.stations.length > 100 && !Buoys.loadingVisible, 10000)
+        clearAlerts()
+        const row = Buoys.stations.findIndex(s => s.number === number)
+        verify(row >= 0, number)
+        Buoys.pickRow(row)
+        tryVerify(() => Buoys.title.endsWith(" - " + number) && !Buoys.loadingVisible, 10000)
+        return view
+    }
+
+    // At 320 wide the long name gives way: the number stays whole, after
+    // the name, inside the title block.
+    function test_aLongNameKeepsItsNumber() {
+        const view = showStation(320, "45005")
+        const block = find(view, "titleView")
+        const name = find(view, "buoyNameLabel")
+        const number = find(view, "buoyNumberLabel")
+        verify(number && number.visible, "the number has its own label")
+        tryCompare(number, "text", " - 45005")
+        verify(!number.truncated)
+        compare(name.text, "WEST ERIE - 16 NM NW of Lorain, OH")
+        verify(name.truncated, "the name is elided")
+        const nameBox = name.mapToItem(block, 0, 0)
+        const numberBox = number.mapToItem(block, 0, 0)
+        verify(nameBox.x >= 0)
+        verify(nameBox.x + name.contentWidth <= numberBox.x + 0.5)
+        verify(numberBox.x <= nameBox.x + name.width)
+        verify(numberBox.x + number.implicitWidth <= block.width)
+    }
+
+    // The summary shows the page's captions and texts as they are, each in
+    // its own label.
+    function test_theSummaryKeepsItsTexts() {
+        const view = showStation(390, "45005")
+        const pages = find(find(view, "buoyPanel"), "pageView")
+        tryVerify(() => pages.itemAt(0) && pages.itemAt(0).item)
+        const summary = pages.itemAt(0).item
+        const texts = summary.page.summary
+        let checked = 0
+        for (const outlet in texts) {
+            if (outlet.endsWith("ImageView")) continue
+            const label = find(summary, outlet)
+            verify(label, outlet)
+            compare(label.text, texts[outlet], outlet)
+            checked++
+        }
+        compare(checked, 14)
+        compare(find(summary, "currentWindLabel").text, "Water Temp (\u2109)")
+        compare(find(summary, "weatherLabel").text, "Air Temp (\u2109)")
+        compare(find(summary, "maxEnergy1Label").text, "80\u00B0")
+        compare(find(summary, "airTempLabel").text, "Swipe me ->")
     }
 
     function test_bothScreensOpenTheSettings() {

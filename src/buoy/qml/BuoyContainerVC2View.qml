@@ -256,19 +256,37 @@ Page {
                     id: titleColumn
                     Layout.fillWidth: true
                     spacing: 1
-                    Label {
-                        objectName: "buoyNameLabel"
+                    // The name and its number, centred: a long name is
+                    // cut short, the number always shows whole.
+                    Item {
+                        id: titleLine
+                        objectName: "buoyTitleLine"
                         Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        // Long station names shrink before the number is cut.
-                        fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: 11
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                        font.bold: true
-                        font.pixelSize: 16
-                        text: page.vc.title
-                        color: "#3A3A3A"
+                        implicitHeight: nameLabel.implicitHeight
+                        Label {
+                            id: nameLabel
+                            objectName: "buoyNameLabel"
+                            width: Math.max(0, Math.min(implicitWidth, titleLine.width - numberLabel.implicitWidth))
+                            // Centred by the text drawn, which an elided name
+                            // makes narrower than the label.
+                            x: Math.max(0, (titleLine.width - contentWidth - numberLabel.implicitWidth) / 2)
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                            font.bold: true
+                            font.pixelSize: 16
+                            text: page.vc.stationName
+                            color: "#3A3A3A"
+                        }
+                        Label {
+                            id: numberLabel
+                            objectName: "buoyNumberLabel"
+                            x: nameLabel.x + nameLabel.contentWidth
+                            visible: text.length > 0
+                            textFormat: Text.PlainText
+                            font: nameLabel.font
+                            text: page.vc.stationNumber.length > 0 ? " - " + page.vc.stationNumber : ""
+                            color: nameLabel.color
+                        }
                     }
                     Label {
                         objectName: "monthLabel"

@@ -13,72 +13,68 @@ Item {
     property var page: null
     readonly property var s: page ? page.summary : ({})
 
-    // A caption over its value, with the row's icon on the left.
-    component SummaryRow: RowLayout {
-        id: summaryRow
+    // The mark of a row of the summary: temperatures, waves, wind.
+    component RowIcon: Rectangle {
+        id: rowIcon
         property string icon
+        Layout.preferredWidth: 34
+        Layout.preferredHeight: 34
+        Layout.alignment: Qt.AlignTop
+        radius: 17
+        color: "#E4F1F3"
+        Label {
+            anchors.centerIn: parent
+            text: rowIcon.icon === "weather64" ? "\u00B0F" : rowIcon.icon === "ocean" ? "\u2248" : "\u00BB"
+            color: Theme.barColor
+            font.bold: true
+            font.pixelSize: 16
+        }
+    }
+    // A caption over its value, each a label of the page named by its
+    // outlet and showing the page's text as it is.
+    component Cell: ColumnLayout {
+        id: cell
         property string caption
         property string value
-        property string detail
-        property string detail2
-        property string name
-        spacing: 10
+        spacing: 0
         Layout.fillWidth: true
-        Rectangle {
-            Layout.preferredWidth: 34
-            Layout.preferredHeight: 34
-            Layout.alignment: Qt.AlignVCenter
-            radius: 17
-            color: "#E4F1F3"
-            Label {
-                anchors.centerIn: parent
-                // Marks for the three rows: temperatures, waves, wind.
-                text: summaryRow.icon === "weather64" ? "\u00B0F" : summaryRow.icon === "ocean" ? "\u2248" : "\u00BB"
-                color: Theme.barColor
-                font.bold: true
-                font.pixelSize: 16
-            }
-        }
-        ColumnLayout {
+        Layout.preferredWidth: 10
+        Layout.alignment: Qt.AlignTop
+        Label {
+            objectName: cell.caption
             Layout.fillWidth: true
-            spacing: 0
-            Label {
-                text: summaryRow.caption
-                textFormat: Text.PlainText
-                color: Theme.secondaryTextColor
-                font.pixelSize: 12
-                Layout.fillWidth: true
-                elide: Text.ElideRight
-            }
-            Label {
-                objectName: summaryRow.name
-                text: summaryRow.value
-                textFormat: Text.PlainText
-                color: Theme.textColor
-                font.pixelSize: 20
-                font.bold: true
-                Layout.fillWidth: true
-                elide: Text.ElideRight
-            }
-            Label {
-                visible: text.length > 0
-                text: summaryRow.detail
-                textFormat: Text.PlainText
-                color: Theme.textColor
-                font.pixelSize: 13
-                Layout.fillWidth: true
-                elide: Text.ElideRight
-            }
-            Label {
-                visible: text.length > 0
-                text: summaryRow.detail2
-                textFormat: Text.PlainText
-                color: Theme.textColor
-                font.pixelSize: 13
-                Layout.fillWidth: true
-                elide: Text.ElideRight
-            }
+            text: pageView.s[cell.caption] || ""
+            textFormat: Text.PlainText
+            color: Theme.secondaryTextColor
+            font.pixelSize: 12
+            elide: Text.ElideRight
         }
+        Label {
+            objectName: cell.value
+            Layout.fillWidth: true
+            text: pageView.s[cell.value] || ""
+            textFormat: Text.PlainText
+            color: Theme.textColor
+            font.pixelSize: 20
+            font.bold: true
+            // A long value gets smaller before it is cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 13
+            elide: Text.ElideRight
+        }
+    }
+    // A line of its own under the wind.
+    component Line: Label {
+        id: line
+        property string outlet
+        objectName: line.outlet
+        Layout.fillWidth: true
+        visible: text.length > 0
+        text: pageView.s[line.outlet] || ""
+        textFormat: Text.PlainText
+        color: Theme.textColor
+        font.pixelSize: 14
+        wrapMode: Text.WordWrap
     }
 
     // Page 0: the newest report.
@@ -94,34 +90,29 @@ Item {
         GridLayout {
             id: summary
             width: parent.width
-            columns: width >= 560 ? 2 : 1
-            columnSpacing: 18
+            columns: 3
+            columnSpacing: 10
             rowSpacing: 10
-            SummaryRow {
-                icon: pageView.s.waterImageView || ""
-                caption: pageView.s.currentWindLabel || ""
-                value: pageView.s.weatherTempLabel || ""
-                detail: (pageView.s.weatherLabel || "") + (pageView.s.surfSpotLabel ? ": " + pageView.s.surfSpotLabel : "")
-                name: "waterTempValue"
-            }
-            SummaryRow {
-                icon: pageView.s.waveHeightImageView || ""
-                caption: pageView.s.waveHeightLabel || ""
-                value: pageView.s.sigWvHLabel || ""
-                detail: (pageView.s.groundSwellLabel || "") + (pageView.s.windSwellLabel ? ": " + pageView.s.windSwellLabel : "")
-                name: "waveHeightValue"
-            }
-            SummaryRow {
-                icon: pageView.s.energyImageView || ""
-                caption: pageView.s.waveEnergyTitleLabel || ""
-                value: pageView.s.totalEnergyLabel || ""
-                detail: pageView.s.maxEnergy1Label ? "From " + pageView.s.maxEnergy1Label : ""
-                detail2: [pageView.s.maxEnergy2Label, pageView.s.maxEnergy3Label].filter(t => t && t.length > 0).join(" ")
-                name: "windValue"
+            RowIcon { icon: pageView.s.waterImageView || "" }
+            Cell { caption: "currentWindLabel"; value: "weatherTempLabel" }
+            Cell { caption: "weatherLabel"; value: "surfSpotLabel" }
+            RowIcon { icon: pageView.s.waveHeightImageView || "" }
+            Cell { caption: "waveHeightLabel"; value: "sigWvHLabel" }
+            Cell { caption: "groundSwellLabel"; value: "windSwellLabel" }
+            RowIcon { icon: pageView.s.energyImageView || "" }
+            Cell { caption: "waveEnergyTitleLabel"; value: "totalEnergyLabel" }
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 10
+                Layout.alignment: Qt.AlignBottom
+                spacing: 0
+                Line { outlet: "maxEnergy1Label" }
+                Line { outlet: "maxEnergy2Label" }
+                Line { outlet: "maxEnergy3Label" }
             }
             Label {
-                objectName: "swipeHint"
-                Layout.columnSpan: summary.columns
+                objectName: "airTempLabel"
+                Layout.columnSpan: 3
                 Layout.alignment: Qt.AlignRight
                 text: pageView.s.airTempLabel || ""
                 textFormat: Text.PlainText
