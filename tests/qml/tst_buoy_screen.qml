@@ -108,6 +108,30 @@ TestCase {
         verify(numberBox.x + number.implicitWidth <= block.width)
     }
 
+    // A stale wave-model run gives seven pages; at 320 wide, after the
+    // reset, no page but the one in front is drawn in the row.
+    function test_onlyThePageInFrontShows() {
+        verify(TestHooks.serveRecordedAnswersWith([
+            { "host": "nomads.ncep.noaa.gov", "pathPattern": ".*/06/wave/.*/gfswave\\.45005\\.bull",
+              "file": "wavemodel/stale_45005_demo.bull" },
+            { "host": "nomads.ncep.noaa.gov", "pathPattern": ".*/gfswave\\.45005\\.bull", "status": 404 }]))
+        const view = showStation(320, "45005")
+        const pages = find(find(view, "buoyPanel"), "pageView")
+        tryCompare(pages, "count", 7)
+        wait(200)
+        compare(pages.currentIndex, 0)
+        for (let i = 1; i < pages.count; ++i) {
+            const loader = pages.itemAt(i)
+            const at = loader.mapToItem(pages, 0, 0)
+            const inView = at.x < pages.width - 1 && at.x + loader.width > 1
+            verify(!loader.visible || !inView, "page " + i + " is drawn in the row at x " + at.x)
+        }
+        // A swipe shows the next page.
+        Buoys.pages.currentIndex = 3
+        tryVerify(() => pages.itemAt(3).visible && Math.abs(pages.itemAt(3).mapToItem(pages, 0, 0).x) < 1, 3000)
+        compare(pages.itemAt(3).item.page.lightstationTitle, "W. Vancouver & N. Shore")
+    }
+
     // The summary shows the page's captions and texts as they are, each in
     // its own label.
     function test_theSummaryKeepsItsTexts() {

@@ -36,6 +36,13 @@ public:
         if (!on) return m_server.setRoutes(QJsonArray{QJsonObject{{"hangUp", true}}});
         return m_server.setRoutes(FixtureServer::demoRoutes());
     }
+    // The demo's answers with `routes` in front of them.
+    Q_INVOKABLE bool serveRecordedAnswersWith(const QVariantList& routes)
+    {
+        QJsonArray all = QJsonArray::fromVariantList(routes);
+        for (const QJsonValue& v : FixtureServer::demoRoutes()) all.append(v);
+        return m_server.setRoutes(all);
+    }
     Q_INVOKABLE void setDefault(const QString& key, const QVariant& value)
     {
         if (value.isValid() && !value.isNull())

@@ -33,6 +33,9 @@ Item {
                 required property int index
                 property var page: null
                 active: page !== null
+                // Only the page in front and its neighbours are drawn: a page
+                // the view has not placed yet must not show over them.
+                visible: Math.abs(index - view.currentIndex) <= 1
                 sourceComponent: row.pageDelegate
                 Component.onCompleted: page = row.container.viewControllerAtIndex(index)
                 onLoaded: item.page = Qt.binding(() => pageLoader.page)
