@@ -1,11 +1,13 @@
 #include "BuoyContainerVC2.h"
 
 #include "BuoyNew.h"
+#include "forecast/AWCStation.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Openers.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/ServiceUrl.h"
+#include "platform/UserDefaults.h"
 #include "tides/TidePredictions.h"
 
 #include "util/Age.h"
@@ -119,6 +121,20 @@ void BuoyContainerVC2::setReady()
 {
     m_ready = true;
     if (m_attached && m_ready && !m_loaded) viewDidLoad();
+    if (m_appearedEarly) viewDidAppear();
+}
+
+void BuoyContainerVC2::viewDidAppear()
+{
+    // The agreement is read from the backend, there once start-up is done.
+    m_appearedEarly = !m_ready;
+    if (m_ready && !termsAgreed()) emit performSegue(QStringLiteral("showTC"));
+}
+
+bool BuoyContainerVC2::termsAgreed() const
+{
+    return m_platform.backend().installationValue(QStringLiteral("agreeTCC")).toBool() ||
+           m_platform.defaults().boolValue(kAgreedKey);
 }
 
 void BuoyContainerVC2::viewDidLoad()

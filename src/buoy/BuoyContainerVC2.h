@@ -86,6 +86,12 @@ public:
     Q_INVOKABLE void settingsAction() { emit performSegue(QStringLiteral("showSettings")); }
     Q_INVOKABLE void showSimpleSettings() { emit performSegue(QStringLiteral("showSimpleSettings")); }
     Q_INVOKABLE void rateOnAppStore();
+    // The screen came to the front: until the terms are agreed it presents
+    // them ("showTC").
+    Q_INVOKABLE void viewDidAppear();
+    // Agreed here ("agreeTCC" in the installation record) or on the
+    // forecast screen or in the settings ("aagreeKZD2"): the same terms.
+    [[nodiscard]] bool termsAgreed() const;
     // The callout accessory of pin `index`, or row `index` of the list.
     Q_INVOKABLE void calloutAccessoryTapped(int index) { m_map.calloutAccessoryTapped(index); }
     Q_INVOKABLE void pickRow(int row) { m_map.calloutAccessoryTapped(row); }
@@ -199,6 +205,7 @@ private:
     bool m_attached = false;
     bool m_ready = false;
     bool m_loaded = false;
+    bool m_appearedEarly = false; // shown before start-up was done
 
     // The station the title block and the pages show, and what it says of
     // it, taken when a collection finishes.

@@ -15,6 +15,7 @@
 #include "platform/EmbeddedBackend.h"
 #include "platform/HttpClient.h"
 #include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -615,6 +616,58 @@ private slots:
         s.vc->tcvcDidAgree();
         QCOMPARE(s.installation("agreeTCC").toBool(), true);
         QCOMPARE(dismissed.size(), 1);
+    }
+
+    // The screen asks for the terms each time it comes to the front until
+    // they are agreed; agreeing on the forecast screen counts too.
+    void theTermsAreAskedForUntilAgreed_data()
+    {
+        QTest::addColumn<QVariant>("agreeTCC");
+        QTest::addColumn<bool>("aagreeKZD2");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("nothing agreed") << QVariant() << false << true;
+        QTest::newRow("agreed here") << QVariant(true) << false << false;
+        QTest::newRow("agreed on the forecast screen") << QVariant() << true << false;
+        QTest::newRow("here false, forecast screen true") << QVariant(false) << true << false;
+    }
+    void theTermsAreAskedForUntilAgreed()
+    {
+        QFETCH(QVariant, agreeTCC);
+        QFETCH(bool, aagreeKZD2);
+        QFETCH(bool, asked);
+        QVariantMap installation;
+        if (agreeTCC.isValid()) installation["agreeTCC"] = agreeTCC;
+        Screen s(m_server, Mode::Concurrent, {}, installation);
+        if (aagreeKZD2) s.p->defaults().setBool("aagreeKZD2", true);
+        QSignalSpy segues(s.vc.get(), &BuoyContainerVC2::performSegue);
+        QSignalSpy dismissed(s.vc.get(), &BuoyContainerVC2::dismiss);
+        s.vc->viewDidAppear();
+        QCOMPARE(segues.size(), asked ? 1 : 0);
+        if (!asked) return;
+        QCOMPARE(segues.first().first().toString(), QStringLiteral("showTC"));
+        s.vc->viewDidAppear(); // back after a look at the other tab: asked again
+        QCOMPARE(segues.size(), 2);
+        s.vc->terms()->agreeAction();
+        QCOMPARE(dismissed.size(), 1);
+        QCOMPARE(s.installation("agreeTCC"), QVariant(true));
+        // The forecast screen's own agreement stays its own.
+        QVERIFY(!s.p->defaults().boolValue("aagreeKZD2"));
+        s.vc->viewDidAppear();
+        QCOMPARE(segues.size(), 2);
+    }
+
+    void shownBeforeStartUpTheTermsWaitForIt()
+    {
+        TestPlatform p(m_server.prefix(), kNow);
+        BuoyContainerVC2 vc(*p);
+        QSignalSpy segues(&vc, &BuoyContainerVC2::performSegue);
+        vc.attach();
+        vc.viewDidAppear();
+        QCOMPARE(segues.size(), 0);
+        QVERIFY(p->embeddedBackend().open());
+        vc.setReady();
+        QCOMPARE(segues.size(), 1);
+        QCOMPARE(segues.first().first().toString(), QStringLiteral("showTC"));
     }
 
     // ---- the page row

@@ -155,6 +155,42 @@ TestCase {
         compare(find(summary, "airTempLabel").text, "Swipe me ->")
     }
 
+    // Until the terms are agreed, the Great Lakes screen shows them when it
+    // is shown; agreeing stores it in the installation record and closes
+    // them. An agreement given on the forecast screen counts too.
+    function test_theTermsShowUntilAgreed() {
+        TestHooks.setDefault("aagreeKZD2", undefined)
+        TestHooks.setInstallation("agreeTCC", undefined)
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.visible = true
+        tryCompare(App, "launched", true)
+        clearAlerts()
+        const screen = find(shell.contentItem, "buoyScreen")
+        verify(find(screen, "termsView") === null, "not before the screen is shown")
+        shell.footer.currentIndex = 1
+        tryVerify(() => find(screen, "termsView") !== null && find(screen, "termsView").visible, 3000)
+        verify(!find(screen, "termsBack").visible, "no way back but the agreement")
+        // Shown again after a visit to the other tab, once.
+        shell.footer.currentIndex = 0
+        shell.footer.currentIndex = 1
+        compare(screen.depth, 2)
+        find(screen, "agreeButton").clicked()
+        tryVerify(() => find(screen, "termsView") === null, 3000)
+        compare(TestHooks.installation("agreeTCC"), true)
+        shell.footer.currentIndex = 0
+        shell.footer.currentIndex = 1
+        wait(50)
+        verify(find(screen, "termsView") === null)
+
+        // The forecast screen's agreement: nothing to ask.
+        TestHooks.setInstallation("agreeTCC", undefined)
+        TestHooks.setDefault("aagreeKZD2", true)
+        shell.footer.currentIndex = 0
+        shell.footer.currentIndex = 1
+        wait(50)
+        verify(find(screen, "termsView") === null)
+    }
+
     function test_bothScreensOpenTheSettings() {
         const shell = createTemporaryObject(shellComponent, null)
         shell.visible = true

@@ -6,6 +6,7 @@
 #include "app/AppRoot.h"
 #include "app/QmlRegistration.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Backend.h"
 #include "platform/Device.h"
 #include "platform/UserDefaults.h"
 
@@ -51,6 +52,12 @@ public:
             m_platform.defaults().remove(key);
         (void)m_platform.defaults().synchronize();
     }
+    // A key of the backend's installation record (undefined removes it).
+    Q_INVOKABLE void setInstallation(const QString& key, const QVariant& value)
+    {
+        m_platform.backend().setInstallationValue(key, value.isNull() ? QVariant() : value);
+    }
+    Q_INVOKABLE QVariant installation(const QString& key) const { return m_platform.backend().installationValue(key); }
     Q_INVOKABLE int opened() const
     {
         return int(static_cast<tw::RecordingOpeners&>(m_platform.openers()).opened().size());

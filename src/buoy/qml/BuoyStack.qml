@@ -3,16 +3,29 @@ import QtQuick.Controls
 import Tidewren
 import Tidewren.Core
 
-// The Great Lakes tab's navigation stack: the screen, and the settings it
-// presents.
+// The Great Lakes tab's navigation stack: the screen, and the settings and
+// the terms it presents.
 StackView {
     id: stack
     objectName: "buoyStack"
     initialItem: buoyScreen
 
+    // Each time the tab comes to the front (the screen asks for the terms
+    // until they are agreed).
+    onVisibleChanged: if (visible) Buoys.viewDidAppear()
+    Component.onCompleted: if (visible) Buoys.viewDidAppear()
+
     Component {
         id: buoyScreen
         BuoyContainerVC2View {}
+    }
+    Component {
+        id: termsScreen
+        // Until agreed: no way back to the screen but the agreement.
+        TCVCView {
+            terms: Buoys.terms
+            closable: false
+        }
     }
     Component {
         id: settingsScreen
@@ -24,6 +37,8 @@ StackView {
         target: Buoys
         function onPerformSegue(identifier) {
             if (identifier === "showSimpleSettings") stack.push(settingsScreen)
+            else if (identifier === "showTC" && !stack.find(item => item.objectName === "termsView"))
+                stack.push(termsScreen)
         }
         function onDismiss() {
             stack.pop(null)

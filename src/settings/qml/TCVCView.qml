@@ -9,11 +9,13 @@ Page {
     id: page
     objectName: "termsView"
     property var terms: null
+    // False where the terms must be agreed before going on.
+    property bool closable: true
     signal close()
 
     header: PageHeader {
         title: "Terms & Conditions"
-        leftText: "\u2039 Back"
+        leftText: page.closable ? "\u2039 Back" : ""
         leftName: "termsBack"
         onLeftClicked: page.close()
         BarButton {
