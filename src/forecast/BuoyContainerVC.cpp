@@ -130,6 +130,18 @@ QObject* BuoyContainerVC::newSequence()
     return replaceFetchContext(m_sequence, this);
 }
 
+// A zone switch or a refresh replaces whatever was loading: a tap, the saved
+// point, a zone, a zone lookup. Every piece of it is dropped before its answer
+// touches a record or the screen, so the screen ends wholly in the new load.
+// (A new tap does the same through the map.)
+void BuoyContainerVC::dropRunningLoads()
+{
+    m_map.cancelTap();
+    m_station->cancel();
+    m_buoy->cancel();
+    newSequence();
+}
+
 // ---- the terms and the rating prompt
 
 void BuoyContainerVC::ratebro()
@@ -355,6 +367,7 @@ void BuoyContainerVC::zoneAction()
 
 void BuoyContainerVC::showZoneData()
 {
+    dropRunningLoads();
     loadingState();
     m_leftButtonTitle = QStringLiteral("Point");
     m_titleColor = kPurple;
@@ -387,6 +400,7 @@ void BuoyContainerVC::collectZoneData()
 
 void BuoyContainerVC::refreshButton()
 {
+    dropRunningLoads();
     loadingState();
     m_titleColor = kDarkGray;
     m_leftButtonTitle = QStringLiteral("Zone");

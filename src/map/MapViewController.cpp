@@ -62,9 +62,20 @@ void MapViewController::onMain(std::function<void()> fn)
     QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
 }
 
+void MapViewController::onTap(std::function<void()> fn)
+{
+    // Queued on the tap's context: deleting it drops the call.
+    if (m_tap) QMetaObject::invokeMethod(m_tap.data(), std::move(fn), Qt::QueuedConnection);
+}
+
 void MapViewController::newTapContext()
 {
     replaceFetchContext(m_tap, this); // a newer tap drops the older one's results
+}
+
+void MapViewController::cancelTap()
+{
+    delete m_tap;
 }
 
 std::optional<GeoPoint> MapViewController::savedPoint()
@@ -189,9 +200,7 @@ void MapViewController::weather()
         if (!tap) return;
         if (!r.forecastOk) {
             const float lat = s->latitude, lon = s->longitude;
-            onMain([this, lat, lon, tap] {
-                if (tap) testingWrecks(lat, lon);
-            });
+            onTap([this, lat, lon] { testingWrecks(lat, lon); });
             return;
         }
         // A failed query shows the point without tides rather than leaving
@@ -278,9 +287,9 @@ void MapViewController::queryLayer(int layer, float lat, float lon, std::functio
     if (!m_tap) newTapContext();
     m_platform.http().get(HttpRequest{url, {}, limits::kFeatureService}, m_tap, [this, next](const HttpResponse& r) {
         // No answer, or the server's own error status: a connection issue.
-        if (!r.ok()) return onMain([this] { didHaveError(); });
+        if (!r.ok()) return onTap([this] { didHaveError(); });
         const FeatureAnswer a = parseFeatureAnswer(r.body);
-        onMain([next, a] { next(a); });
+        onTap([next, a] { next(a); });
     });
 }
 
@@ -378,7 +387,7 @@ void MapViewController::testDasWrecks()
     AWCStation* s = station();
     const float lat = s->latitude, lon = s->longitude;
     newTapContext();
-    onMain([this, lat, lon] { testingWrecksForErrorZone(lat, lon); });
+    onTap([this, lat, lon] { testingWrecksForErrorZone(lat, lon); });
 }
 
 void MapViewController::didHaveError()

@@ -326,6 +326,98 @@ private slots:
         QVERIFY(tideAsked);
     }
 
+    // A zone switch, a refresh or a new tap replaces the load under way
+    // whole: its late answers touch neither the records nor the screen, and
+    // the screen ends wholly in the zone or wholly in the point.
+    void aNewerActionReplacesTheLoadUnderWay_data()
+    {
+        QTest::addColumn<QString>("slowHost"); // whose answers come late
+        QTest::addColumn<double>("latitude");  // the tap under way
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("ends");
+        const QString tides = QStringLiteral("tidesandcurrents.noaa.gov");
+        const QString lookup = QStringLiteral("gis.weather.gov");
+        QTest::newRow("zone while the tap's tides are on their way") << tides << 38.5 << -74.5 << "zone"
+                                                                     << "zone";
+        QTest::newRow("refresh while the tap's tides are on their way") << tides << 38.5 << -74.5 << "refresh"
+                                                                        << "point";
+        QTest::newRow("a tap while the tap's tides are on their way") << tides << 38.5 << -74.5 << "tap"
+                                                                      << "point";
+        QTest::newRow("zone while a failed tap looks for its zone") << lookup << 25.0 << -60.0 << "zone"
+                                                                    << "zone";
+        QTest::newRow("refresh while a failed tap looks for its zone") << lookup << 25.0 << -60.0 << "refresh"
+                                                                       << "point";
+    }
+    void aNewerActionReplacesTheLoadUnderWay()
+    {
+        QFETCH(QString, slowHost);
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(QString, action);
+        QFETCH(QString, ends);
+        // Points south of 30 N have no point forecast; their lookup finds a
+        // coastal zone (PZZ545) in the third layer it asks.
+        QJsonArray routes = demoRoutes();
+        routes.prepend(QJsonObject{{"host", "gis.weather.gov"},
+                                   {"pathPattern", ".*/MapServer/8/query"},
+                                   {"file", "arcgis/layer8_PZZ545.json"}});
+        routes.prepend(QJsonObject{{"host", "forecast.weather.gov"},
+                                   {"path", "/MapClick.php"},
+                                   {"queryPattern", "lat=2.*"},
+                                   {"body", R"({"message":"There was an error with your request"})"}});
+        QVERIFY(m_server.setRoutes(routes));
+        Screen s(m_server);
+        s.tap(37.99, -75.01); // the saved point, zone ANZ650
+        while (s.p->alerts().showing()) s.p->alerts().respond(0);
+
+        QJsonArray slow;
+        for (const QJsonValue& v : routes) {
+            QJsonObject r = v.toObject();
+            if (r.value("host").toString() == slowHost) r.insert("latencyMs", 600);
+            slow.append(r);
+        }
+        QVERIFY(m_server.setRoutes(slow));
+        s.vc->map().handleMapTapAt(tw::GeoPoint{latitude, longitude});
+        QTest::qWait(300); // the tap's forecast is in; the slow answers are not
+        if (action == QLatin1String("zone"))
+            s.vc->zoneAction();
+        else if (action == QLatin1String("refresh"))
+            s.vc->refreshButton();
+        else
+            s.vc->map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
+        s.settle();
+        QTest::qWait(2500); // every late answer of the older load would be in
+        s.settle();
+
+        auto* periods = s.vc->pages()->viewControllerAtIndex(0)->weather();
+        int tidePins = 0;
+        for (const tw::CustomAnnotation& pin : s.vc->map().mapView()->annotations())
+            tidePins += pin.type == QLatin1String("Tide");
+        QCOMPARE(s.vc->state(), ends);
+        if (ends == QLatin1String("zone")) {
+            QCOMPARE(s.vc->title(), QStringLiteral("Zone: ANZ650"));
+            QCOMPARE(s.vc->titleColor(), QStringLiteral("purple"));
+            QCOMPARE(s.vc->screenTitle(), QStringLiteral("Zone Forecast"));
+            QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Point"));
+            QVERIFY(periods->rowText(1).startsWith("Today ...NW winds"));
+            // The dropped tap left no tides and no tide pin.
+            QCOMPARE(tidePins, 0);
+            QVERIFY(!s.vc->buoy()->tideDictionary || s.vc->buoy()->tideDictionary->isEmpty());
+        } else {
+            QCOMPARE(s.vc->title(), QStringLiteral("17NM E Chincoteague VA"));
+            QCOMPARE(s.vc->titleColor(), QStringLiteral("darkGray"));
+            QCOMPARE(s.vc->screenTitle(), QStringLiteral("Point Forecast"));
+            QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Zone"));
+            QVERIFY(periods->rowText(0).startsWith("Today - "));
+            QCOMPARE(tidePins, 1);
+            QCOMPARE(s.vc->buoy()->tideDictionary.value_or(QJsonObject()).value("predictions").toArray().size(), 192);
+        }
+        // The older load raised nothing once replaced: the only alerts since
+        // the first tap are the hazard alerts of what shows now.
+        for (const QString& title : titles(s.p->alerts()).mid(2)) QCOMPARE(title, QStringLiteral("NWS ALERT"));
+    }
+
     void offshoreHandOver()
     {
         QJsonArray routes{
