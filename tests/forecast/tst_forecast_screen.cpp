@@ -245,6 +245,14 @@ private slots:
         QCOMPARE(s.vc->updated(), QStringLiteral("Updated: 256 AM PDT MON JUN 20 2016"));
         auto* periods = s.vc->pages()->viewControllerAtIndex(0);
         QVERIFY(periods->weather()->rowText(1).startsWith("Today ...NW winds"));
+        // No row of the zone shows an icon, nor asks for one: the point's
+        // icons are not the zone's.
+        const QVariantList zoneRows = periods->weather()->rows();
+        QCOMPARE(zoneRows.size(), 8);
+        for (const QVariant& row : zoneRows) {
+            QCOMPARE(row.toMap().value("icon").toString(), QString());
+            QCOMPARE(row.toMap().value("iconAddress").toString(), QString());
+        }
         // Back to the point: the saved point is loaded again.
         s.vc->zoneAction();
         s.settle();
