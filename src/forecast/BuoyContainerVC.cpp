@@ -342,9 +342,9 @@ void BuoyContainerVC::didFinishLoadingFromTapFail()
     m_leftButtonEnabled = false;
     m_screenTitle = QStringLiteral("Point Forecast");
     m_title = QStringLiteral("N/A");
-    // Offline, the panel says so in plain words instead of the bare "--".
-    const FetchFailure f = m_station->lastFailure;
-    m_updated = isConnectionFailure(f) ? failureMessage(f) : QStringLiteral("--");
+    // Whatever failed: the alert says what, and the offline bar whether the
+    // connection is down.
+    m_updated = QStringLiteral("--");
     update();
 }
 

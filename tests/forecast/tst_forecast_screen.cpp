@@ -308,6 +308,39 @@ private slots:
         QCOMPARE(s.p->defaults().floatValue(tw::kSavedLatitudeKey), 37.99f);
     }
 
+    // However a tap fails, the update line reads "--": what went wrong is
+    // the alert's to say (and an offline state the offline bar's).
+    void aFailedTapsUpdateLineIsDashes_data()
+    {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("the services gone (no connection)")
+            << QJsonObject{{"hangUp", true}} << "NOAA Server Connection Issue";
+        QTest::newRow("the services silent (timed out)")
+            << QJsonObject{{"stall", true}, {"stallSeconds", 5}} << "NOAA Server Connection Issue";
+        QTest::newRow("the services failing (status 500)")
+            << QJsonObject{{"status", 500}, {"body", "oops"}} << "NOAA Server Connection Issue";
+    }
+    void aFailedTapsUpdateLineIsDashes()
+    {
+        QFETCH(QJsonObject, fault);
+        QFETCH(QString, alert);
+        TestPlatform p(m_server.prefix(), QStringLiteral("2018-11-03T12:00:00Z"),
+                       QJsonObject{{"httpTimeoutSeconds", 1}});
+        QVERIFY(p->embeddedBackend().open());
+        p->defaults().setBool("aagreeKZD2", true);
+        BuoyContainerVC vc(*p);
+        vc.attach();
+        vc.setReady();
+        QTRY_COMPARE(vc.state(), QStringLiteral("empty")); // first use
+        QVERIFY(m_server.setRoutes(QJsonArray{fault}));
+        vc.map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
+        QTRY_COMPARE_WITH_TIMEOUT(p->alerts().title(), alert, 10000);
+        QCOMPARE(vc.title(), QStringLiteral("N/A"));
+        QCOMPARE(vc.updated(), QStringLiteral("--"));
+        QCOMPARE(vc.offline(), QString());
+    }
+
     void aFailedForecastDropsItsTides()
     {
         // The tides are asked for at the same time as the forecast; when the
