@@ -20,7 +20,6 @@ namespace tw {
 
 namespace {
 const QString kGraticuleKey = QStringLiteral("mapGraticule");
-const QString kAddToFavorites = QStringLiteral("Add to favorites");
 const QString kDarkGray = QStringLiteral("darkGray");
 const QString kPurple = QStringLiteral("purple");
 
@@ -280,11 +279,7 @@ void BuoyContainerVC::didFinish()
         }
         if (r.tideStation) {
             if (r.tides) m_buoy->applyTides(*r.tides);
-            CustomAnnotation pin;
-            pin.coordinate = GeoPoint{r.tideStation->latitude, r.tideStation->longitude};
-            pin.type = QStringLiteral("Tide");
-            pin.name = pin.title = kAddToFavorites;
-            m_map.mapView()->addAnnotation(pin);
+            m_map.showTideStation(*r.tideStation);
         }
         m_leftButtonEnabled = true;
         m_refreshEnabled = true;

@@ -209,17 +209,24 @@ void MapViewController::weather()
             if (delegate) delegate->didFinishLoadingFromTap();
             return;
         }
-        CustomAnnotation pin;
-        pin.coordinate = GeoPoint{r.tideStation->latitude, r.tideStation->longitude};
-        pin.type = QStringLiteral("Tide");
-        pin.name = pin.title = kAddToFavorites;
-        m_map.addAnnotation(pin);
+        showTideStation(*r.tideStation);
         if (buoy && r.tides) buoy->applyTides(*r.tides);
         if (delegate) delegate->didFinishLoadingFromTap();
     });
 }
 
 void MapViewController::didClickAPin(double, double) {}
+
+void MapViewController::showTideStation(const NearestTideStation& station)
+{
+    // One pin per station: a reload of the point must not add another.
+    m_map.removeAnnotations(QStringLiteral("Tide"));
+    CustomAnnotation pin;
+    pin.coordinate = GeoPoint{station.latitude, station.longitude};
+    pin.type = QStringLiteral("Tide");
+    pin.name = pin.title = kAddToFavorites;
+    m_map.addAnnotation(pin);
+}
 
 // ---- service notice and promotion
 

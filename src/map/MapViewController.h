@@ -69,6 +69,9 @@ public:
     // Centres the map on the user's position.
     void whereAreYou();
     void didClickAPin(double latitude, double longitude);
+    // Pins the tide station of the point shown, in place of any earlier
+    // tide pin.
+    void showTideStation(const NearestTideStation& station);
 
     // The marine-zone lookup: first stage for a tapped point, second stage
     // for a point that is not offshore; testDasWrecks runs the second for

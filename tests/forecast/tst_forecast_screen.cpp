@@ -263,6 +263,35 @@ private slots:
         QCOMPARE(s.vc->screenTitle(), QStringLiteral("Point Forecast"));
     }
 
+    // Each reload of the point pins its tide station again: in place of the
+    // pin it had, never beside it.
+    void oneTidePinWhateverTheReloads_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::newRow("refresh twice") << QStringList{"refresh", "refresh"};
+        QTest::newRow("zone and back to the point") << QStringList{"left", "left"};
+        QTest::newRow("a tap again, then refresh") << QStringList{"tap", "refresh"};
+    }
+    void oneTidePinWhateverTheReloads()
+    {
+        QFETCH(QStringList, actions);
+        Screen s(m_server);
+        s.tap(37.99, -75.01);
+        for (const QString& a : actions) {
+            if (a == QLatin1String("refresh"))
+                s.vc->refreshButton();
+            else if (a == QLatin1String("left"))
+                s.vc->zoneAction();
+            else
+                s.vc->map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
+            s.settle();
+        }
+        QCOMPARE(s.vc->state(), QStringLiteral("point"));
+        QStringList types;
+        for (const tw::CustomAnnotation& pin : s.vc->map().mapView()->annotations()) types << pin.type;
+        QCOMPARE(types, (QStringList{"Buoy", "Tide"}));
+    }
+
     void unreadableZoneForecast()
     {
         QJsonArray routes = demoRoutes();
