@@ -278,7 +278,7 @@ void BuoyContainerVC::didFinish()
             return;
         }
         if (r.tideStation) {
-            if (r.tides) m_buoy->applyTides(*r.tides);
+            PointLoad::applyTides(*m_buoy, r);
             m_map.showTideStation(*r.tideStation);
         }
         m_leftButtonEnabled = true;

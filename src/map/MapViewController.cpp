@@ -193,7 +193,10 @@ void MapViewController::handleMapTapAt(const GeoPoint& c)
 void MapViewController::weather()
 {
     BuoyNew* buoy = delegate ? delegate->buoy() : nullptr;
-    if (buoy) buoy->tideDictionary = QJsonObject();
+    if (buoy) {
+        buoy->tideDictionary = QJsonObject();
+        buoy->tideStation.clear();
+    }
     AWCStation* s = station();
     QPointer<QObject> tap = m_tap;
     PointLoad::start(m_platform, s, buoy, m_tap, m_loadMode, [this, s, buoy, tap](const PointLoad::Result& r) {
@@ -210,7 +213,7 @@ void MapViewController::weather()
             return;
         }
         showTideStation(*r.tideStation);
-        if (buoy && r.tides) buoy->applyTides(*r.tides);
+        if (buoy) PointLoad::applyTides(*buoy, r);
         if (delegate) delegate->didFinishLoadingFromTap();
     });
 }

@@ -49,8 +49,9 @@ QStringList titles(const tw::AlertQueue& alerts)
 
 // A screen on a fresh platform, loaded as the window loads it.
 struct Screen {
-    explicit Screen(FixtureServer& server, bool agreed = true, int opens = 2)
-        : p(server.prefix(), QStringLiteral("2018-11-03T12:00:00Z"))
+    explicit Screen(FixtureServer& server, bool agreed = true, int opens = 2,
+                    const QString& now = QStringLiteral("2018-11-03T12:00:00Z"))
+        : p(server.prefix(), now)
     {
         if (!p->embeddedBackend().open()) qFatal("no backend");
         p->defaults().setBool("aagreeKZD2", agreed);
@@ -186,6 +187,40 @@ private slots:
         QVERIFY(!periods->noDataVisible());
         // One hazard, one alert with its button.
         QCOMPARE(titles(s.p->alerts()), (QStringList{"Welcome!", "NWS ALERT"}));
+    }
+
+    // The tides of the point's station are in its local time: the tides
+    // page marks the station's hour, not this process's three hours behind.
+    void theTidesPageMarksTheStationsHour_data()
+    {
+        QTest::addColumn<bool>("refresh");
+        QTest::newRow("after the tap") << false;
+        QTest::newRow("after a refresh of the saved point") << true;
+    }
+    void theTidesPageMarksTheStationsHour()
+    {
+        QFETCH(bool, refresh);
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "America/Los_Angeles");
+        auto restore = qScopeGuard([&zone] {
+            if (zone.isEmpty())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+        });
+        // 09:20 here, 12:20 at the station (8570691, on the east coast); the
+        // recorded week of predictions begins on this day.
+        Screen s(m_server, true, 2, QStringLiteral("2018-09-25T16:20:00Z"));
+        s.tap(37.99, -75.01);
+        if (refresh) {
+            s.vc->refreshButton();
+            s.settle();
+        }
+        QCOMPARE(s.vc->state(), QStringLiteral("point"));
+        auto* tides = s.vc->pages()->viewControllerAtIndex(1);
+        QVERIFY(tides->tidesVisible());
+        QCOMPARE(tides->hourNumberString(), QStringLiteral("12"));
+        QCOMPARE(tides->tideChart()->chart().markerRecords, QList<int>{12});
     }
 
     void hazardButtons_data()
