@@ -146,6 +146,8 @@ void AWCStation::collectZoneWeather(Completion done)
     if (d.contains(kZoneKey)) zone = d.stringValue(kZoneKey);
     weatherText.clear();
     weatherTimeArray.clear();
+    // A zone forecast has no icons: rows must never show a point's.
+    iconLinks.clear();
     stationIdString = QStringLiteral("Zone: %1").arg(zone);
     emit changed();
 

@@ -55,7 +55,8 @@ public:
     // are persisted. A fetch started while another runs cancels the older one,
     // whose completion is then never called.
     void collectWeather(Completion done);
-    // Fetches the zone forecast of the persisted zone (or of `zone`).
+    // Fetches the zone forecast of the persisted zone (or of `zone`). The
+    // icons go (a zone forecast has none); the hazards of the point stay.
     void collectZoneWeather(Completion done);
     // Drops the running fetch: its answer will touch nothing and its
     // completion never runs.

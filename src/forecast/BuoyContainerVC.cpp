@@ -20,7 +20,6 @@ namespace tw {
 
 namespace {
 const QString kGraticuleKey = QStringLiteral("mapGraticule");
-const QString kAddToFavorites = QStringLiteral("Add to favorites");
 const QString kDarkGray = QStringLiteral("darkGray");
 const QString kPurple = QStringLiteral("purple");
 
@@ -128,6 +127,18 @@ bool BuoyContainerVC::hasSavedPoint()
 QObject* BuoyContainerVC::newSequence()
 {
     return replaceFetchContext(m_sequence, this);
+}
+
+// A zone switch or a refresh replaces whatever was loading: a tap, the saved
+// point, a zone, a zone lookup. Every piece of it is dropped before its answer
+// touches a record or the screen, so the screen ends wholly in the new load.
+// (A new tap does the same through the map.)
+void BuoyContainerVC::dropRunningLoads()
+{
+    m_map.cancelTap();
+    m_station->cancel();
+    m_buoy->cancel();
+    newSequence();
 }
 
 // ---- the terms and the rating prompt
@@ -267,12 +278,8 @@ void BuoyContainerVC::didFinish()
             return;
         }
         if (r.tideStation) {
-            if (r.tides) m_buoy->applyTides(*r.tides);
-            CustomAnnotation pin;
-            pin.coordinate = GeoPoint{r.tideStation->latitude, r.tideStation->longitude};
-            pin.type = QStringLiteral("Tide");
-            pin.name = pin.title = kAddToFavorites;
-            m_map.mapView()->addAnnotation(pin);
+            PointLoad::applyTides(*m_buoy, r);
+            m_map.showTideStation(*r.tideStation);
         }
         m_leftButtonEnabled = true;
         m_refreshEnabled = true;
@@ -330,9 +337,9 @@ void BuoyContainerVC::didFinishLoadingFromTapFail()
     m_leftButtonEnabled = false;
     m_screenTitle = QStringLiteral("Point Forecast");
     m_title = QStringLiteral("N/A");
-    // Offline, the panel says so in plain words instead of the bare "--".
-    const FetchFailure f = m_station->lastFailure;
-    m_updated = isConnectionFailure(f) ? failureMessage(f) : QStringLiteral("--");
+    // Whatever failed: the alert says what, and the offline bar whether the
+    // connection is down.
+    m_updated = QStringLiteral("--");
     update();
 }
 
@@ -355,6 +362,7 @@ void BuoyContainerVC::zoneAction()
 
 void BuoyContainerVC::showZoneData()
 {
+    dropRunningLoads();
     loadingState();
     m_leftButtonTitle = QStringLiteral("Point");
     m_titleColor = kPurple;
@@ -387,6 +395,7 @@ void BuoyContainerVC::collectZoneData()
 
 void BuoyContainerVC::refreshButton()
 {
+    dropRunningLoads();
     loadingState();
     m_titleColor = kDarkGray;
     m_leftButtonTitle = QStringLiteral("Zone");

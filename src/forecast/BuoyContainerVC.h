@@ -174,6 +174,7 @@ private:
     void alertButton(const QString& type, int button);
     [[nodiscard]] bool hasSavedPoint();
     QObject* newSequence();
+    void dropRunningLoads();
     void update() { emit changed(); }
 
     Platform& m_platform;

@@ -72,4 +72,13 @@ void PointLoad::start(Platform& platform, AWCStation* station, BuoyNew* buoy, QO
     if (mode == Mode::Concurrent) startLookup();
 }
 
+void PointLoad::applyTides(BuoyNew& buoy, const Result& result)
+{
+    if (!result.tides) return;
+    buoy.applyTides(*result.tides);
+    // Their times are on that station's clock.
+    if (result.tides->failure == FetchFailure::None && result.tideStation)
+        buoy.tideStation = result.tideStation->stationNumber;
+}
+
 } // namespace tw

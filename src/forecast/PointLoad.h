@@ -35,6 +35,10 @@ struct PointLoad {
     // `context` is gone the result is dropped. `done` runs once, later.
     static void start(Platform& platform, AWCStation* station, BuoyNew* buoy, QObject* context, Mode mode,
                       std::function<void(const Result&)> done);
+
+    // Hands a finished load's tides to the tide carrier: the predictions
+    // (or "Tide Error" and the old ones kept), and the station they are of.
+    static void applyTides(BuoyNew& buoy, const Result& result);
 };
 
 } // namespace tw

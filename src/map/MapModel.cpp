@@ -119,6 +119,12 @@ void MapModel::removeAllAnnotations()
     emit annotationsChanged();
 }
 
+void MapModel::removeAnnotations(const QString& type)
+{
+    if (m_annotations.removeIf([&type](const CustomAnnotation& a) { return a.type == type; }) > 0)
+        emit annotationsChanged();
+}
+
 void MapModel::setUserLocation(std::optional<GeoPoint> p)
 {
     m_userLocation = p;

@@ -91,6 +91,7 @@ public:
     [[nodiscard]] const QList<CustomAnnotation>& annotations() const { return m_annotations; }
     void addAnnotation(const CustomAnnotation& a);
     void removeAllAnnotations();
+    void removeAnnotations(const QString& type);
     // Closes the callout of whichever pin is selected.
     void deselectAnnotations() { emit deselectRequested(); }
 

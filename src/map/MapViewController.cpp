@@ -62,9 +62,20 @@ void MapViewController::onMain(std::function<void()> fn)
     QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
 }
 
+void MapViewController::onTap(std::function<void()> fn)
+{
+    // Queued on the tap's context: deleting it drops the call.
+    if (m_tap) QMetaObject::invokeMethod(m_tap.data(), std::move(fn), Qt::QueuedConnection);
+}
+
 void MapViewController::newTapContext()
 {
     replaceFetchContext(m_tap, this); // a newer tap drops the older one's results
+}
+
+void MapViewController::cancelTap()
+{
+    delete m_tap;
 }
 
 std::optional<GeoPoint> MapViewController::savedPoint()
@@ -182,16 +193,17 @@ void MapViewController::handleMapTapAt(const GeoPoint& c)
 void MapViewController::weather()
 {
     BuoyNew* buoy = delegate ? delegate->buoy() : nullptr;
-    if (buoy) buoy->tideDictionary = QJsonObject();
+    if (buoy) {
+        buoy->tideDictionary = QJsonObject();
+        buoy->tideStation.clear();
+    }
     AWCStation* s = station();
     QPointer<QObject> tap = m_tap;
     PointLoad::start(m_platform, s, buoy, m_tap, m_loadMode, [this, s, buoy, tap](const PointLoad::Result& r) {
         if (!tap) return;
         if (!r.forecastOk) {
             const float lat = s->latitude, lon = s->longitude;
-            onMain([this, lat, lon, tap] {
-                if (tap) testingWrecks(lat, lon);
-            });
+            onTap([this, lat, lon] { testingWrecks(lat, lon); });
             return;
         }
         // A failed query shows the point without tides rather than leaving
@@ -200,17 +212,24 @@ void MapViewController::weather()
             if (delegate) delegate->didFinishLoadingFromTap();
             return;
         }
-        CustomAnnotation pin;
-        pin.coordinate = GeoPoint{r.tideStation->latitude, r.tideStation->longitude};
-        pin.type = QStringLiteral("Tide");
-        pin.name = pin.title = kAddToFavorites;
-        m_map.addAnnotation(pin);
-        if (buoy && r.tides) buoy->applyTides(*r.tides);
+        showTideStation(*r.tideStation);
+        if (buoy) PointLoad::applyTides(*buoy, r);
         if (delegate) delegate->didFinishLoadingFromTap();
     });
 }
 
 void MapViewController::didClickAPin(double, double) {}
+
+void MapViewController::showTideStation(const NearestTideStation& station)
+{
+    // One pin per station: a reload of the point must not add another.
+    m_map.removeAnnotations(QStringLiteral("Tide"));
+    CustomAnnotation pin;
+    pin.coordinate = GeoPoint{station.latitude, station.longitude};
+    pin.type = QStringLiteral("Tide");
+    pin.name = pin.title = kAddToFavorites;
+    m_map.addAnnotation(pin);
+}
 
 // ---- service notice and promotion
 
@@ -278,9 +297,9 @@ void MapViewController::queryLayer(int layer, float lat, float lon, std::functio
     if (!m_tap) newTapContext();
     m_platform.http().get(HttpRequest{url, {}, limits::kFeatureService}, m_tap, [this, next](const HttpResponse& r) {
         // No answer, or the server's own error status: a connection issue.
-        if (!r.ok()) return onMain([this] { didHaveError(); });
+        if (!r.ok()) return onTap([this] { didHaveError(); });
         const FeatureAnswer a = parseFeatureAnswer(r.body);
-        onMain([next, a] { next(a); });
+        onTap([next, a] { next(a); });
     });
 }
 
@@ -378,7 +397,7 @@ void MapViewController::testDasWrecks()
     AWCStation* s = station();
     const float lat = s->latitude, lon = s->longitude;
     newTapContext();
-    onMain([this, lat, lon] { testingWrecksForErrorZone(lat, lon); });
+    onTap([this, lat, lon] { testingWrecksForErrorZone(lat, lon); });
 }
 
 void MapViewController::didHaveError()

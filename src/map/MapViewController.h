@@ -61,9 +61,17 @@ public:
     // A single tap on the map at view point `p`.
     void handleMapTap(const QPointF& p);
     void handleMapTapAt(const GeoPoint& coordinate);
+    // Drops the running tap, or the zone lookup of the saved point: its point
+    // forecast, tide-station query, tides, lookup requests and queued steps
+    // end without touching a record or telling the screen. The records' own
+    // fetches are their owners' to cancel.
+    void cancelTap();
     // Centres the map on the user's position.
     void whereAreYou();
     void didClickAPin(double latitude, double longitude);
+    // Pins the tide station of the point shown, in place of any earlier
+    // tide pin.
+    void showTideStation(const NearestTideStation& station);
 
     // The marine-zone lookup: first stage for a tapped point, second stage
     // for a point that is not offshore; testDasWrecks runs the second for
@@ -104,6 +112,8 @@ private:
     void secondStageAnswer(const struct FeatureAnswer& a, float lat, float lon, bool lastLayer);
     void showZoneInsteadNotice();
     void onMain(std::function<void()> fn);
+    // As onMain, but dropped when the running tap is.
+    void onTap(std::function<void()> fn);
     void newTapContext();
     void positionUpdated(const QGeoPositionInfo& info);
     void locationDenied();

@@ -10,6 +10,7 @@
 #include "forecast/WeatherTVC.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "tides/HarmonicsFile.h"
 #include "tides/TideCharts.h"
 #include "tides/TidePredictions.h"
 
@@ -70,19 +71,27 @@ void APPChildViewController::viewDidLoad()
         }
         break;
     case 1: {
-        m_hourNumberString = m_platform.clock().nowInFixedOffset().toString(QStringLiteral("HH"));
         const QList<TidePrediction> predictions =
             m_buoy->tideDictionary ? predictionsOf(*m_buoy->tideDictionary) : QList<TidePrediction>{};
         // An error document (entries but no "predictions") or less than a
         // day of predictions shows the empty state.
-        if (m_buoy->tideDictionary && !m_buoy->tideDictionary->isEmpty() && predictions.size() >= 24) {
+        const bool tides = m_buoy->tideDictionary && !m_buoy->tideDictionary->isEmpty() && predictions.size() >= 24;
+        // The predictions' times are the station's local time: the hour
+        // marked is the station's, in its time zone where the harmonics
+        // file knows the station, else in the device's.
+        std::optional<QString> zone;
+        if (tides && !m_buoy->tideStation.isEmpty())
+            zone = HarmonicsFile::at(m_platform.settings().harmonicsFile).timeZone(m_buoy->tideStation);
+        const QDateTime stationNow = tideStationNow(m_platform.clock().now(), zone, m_platform.clock().offsetFromUtc());
+        m_hourNumberString = stationNow.toString(QStringLiteral("HH"));
+        if (tides) {
             m_tidesVisible = true;
             m_tideForecastButtonVisible = true;
             QStringList texts;
             for (const TidePrediction& p : predictions) texts.append(p.v);
             m_tideChart = new ChartModel(this);
-            m_tideChart->setChart(stationTideChart(predictions, m_hourNumberString), texts,
-                                  QString::fromLatin1(kTideTitleFormat));
+            m_tideChart->setChart(stationTideChart(predictions, stationNow.toString(QStringLiteral("yyyy-MM-dd HH"))),
+                                  texts, QString::fromLatin1(kTideTitleFormat));
             m_tidesAge = m_buoy->tidesAgeText(m_platform.clock().now());
             m_tidesKept = m_buoy->tideSource == QLatin1String("kept");
         } else {

@@ -37,6 +37,7 @@ class APPChildViewController : public QObject, public ScrollVCDelegate {
     Q_PROPERTY(tw::ChartModel* tideChart READ tideChart CONSTANT)
     // The seven-day charts while they are open.
     Q_PROPERTY(tw::ScrollVC* scroll READ scroll NOTIFY scrollChanged)
+    // The tide station's current hour ("HH"), which today's chart marks.
     Q_PROPERTY(QString hourNumberString READ hourNumberString CONSTANT)
     // When the tides shown arrived ("tides fetched 5 min ago").
     Q_PROPERTY(QString tidesAge READ tidesAge CONSTANT)

@@ -99,6 +99,20 @@ QList<QString> HarmonicsFile::stationIds()
     return m_records.keys();
 }
 
+std::optional<QString> HarmonicsFile::timeZone(const QString& id)
+{
+    QMutexLocker hold(&libraryLock());
+    if (!openLocked()) return std::nullopt;
+    const auto found = m_records.constFind(id);
+    if (found == m_records.constEnd()) return std::nullopt;
+    auto rec = std::make_unique<TIDE_RECORD>();
+    if (read_tide_record(*found, rec.get()) < 0) return std::nullopt;
+    QString zone = text(get_tzfile(rec->header.tzfile), ONELINER_LENGTH);
+    if (zone.startsWith(QLatin1Char(':'))) zone.remove(0, 1);
+    if (zone.isEmpty()) return std::nullopt;
+    return zone;
+}
+
 std::optional<HarmonicStation> HarmonicsFile::station(const QString& id, int firstYear, int lastYear)
 {
     QMutexLocker hold(&libraryLock());

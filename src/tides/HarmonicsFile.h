@@ -24,6 +24,9 @@ public:
     // `firstYear`..`lastYear`; nothing when the file has no tide station of
     // that number (or none with levels in feet or metres).
     [[nodiscard]] std::optional<HarmonicStation> station(const QString& id, int firstYear, int lastYear);
+    // The time zone (an IANA name) of the station with this NOAA number;
+    // nothing when the file has no such station or names no zone.
+    [[nodiscard]] std::optional<QString> timeZone(const QString& id);
     // Every NOAA tide station number in the file.
     [[nodiscard]] QList<QString> stationIds();
 

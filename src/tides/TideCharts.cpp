@@ -4,6 +4,7 @@
 #include "util/Text.h"
 
 #include <QLocale>
+#include <QTimeZone>
 #include <algorithm>
 
 namespace tw {
@@ -56,7 +57,16 @@ ChartRange tideYRange(const QList<TidePrediction>& predictions, qsizetype from)
     return {double(lo - 1.0f), double(hi - lo + 2.0f)};
 }
 
-Chart stationTideChart(const QList<TidePrediction>& predictions, const QString& hourNumberString)
+QDateTime tideStationNow(const QDateTime& now, const std::optional<QString>& stationTimeZone, int deviceOffsetSeconds)
+{
+    if (stationTimeZone) {
+        const QTimeZone zone(stationTimeZone->toLatin1());
+        if (zone.isValid()) return now.toTimeZone(zone);
+    }
+    return now.toOffsetFromUtc(deviceOffsetSeconds);
+}
+
+Chart stationTideChart(const QList<TidePrediction>& predictions, const QString& currentHour)
 {
     Chart c;
     c.x = {0, 23};
@@ -65,8 +75,9 @@ Chart stationTideChart(const QList<TidePrediction>& predictions, const QString& 
     c.areaFill = {135, 206, 250, 0.5};
     c.symbol = kTideSymbol;
     c.marker = ChartSymbol{10, ChartColor{0, 0, 255, 0.4}, ChartColor{0, 0, 255, 1}, ChartColor{0, 0, 0, 1}};
+    // The date too: the same hour of another day is not the current one.
     for (qsizetype i = 0; i < predictions.size(); ++i)
-        if (!predictions[i].t.isEmpty() && hourOf(predictions[i].t) == hourNumberString) c.markerRecords.append(int(i));
+        if (currentHour.size() == 13 && predictions[i].t.left(13) == currentHour) c.markerRecords.append(int(i));
     c.titleDrop = 25.5;
 
     // Hours: automatic labels "6:00", four minor ticks between them.

@@ -4,6 +4,7 @@
 #include "tides/TidePredictions.h"
 
 #include <QDateTime>
+#include <optional>
 
 namespace tw {
 
@@ -16,9 +17,16 @@ namespace tw {
 // length max - min + 2. No prediction: from -1 with length 2.
 [[nodiscard]] ChartRange tideYRange(const QList<TidePrediction>& predictions, qsizetype from);
 
-// Today's chart of the station page: hours 0 to 23, the predictions of the
-// current hour ("HH" of the device clock) marked.
-[[nodiscard]] Chart stationTideChart(const QList<TidePrediction>& predictions, const QString& hourNumberString);
+// Today's chart of the station page: hours 0 to 23, the prediction of the
+// station's current hour marked: the one whose "t" begins with
+// `currentHour`, "yyyy-MM-dd HH" on the station's clock (see tideStationNow).
+[[nodiscard]] Chart stationTideChart(const QList<TidePrediction>& predictions, const QString& currentHour);
+
+// Now on a tide station's clock, which its predictions' times are on: in the
+// station's time zone (an IANA name) when it is known, else in the device's
+// fixed offset (seconds east of UTC).
+[[nodiscard]] QDateTime tideStationNow(const QDateTime& now, const std::optional<QString>& stationTimeZone,
+                                       int deviceOffsetSeconds);
 
 // Chart N (1 to 7) of the seven-day charts: the hours of day N.
 [[nodiscard]] Chart dayTideChart(const QList<TidePrediction>& predictions, int n);

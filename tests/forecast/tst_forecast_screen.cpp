@@ -49,8 +49,9 @@ QStringList titles(const tw::AlertQueue& alerts)
 
 // A screen on a fresh platform, loaded as the window loads it.
 struct Screen {
-    explicit Screen(FixtureServer& server, bool agreed = true, int opens = 2)
-        : p(server.prefix(), QStringLiteral("2018-11-03T12:00:00Z"))
+    explicit Screen(FixtureServer& server, bool agreed = true, int opens = 2,
+                    const QString& now = QStringLiteral("2018-11-03T12:00:00Z"))
+        : p(server.prefix(), now)
     {
         if (!p->embeddedBackend().open()) qFatal("no backend");
         p->defaults().setBool("aagreeKZD2", agreed);
@@ -188,6 +189,40 @@ private slots:
         QCOMPARE(titles(s.p->alerts()), (QStringList{"Welcome!", "NWS ALERT"}));
     }
 
+    // The tides of the point's station are in its local time: the tides
+    // page marks the station's hour, not this process's three hours behind.
+    void theTidesPageMarksTheStationsHour_data()
+    {
+        QTest::addColumn<bool>("refresh");
+        QTest::newRow("after the tap") << false;
+        QTest::newRow("after a refresh of the saved point") << true;
+    }
+    void theTidesPageMarksTheStationsHour()
+    {
+        QFETCH(bool, refresh);
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "America/Los_Angeles");
+        auto restore = qScopeGuard([&zone] {
+            if (zone.isEmpty())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+        });
+        // 09:20 here, 12:20 at the station (8570691, on the east coast); the
+        // recorded week of predictions begins on this day.
+        Screen s(m_server, true, 2, QStringLiteral("2018-09-25T16:20:00Z"));
+        s.tap(37.99, -75.01);
+        if (refresh) {
+            s.vc->refreshButton();
+            s.settle();
+        }
+        QCOMPARE(s.vc->state(), QStringLiteral("point"));
+        auto* tides = s.vc->pages()->viewControllerAtIndex(1);
+        QVERIFY(tides->tidesVisible());
+        QCOMPARE(tides->hourNumberString(), QStringLiteral("12"));
+        QCOMPARE(tides->tideChart()->chart().markerRecords, QList<int>{12});
+    }
+
     void hazardButtons_data()
     {
         QTest::addColumn<QString>("fixture");
@@ -245,6 +280,14 @@ private slots:
         QCOMPARE(s.vc->updated(), QStringLiteral("Updated: 256 AM PDT MON JUN 20 2016"));
         auto* periods = s.vc->pages()->viewControllerAtIndex(0);
         QVERIFY(periods->weather()->rowText(1).startsWith("Today ...NW winds"));
+        // No row of the zone shows an icon, nor asks for one: the point's
+        // icons are not the zone's.
+        const QVariantList zoneRows = periods->weather()->rows();
+        QCOMPARE(zoneRows.size(), 8);
+        for (const QVariant& row : zoneRows) {
+            QCOMPARE(row.toMap().value("icon").toString(), QString());
+            QCOMPARE(row.toMap().value("iconAddress").toString(), QString());
+        }
         // Back to the point: the saved point is loaded again.
         s.vc->zoneAction();
         s.settle();
@@ -253,6 +296,35 @@ private slots:
         QCOMPARE(s.vc->titleColor(), QStringLiteral("darkGray"));
         QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Zone"));
         QCOMPARE(s.vc->screenTitle(), QStringLiteral("Point Forecast"));
+    }
+
+    // Each reload of the point pins its tide station again: in place of the
+    // pin it had, never beside it.
+    void oneTidePinWhateverTheReloads_data()
+    {
+        QTest::addColumn<QStringList>("actions");
+        QTest::newRow("refresh twice") << QStringList{"refresh", "refresh"};
+        QTest::newRow("zone and back to the point") << QStringList{"left", "left"};
+        QTest::newRow("a tap again, then refresh") << QStringList{"tap", "refresh"};
+    }
+    void oneTidePinWhateverTheReloads()
+    {
+        QFETCH(QStringList, actions);
+        Screen s(m_server);
+        s.tap(37.99, -75.01);
+        for (const QString& a : actions) {
+            if (a == QLatin1String("refresh"))
+                s.vc->refreshButton();
+            else if (a == QLatin1String("left"))
+                s.vc->zoneAction();
+            else
+                s.vc->map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
+            s.settle();
+        }
+        QCOMPARE(s.vc->state(), QStringLiteral("point"));
+        QStringList types;
+        for (const tw::CustomAnnotation& pin : s.vc->map().mapView()->annotations()) types << pin.type;
+        QCOMPARE(types, (QStringList{"Buoy", "Tide"}));
     }
 
     void unreadableZoneForecast()
@@ -300,6 +372,39 @@ private slots:
         QCOMPARE(s.p->defaults().floatValue(tw::kSavedLatitudeKey), 37.99f);
     }
 
+    // However a tap fails, the update line reads "--": what went wrong is
+    // the alert's to say (and an offline state the offline bar's).
+    void aFailedTapsUpdateLineIsDashes_data()
+    {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("the services gone (no connection)")
+            << QJsonObject{{"hangUp", true}} << "NOAA Server Connection Issue";
+        QTest::newRow("the services silent (timed out)")
+            << QJsonObject{{"stall", true}, {"stallSeconds", 5}} << "NOAA Server Connection Issue";
+        QTest::newRow("the services failing (status 500)")
+            << QJsonObject{{"status", 500}, {"body", "oops"}} << "NOAA Server Connection Issue";
+    }
+    void aFailedTapsUpdateLineIsDashes()
+    {
+        QFETCH(QJsonObject, fault);
+        QFETCH(QString, alert);
+        TestPlatform p(m_server.prefix(), QStringLiteral("2018-11-03T12:00:00Z"),
+                       QJsonObject{{"httpTimeoutSeconds", 1}});
+        QVERIFY(p->embeddedBackend().open());
+        p->defaults().setBool("aagreeKZD2", true);
+        BuoyContainerVC vc(*p);
+        vc.attach();
+        vc.setReady();
+        QTRY_COMPARE(vc.state(), QStringLiteral("empty")); // first use
+        QVERIFY(m_server.setRoutes(QJsonArray{fault}));
+        vc.map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
+        QTRY_COMPARE_WITH_TIMEOUT(p->alerts().title(), alert, 10000);
+        QCOMPARE(vc.title(), QStringLiteral("N/A"));
+        QCOMPARE(vc.updated(), QStringLiteral("--"));
+        QCOMPARE(vc.offline(), QString());
+    }
+
     void aFailedForecastDropsItsTides()
     {
         // The tides are asked for at the same time as the forecast; when the
@@ -324,6 +429,98 @@ private slots:
         for (const tw::HttpLogEntry& e : s.p->http().log())
             tideAsked = tideAsked || e.url.host() == "tidesandcurrents.noaa.gov";
         QVERIFY(tideAsked);
+    }
+
+    // A zone switch, a refresh or a new tap replaces the load under way
+    // whole: its late answers touch neither the records nor the screen, and
+    // the screen ends wholly in the zone or wholly in the point.
+    void aNewerActionReplacesTheLoadUnderWay_data()
+    {
+        QTest::addColumn<QString>("slowHost"); // whose answers come late
+        QTest::addColumn<double>("latitude");  // the tap under way
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("ends");
+        const QString tides = QStringLiteral("tidesandcurrents.noaa.gov");
+        const QString lookup = QStringLiteral("gis.weather.gov");
+        QTest::newRow("zone while the tap's tides are on their way") << tides << 38.5 << -74.5 << "zone"
+                                                                     << "zone";
+        QTest::newRow("refresh while the tap's tides are on their way") << tides << 38.5 << -74.5 << "refresh"
+                                                                        << "point";
+        QTest::newRow("a tap while the tap's tides are on their way") << tides << 38.5 << -74.5 << "tap"
+                                                                      << "point";
+        QTest::newRow("zone while a failed tap looks for its zone") << lookup << 25.0 << -60.0 << "zone"
+                                                                    << "zone";
+        QTest::newRow("refresh while a failed tap looks for its zone") << lookup << 25.0 << -60.0 << "refresh"
+                                                                       << "point";
+    }
+    void aNewerActionReplacesTheLoadUnderWay()
+    {
+        QFETCH(QString, slowHost);
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(QString, action);
+        QFETCH(QString, ends);
+        // Points south of 30 N have no point forecast; their lookup finds a
+        // coastal zone (PZZ545) in the third layer it asks.
+        QJsonArray routes = demoRoutes();
+        routes.prepend(QJsonObject{{"host", "gis.weather.gov"},
+                                   {"pathPattern", ".*/MapServer/8/query"},
+                                   {"file", "arcgis/layer8_PZZ545.json"}});
+        routes.prepend(QJsonObject{{"host", "forecast.weather.gov"},
+                                   {"path", "/MapClick.php"},
+                                   {"queryPattern", "lat=2.*"},
+                                   {"body", R"({"message":"There was an error with your request"})"}});
+        QVERIFY(m_server.setRoutes(routes));
+        Screen s(m_server);
+        s.tap(37.99, -75.01); // the saved point, zone ANZ650
+        while (s.p->alerts().showing()) s.p->alerts().respond(0);
+
+        QJsonArray slow;
+        for (const QJsonValue& v : routes) {
+            QJsonObject r = v.toObject();
+            if (r.value("host").toString() == slowHost) r.insert("latencyMs", 600);
+            slow.append(r);
+        }
+        QVERIFY(m_server.setRoutes(slow));
+        s.vc->map().handleMapTapAt(tw::GeoPoint{latitude, longitude});
+        QTest::qWait(300); // the tap's forecast is in; the slow answers are not
+        if (action == QLatin1String("zone"))
+            s.vc->zoneAction();
+        else if (action == QLatin1String("refresh"))
+            s.vc->refreshButton();
+        else
+            s.vc->map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
+        s.settle();
+        QTest::qWait(2500); // every late answer of the older load would be in
+        s.settle();
+
+        auto* periods = s.vc->pages()->viewControllerAtIndex(0)->weather();
+        int tidePins = 0;
+        for (const tw::CustomAnnotation& pin : s.vc->map().mapView()->annotations())
+            tidePins += pin.type == QLatin1String("Tide");
+        QCOMPARE(s.vc->state(), ends);
+        if (ends == QLatin1String("zone")) {
+            QCOMPARE(s.vc->title(), QStringLiteral("Zone: ANZ650"));
+            QCOMPARE(s.vc->titleColor(), QStringLiteral("purple"));
+            QCOMPARE(s.vc->screenTitle(), QStringLiteral("Zone Forecast"));
+            QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Point"));
+            QVERIFY(periods->rowText(1).startsWith("Today ...NW winds"));
+            // The dropped tap left no tides and no tide pin.
+            QCOMPARE(tidePins, 0);
+            QVERIFY(!s.vc->buoy()->tideDictionary || s.vc->buoy()->tideDictionary->isEmpty());
+        } else {
+            QCOMPARE(s.vc->title(), QStringLiteral("17NM E Chincoteague VA"));
+            QCOMPARE(s.vc->titleColor(), QStringLiteral("darkGray"));
+            QCOMPARE(s.vc->screenTitle(), QStringLiteral("Point Forecast"));
+            QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Zone"));
+            QVERIFY(periods->rowText(0).startsWith("Today - "));
+            QCOMPARE(tidePins, 1);
+            QCOMPARE(s.vc->buoy()->tideDictionary.value_or(QJsonObject()).value("predictions").toArray().size(), 192);
+        }
+        // The older load raised nothing once replaced: the only alerts since
+        // the first tap are the hazard alerts of what shows now.
+        for (const QString& title : titles(s.p->alerts()).mid(2)) QCOMPARE(title, QStringLiteral("NWS ALERT"));
     }
 
     void offshoreHandOver()

@@ -79,6 +79,10 @@ private slots:
         QCOMPARE(s["screenTitle"].toString(), QStringLiteral("Zone Forecast"));
         QCOMPARE(s["leftButton"]["title"].toString(), QStringLiteral("Point"));
         QCOMPARE(s["pages"]["current"].toInt(), 2);
+        // The zone's rows have no icons: not the point's, which were shown first.
+        const QJsonArray zoneRows = s["pages"]["periods"].toArray();
+        QCOMPARE(zoneRows.size(), 8);
+        for (const QJsonValue& row : zoneRows) QVERIFY2(row["icon"].isNull(), qPrintable(row["icon"].toString()));
         bool zoneAsked = false;
         for (const QJsonValue& u : s["requests"].toArray())
             zoneAsked = zoneAsked || u.toString().contains("zoneid=ANZ650");

@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(s.stationIdString, "Zone: " + (stored.isEmpty() ? recordZone : stored));
     }
 
-    void zoneAfterPointKeepsIconsAndHazards()
+    void zoneAfterPointHasNoIconsAndKeepsTheHazards()
     {
         TestPlatform p;
         AWCStation s(*p);
@@ -153,7 +153,7 @@ private slots:
         bool done = false;
         s.collectWeather([&](bool ok) { done = ok; });
         QTRY_VERIFY(done);
-        const QStringList icons = s.iconLinks;
+        QCOMPARE(s.iconLinks.size(), 9);
         done = false;
         bool ok = false;
         s.collectZoneWeather([&](bool r) {
@@ -171,7 +171,8 @@ private slots:
         QCOMPARE(
             s.weatherText.at(1),
             QStringLiteral("Today ...NW winds 10 to 20 kt. Wind waves 2 to 4 ft. NW swell 5 to 7 ft at 8 seconds."));
-        QCOMPARE(s.iconLinks, icons);
+        // The zone has no icons of its own, and never shows the point's.
+        QVERIFY(s.iconLinks.isEmpty());
         QCOMPARE(s.hazArray, QStringList{"Small Craft Advisory"});
     }
 

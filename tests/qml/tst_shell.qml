@@ -133,10 +133,11 @@ TestCase {
         // answers here), the lookup failed, and the screen says so.
         tryCompare(Forecast, "title", "N/A", 10000)
         tryCompare(App.alerts, "title", "NOAA Server Connection Issue", 5000)
-        // One alert, and the panel says in plain words what happened.
+        // One alert says what happened; the update line keeps its "--",
+        // and with nothing kept there is no offline bar.
         compare(App.alerts.depth, 1)
-        compare(find(shell.contentItem, "pointUpdated").text,
-                "No connection \u2014 showing nothing new. Check your connection and try again.")
+        compare(find(shell.contentItem, "pointUpdated").text, "--")
+        verify(!find(shell.contentItem, "offlineBar").visible)
         clearAlerts()
         // A drag pans and is no tap.
         mouseDrag(map, 150, 300, 60, 40)

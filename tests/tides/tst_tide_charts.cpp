@@ -59,10 +59,12 @@ QStringList visibleLabels(const Chart& c)
 
 // A station page 1 over a tide record, as the station row builds it.
 struct TidePage {
-    explicit TidePage(const QJsonObject& document, const QString& now = QStringLiteral("2024-05-17T14:20:00"))
+    explicit TidePage(const QJsonObject& document, const QString& now = QStringLiteral("2024-05-17T14:20:00"),
+                      const QString& station = {})
         : p({}, now), icons(*p), buoy(*p)
     {
         buoy.tideDictionary = document;
+        buoy.tideStation = station;
         page = std::make_unique<APPChildViewController>(*p, icons, nullptr, &buoy, 1);
         page->viewDidLoad();
     }
@@ -98,7 +100,7 @@ private slots:
         QFETCH(double, location);
         QFETCH(double, length);
         const QList<TidePrediction> day = dayFromTo(lo, hi);
-        compareRange(stationTideChart(day, "00").y, location, length);
+        compareRange(stationTideChart(day, "2024-05-17 00").y, location, length);
         compareRange(dayTideChart(day, 1).y, location, length);
         // Day 3 of a week reads its own 24 hours only.
         QList<TidePrediction> week = dayFromTo(-3, 9, 48);
@@ -140,6 +142,53 @@ private slots:
         QCOMPARE(c.yAxis.title, QStringLiteral("MLLW Tide (ft)"));
         QCOMPARE(c.areaFill, (ChartColor{135, 206, 250, 0.5}));
         QVERIFY(c.title.isEmpty());
+    }
+
+    // The predictions' times are the station's local time, so the hour
+    // marked is the station's, whatever the zone of this process.
+    void theMarkedHourIsTheStations_data()
+    {
+        QTest::addColumn<QByteArray>("processZone");
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QString>("hour");
+        QTest::addColumn<QList<int>>("marked");
+        QTest::newRow("process in New York, station in Santa Monica (3 h behind)")
+            << QByteArray("America/New_York") << "9410840"
+            << "2024-05-17T18:20:00Z"
+            << "11" << QList<int>{11};
+        QTest::newRow("process in Los Angeles, station at the Battery (3 h ahead)")
+            << QByteArray("America/Los_Angeles") << "8518750"
+            << "2024-05-17T15:20:00Z"
+            << "11" << QList<int>{11};
+        QTest::newRow("process in UTC, station in Honolulu (no daylight time)") << QByteArray("UTC") << "1612340"
+                                                                                << "2024-05-17T22:20:00Z"
+                                                                                << "12" << QList<int>{12};
+        // 01:20 in New York is 22:20 of the day before at the station: its
+        // current hour is not on today's chart, and no other day's is marked.
+        QTest::newRow("the station's hour on the day before the chart") << QByteArray("America/New_York") << "9410840"
+                                                                        << "2024-05-17T05:20:00Z"
+                                                                        << "22" << QList<int>{};
+        QTest::newRow("a station the harmonics file lacks: the device's clock")
+            << QByteArray("America/New_York") << "1732417"
+            << "2024-05-17T18:20:00Z"
+            << "14" << QList<int>{14};
+    }
+    void theMarkedHourIsTheStations()
+    {
+        QFETCH(QByteArray, processZone);
+        QFETCH(QString, station);
+        QFETCH(QString, now);
+        QFETCH(QString, hour);
+        QFETCH(QList<int>, marked);
+        struct Zone {
+            explicit Zone(const QByteArray& z) { qputenv("TZ", z); }
+            ~Zone() { qputenv("TZ", "UTC"); }
+        } zone(processZone);
+        // Eight days of the station's local time from 2024-05-17 00:00.
+        TidePage t(documentOf(dayFromTo(0.3, 4.1, 192)), now, station);
+        QCOMPARE(t.page->hourNumberString(), hour);
+        QCOMPARE(t.page->tideChart()->chart().markerRecords, marked);
     }
 
     void touchingShowsTheHeightAsReceived()
@@ -238,7 +287,7 @@ private slots:
         const Chart none = dayTideChart({}, 7);
         QVERIFY(none.points.isEmpty());
         QCOMPARE(none.emptyText, QStringLiteral("No predictions for this day"));
-        const Chart today = stationTideChart({}, "14");
+        const Chart today = stationTideChart({}, "2024-05-17 14");
         QVERIFY(today.markerRecords.isEmpty());
     }
 };
