@@ -305,6 +305,18 @@ class Handler(BaseHTTPRequestHandler):
         return status, len(body)
 
 
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A client that goes away mid-connection (the application quits, a
+        # test aborts a transfer) is what this server is for, not a fault:
+        # no traceback for it. Anything else is still printed.
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, ConnectionAbortedError, BrokenPipeError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--root", required=True)
@@ -316,8 +328,7 @@ def main():
     if args.routes:
         with open(args.routes, encoding="utf-8") as f:
             routes = json.load(f)
-    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", args.port), Handler)
     server.state = State(args.root, routes)
     print(f"PORT {server.server_address[1]}", flush=True)
     try:

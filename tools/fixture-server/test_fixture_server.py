@@ -4,6 +4,7 @@ import gzip
 import json
 import os
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -32,7 +33,7 @@ def main():
         with open(os.path.join(root, "example.gov", "data", "a.txt"), "wb") as f:
             f.write(body)
         proc = subprocess.Popen([sys.executable, os.path.join(HERE, "fixture_server.py"), "--root", root],
-                                stdout=subprocess.PIPE, text=True)
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
             port = int(proc.stdout.readline().split()[1])
             base = f"http://127.0.0.1:{port}"
@@ -159,9 +160,29 @@ def main():
             check("304 logged", entry["bytesSent"] == 0 and entry["ifNoneMatch"] and 0 < entry["headerBytes"] < 400)
             post("/__control/clear-log", {})
             check("log cleared", json.loads(get("/__control/log")[2]) == [])
+
+            # Clients that reset their connections, as a quitting application
+            # does with its kept-alive ones: while the server waits for the
+            # next request, and in the middle of one.
+            def reset_after(data, read_answer):
+                s = socket.create_connection(("127.0.0.1", port), timeout=5)
+                s.sendall(data)
+                if read_answer:
+                    s.recv(65536)
+                s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                s.close()
+            for _ in range(3):
+                reset_after(b"GET /example.gov/data/a.txt HTTP/1.1\r\nHost: x\r\n\r\n", True)
+                reset_after(b"GET /example.gov/data/a.txt HTTP/1.1\r\nHo", False)
+            time.sleep(0.5)
+            check("still answers after resets", get("/example.gov/data/a.txt")[0] == 200)
         finally:
             proc.terminate()
             proc.wait(5)
+        errors = proc.stderr.read()
+        check("quiet about clients that reset", "Traceback" not in errors and "ConnectionResetError" not in errors)
+        if errors:
+            print(errors, file=sys.stderr)
     print(f"{passed} passed, {len(failures)} failed")
     return 1 if failures else 0
 
