@@ -65,7 +65,8 @@ void SimpleSettings::rateOnAppStore()
 
 QString SimpleSettings::shareText() const
 {
-    return QStringLiteral("The best Tidewren app for iOS.\n\n") + m_platform.settings().storePageUrl;
+    // The design's sentence names a phone platform; this is not it.
+    return QString::fromUtf8(kShareSentence) + QStringLiteral("\n\n") + m_platform.settings().storePageUrl;
 }
 
 void SimpleSettings::sendMessage()

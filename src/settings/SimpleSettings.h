@@ -41,6 +41,7 @@ public:
     [[nodiscard]] QStringList storeLinks() const;
     // "The best ... app" and the store page, as shared.
     [[nodiscard]] QString shareText() const;
+    static constexpr char kShareSentence[] = "The best Tidewren app.";
 
     void tcvcDidAgree() override;
 

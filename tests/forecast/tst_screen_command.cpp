@@ -201,7 +201,7 @@ private slots:
             r.value()["mail"].toObject(),
             (QJsonObject{{"to", "support@tidewren.app"}, {"subject", "Tidewren question"}, {"body", "Hello,\n\n"}}));
         r = runCli(dir.path(), {"screen", "settings", "share"}, m_env);
-        QVERIFY(r.value()["clipboard"].toString().startsWith("The best Tidewren app for iOS.\n\n"));
+        QVERIFY(r.value()["clipboard"].toString().startsWith("The best Tidewren app.\n\n"));
         QVERIFY(r.value()["defaults"]["aagreeKZD2"].isNull());
         r = runCli(dir.path(), {"screen", "settings", "terms-agree"}, m_env);
         QCOMPARE(r.value()["defaults"]["aagreeKZD2"].toBool(), true);

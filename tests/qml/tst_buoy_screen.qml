@@ -87,7 +87,7 @@ TestCase {
             row.clicked()
             const panel = find(shell.contentItem, "sharePanel") || find(Overlay.overlay, "sharePanel")
             tryCompare(panel, "opened", true)
-            verify(find(panel.contentItem, "shareText").text.indexOf("The best Tidewren app for iOS.") === 0)
+            verify(find(panel.contentItem, "shareText").text.indexOf("The best Tidewren app.\n\n") === 0)
             panel.close()
             tryCompare(panel, "visible", false)
             find(screen, "settingsClose").clicked()

@@ -90,7 +90,7 @@ private slots:
         QSignalSpy shared(&s, &SimpleSettings::shared);
         s.select(0, 1);
         const QString text = t.openers().shared().value(0);
-        QVERIFY(text.startsWith("The best Tidewren app for iOS.\n\n"));
+        QVERIFY(text.startsWith("The best Tidewren app.\n\n"));
         QVERIFY(text.endsWith(t.p->settings().storePageUrl));
         QCOMPARE(shared.size(), 1);
     }
@@ -141,9 +141,9 @@ private slots:
         SimpleSettings s(*t.p);
         s.select(2, 0);
         QCOMPARE(t.p->alerts().depth(), 1); // the wait notice is gone
-        QCOMPARE(t.p->alerts().title(), QStringLiteral("No Apple Mail Account Detected"));
+        QCOMPARE(t.p->alerts().title(), QStringLiteral("No mail program found"));
         QCOMPARE(t.p->alerts().message(),
-                 QStringLiteral("\nSorry, but we did not detect the Apple Mail app on your device.\n\nFeel free to "
+                 QStringLiteral("\nSorry, but we did not find a mail program on this computer.\n\nFeel free to "
                                 "email me at ") +
                      t.p->settings().supportAddress + QStringLiteral(".\n\nThank you."));
         QCOMPARE(t.p->alerts().buttons(), QStringList{"OK"});
