@@ -183,6 +183,24 @@ def main():
         check("quiet about clients that reset", "Traceback" not in errors and "ConnectionResetError" not in errors)
         if errors:
             print(errors, file=sys.stderr)
+
+        # Several route files: an earlier file's routes come first.
+        front, back = os.path.join(root, "front.json"), os.path.join(root, "back.json")
+        with open(front, "w") as f:
+            json.dump([{"host": "example.gov", "path": "/a", "body": "front"}], f)
+        with open(back, "w") as f:
+            json.dump([{"host": "example.gov", "path": "/a", "body": "back"},
+                       {"host": "example.gov", "path": "/b", "body": "back only"}], f)
+        proc = subprocess.Popen([sys.executable, os.path.join(HERE, "fixture_server.py"), "--root", root,
+                                 "--routes", front, "--routes", back], stdout=subprocess.PIPE, text=True)
+        try:
+            port = int(proc.stdout.readline().split()[1])
+            base = f"http://127.0.0.1:{port}"
+            check("the first file's route wins", get("/example.gov/a")[2] == b"front")
+            check("the second file's routes follow", get("/example.gov/b")[2] == b"back only")
+        finally:
+            proc.terminate()
+            proc.wait(5)
     print(f"{passed} passed, {len(failures)} failed")
     return 1 if failures else 0
 
