@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that every age the demo's screens show reads sensibly.
+"""Checks that what the demo's screens show reads sensibly: every age, and
+the lightstation reports.
 
     check_demo.py [PATH/TO/tidewren-cli]      (default: build/tidewren-cli)
 
@@ -11,8 +12,10 @@ newest buoy report within two hours (not marked amber or red), the current
 wave-model run within twelve hours, the stale run of 45005 (the demo's
 station without a current forecast) more than two days old, the offshore
 text issued within twelve hours, the tides fetched just now. An empty age is
-a failure: the screen would show none. Prints one line per check and exits 1
-when one fails."""
+a failure: the screen would show none. The lightstation page must give each
+station its own name (none mangled by the compass-word abbreviations, which
+turn "Northeast" into "N.east") and a report of one line of weather. Prints
+one line per check and exits 1 when one fails."""
 import json
 import os
 import re
@@ -82,6 +85,17 @@ def main():
             offshore = run("offshore", "gmz011")
             check("offshore text issued", offshore.get("age"), 1, 12 * 60)
 
+            light = run("lightstations")
+            titles = light.get("lightHouseTitleArray") or []
+            reports = light.get("lightHouseDataArray") or []
+            for title, lines in zip(titles, reports):
+                report = lines[0] if lines else ""
+                fine = "." not in title and re.fullmatch(r"[A-Z][a-z]+( [a-z]+)* \d+ .+", report) is not None
+                print("%-4s %-34s %s" % ("ok" if fine else "FAIL", "lightstation " + title, report))
+                if not fine:
+                    failures.append("lightstation " + title)
+            if not titles or len(titles) != len(reports):
+                failures.append("lightstation page: %d titles, %d reports" % (len(titles), len(reports)))
     finally:
         server.terminate()
         server.wait(5)

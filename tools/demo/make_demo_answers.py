@@ -18,6 +18,7 @@ untouched:
 - the week of tide predictions, drawn again from the clock's day
   (make_week_tides.py).
 
+The lightstation page (lightstations.html) is hand-made and kept as it is.
 Run it again after changing the clock. Hand-made, for the demo only."""
 import datetime
 import json
