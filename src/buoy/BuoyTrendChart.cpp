@@ -52,6 +52,8 @@ Chart buoyTrendChart(const QVariantList& history, std::optional<float> swellMax,
 
     c.xAxis.title = QStringLiteral("Time");
     c.xAxis.majorTickLength = -10;
+    // Where a narrow view has no room for every time, the newest keeps its label.
+    c.xAxis.keepLastLabel = true;
     const QTimeZone zone = QTimeZone(offsetSeconds);
     for (qsizetype i = 0; i < history.size(); ++i) {
         const QDateTime date = history[i].toMap().value(QStringLiteral("date")).toDateTime();

@@ -1,5 +1,6 @@
 #include "Chart.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tw {
@@ -19,7 +20,32 @@ bool usable(const ChartRange& r)
 {
     return std::isfinite(r.location) && std::isfinite(r.length) && r.length > 0;
 }
+// Every k-th of the labels (ordered along the axis), counted from the first
+// or from the last, for the smallest k whose labels keep kLabelGap between
+// them; `room` tells the distance between two boxes along the axis.
+QList<PlacedLabel> thinned(const QList<PlacedLabel>& all, bool fromLast,
+                           const std::function<double(const QRectF&, const QRectF&)>& room)
+{
+    const qsizetype n = all.size();
+    for (qsizetype k = 1; k <= n; ++k) {
+        QList<PlacedLabel> kept;
+        for (qsizetype i = 0; i < n; ++i)
+            if ((fromLast ? n - 1 - i : i) % k == 0) kept.append(all[i]);
+        bool fits = true;
+        for (qsizetype i = 0; fits && i + 1 < kept.size(); ++i)
+            fits = room(kept[i].box, kept[i + 1].box) >= chartstyle::kLabelGap;
+        if (fits) return kept;
+    }
+    return {};
+}
+
 } // namespace
+
+bool nearlyContains(const ChartRange& r, double v)
+{
+    const double eps = std::max(1e-9, std::abs(r.length) * 1e-9);
+    return v >= r.location - eps && v <= r.end() + eps;
+}
 
 ChartGeometry::ChartGeometry(const Chart& chart, QSizeF size) : m_chart(chart)
 {
@@ -67,6 +93,41 @@ std::optional<int> ChartGeometry::recordAt(QPointF pos) const
         }
     }
     return best;
+}
+
+QList<PlacedLabel> ChartGeometry::xLabels(const TextMeasure& measure) const
+{
+    const ChartAxis& axis = m_chart.xAxis;
+    // Labels sit their offset beyond the ends of ticks drawn outwards.
+    const double top = m_plot.bottom() + axis.labelOffset + std::max(0.0, -axis.majorTickLength);
+    QList<PlacedLabel> all;
+    for (const AxisLabel& l : axis.labels) {
+        if (l.text.isEmpty() || !std::isfinite(l.location) || !nearlyContains(m_chart.x, l.location)) continue;
+        const QSizeF size = measure(l.text);
+        all.append({l.text, QRectF(xToView(l.location) - size.width() / 2, top, size.width(), size.height())});
+    }
+    std::stable_sort(all.begin(), all.end(), [](const PlacedLabel& a, const PlacedLabel& b) {
+        return a.box.center().x() < b.box.center().x();
+    });
+    return thinned(all, axis.keepLastLabel, [](const QRectF& a, const QRectF& b) { return b.left() - a.right(); });
+}
+
+QList<PlacedLabel> ChartGeometry::yLabels(const TextMeasure& measure) const
+{
+    const ChartAxis& axis = m_chart.yAxis;
+    const double right = m_plot.left() - axis.labelOffset - std::max(0.0, -axis.majorTickLength);
+    QList<PlacedLabel> all;
+    for (const AxisLabel& l : axis.labels) {
+        if (l.text.isEmpty() || !std::isfinite(l.location) || !nearlyContains(m_chart.y, l.location)) continue;
+        const QSizeF size = measure(l.text);
+        all.append({l.text, QRectF(right - size.width(), yToView(l.location) - size.height() / 2, size.width(),
+                                   size.height())});
+    }
+    // From the bottom of the view up, as the values rise.
+    std::stable_sort(all.begin(), all.end(), [](const PlacedLabel& a, const PlacedLabel& b) {
+        return a.box.center().y() > b.box.center().y();
+    });
+    return thinned(all, axis.keepLastLabel, [](const QRectF& a, const QRectF& b) { return a.top() - b.bottom(); });
 }
 
 QList<double> automaticTicks(const ChartRange& range, double minStep)

@@ -5,14 +5,17 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace tw {
 
 // What one chart shows, computed apart from the drawing: every chart of the
 // application is one x/y graph with one scatter plot filled down to 0, drawn
-// the same way (ChartPainter) from this description. Lengths are in points
-// (the window's logical pixels), font sizes in typographic points.
+// the same way (ChartPainter) from this description. Lengths and text sizes
+// are in points as the design counts them: the window's logical pixels, as
+// everywhere else in the window (never typographic points, which a desktop
+// draws a third larger).
 namespace chartstyle {
 // Inner margins between the plot-area frame and the plot area.
 inline constexpr double kMarginBottom = 30;
@@ -34,6 +37,9 @@ inline constexpr double kLineWidth = 1;
 // A touch within this distance of a symbol's edge touches it.
 inline constexpr double kHitMargin = 20;
 inline constexpr double kTouchedTitlePoints = 14;
+// The least room between two tick labels of an axis; a label that would
+// come closer is left out (its tick stays).
+inline constexpr double kLabelGap = 4;
 // Helvetica's metric-compatible free face on Debian (fonts-liberation2).
 inline constexpr char kFontFamily[] = "Liberation Sans";
 } // namespace chartstyle
@@ -61,6 +67,8 @@ struct ChartAxis {
     // Negative lengths point away from the plot (ticks on the negative side).
     double majorTickLength = -10;
     double minorTickLength = -5;
+    // When labels must be left out, the last one stays (else the first).
+    bool keepLastLabel = false;
 };
 
 // A colour as red, green, blue (0-255) and alpha (0-1).
@@ -98,6 +106,18 @@ struct Chart {
     QString emptyText;
 };
 
+// A tick label where it is drawn: its text and its box in the view.
+struct PlacedLabel {
+    QString text;
+    QRectF box;
+};
+
+// The size of a text in the tick labels' face.
+using TextMeasure = std::function<QSizeF(const QString&)>;
+
+// Whether v lies in the range, give or take rounding.
+[[nodiscard]] bool nearlyContains(const ChartRange& r, double v);
+
 // Where things go inside a chart of a given size.
 struct ChartGeometry {
     explicit ChartGeometry(const Chart& chart, QSizeF size);
@@ -109,6 +129,14 @@ struct ChartGeometry {
     // The record whose symbol is nearest to `pos` within the hit margin,
     // among those inside the x range.
     [[nodiscard]] std::optional<int> recordAt(QPointF pos) const;
+
+    // The tick labels drawn: the non-empty labels inside the range, below
+    // the plot (x) or left of it (y). Where two would come closer than
+    // kLabelGap, only every k-th label is drawn, with the smallest k that
+    // leaves room between all of them, so that the labels stay evenly
+    // spaced; the ticks of the others stay.
+    [[nodiscard]] QList<PlacedLabel> xLabels(const TextMeasure& measure) const;
+    [[nodiscard]] QList<PlacedLabel> yLabels(const TextMeasure& measure) const;
 
 private:
     const Chart& m_chart;

@@ -17,14 +17,6 @@ QColor qcolor(const ChartColor& c)
     return q;
 }
 
-QFont chartFont(double points, bool bold = false)
-{
-    QFont f(QString::fromLatin1(chartstyle::kFontFamily));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    return f;
-}
-
 // Minor ticks between neighbouring major ones.
 QList<double> minorTicks(const ChartAxis& axis)
 {
@@ -37,12 +29,6 @@ QList<double> minorTicks(const ChartAxis& axis)
         for (int k = 1; k <= axis.minorTicksPerInterval; ++k) out.append(major[i] + k * step);
     }
     return out;
-}
-
-bool inRange(const ChartRange& r, double v)
-{
-    const double eps = std::max(1e-9, std::abs(r.length) * 1e-9);
-    return v >= r.location - eps && v <= r.end() + eps;
 }
 
 void drawSymbol(QPainter& p, QPointF at, const ChartSymbol& s)
@@ -64,6 +50,22 @@ void drawSymbol(QPainter& p, QPointF at, const ChartSymbol& s)
 }
 
 } // namespace
+
+QFont chartFont(double size, bool bold)
+{
+    QFont f(QString::fromLatin1(chartstyle::kFontFamily));
+    // In pixels like every text of the window; a point size would be scaled
+    // by the screen's resolution.
+    f.setPixelSize(std::max(1, int(std::lround(std::isfinite(size) ? std::min(size, 1000.0) : 1.0))));
+    f.setBold(bold);
+    return f;
+}
+
+TextMeasure tickLabelMeasure()
+{
+    const QFontMetricsF metrics(chartFont(chartstyle::kTickLabelPoints));
+    return [metrics](const QString& text) { return QSizeF(metrics.horizontalAdvance(text), metrics.height()); };
+}
 
 void paintChart(QPainter& p, const Chart& chart, QSizeF size)
 {
@@ -115,37 +117,28 @@ void paintChart(QPainter& p, const Chart& chart, QSizeF size)
         p.drawLine(QPointF(axisX, y), QPointF(axisX + length, y));
     };
     for (double t : chart.xAxis.majorTicks)
-        if (inRange(chart.x, t)) xTick(t, chart.xAxis.majorTickLength);
+        if (nearlyContains(chart.x, t)) xTick(t, chart.xAxis.majorTickLength);
     for (double t : minorTicks(chart.xAxis))
-        if (inRange(chart.x, t)) xTick(t, chart.xAxis.minorTickLength);
+        if (nearlyContains(chart.x, t)) xTick(t, chart.xAxis.minorTickLength);
     for (double t : chart.yAxis.majorTicks)
-        if (inRange(chart.y, t)) yTick(t, chart.yAxis.majorTickLength);
+        if (nearlyContains(chart.y, t)) yTick(t, chart.yAxis.majorTickLength);
     for (double t : minorTicks(chart.yAxis))
-        if (inRange(chart.y, t)) yTick(t, chart.yAxis.minorTickLength);
+        if (nearlyContains(chart.y, t)) yTick(t, chart.yAxis.minorTickLength);
 
     // Tick labels, then the axis titles beyond them (never over them).
-    const QFont labelFont = chartFont(kTickLabelPoints);
-    const QFontMetricsF labelMetrics(labelFont);
-    p.setFont(labelFont);
-    // Labels sit their offset beyond the ends of ticks drawn outwards.
+    p.setFont(chartFont(kTickLabelPoints));
+    const TextMeasure measure = tickLabelMeasure();
     const double xLabelOffset = chart.xAxis.labelOffset + std::max(0.0, -chart.xAxis.majorTickLength);
     const double yLabelOffset = chart.yAxis.labelOffset + std::max(0.0, -chart.yAxis.majorTickLength);
     double labelHeight = 0;
-    for (const AxisLabel& l : chart.xAxis.labels) {
-        if (l.text.isEmpty() || !inRange(chart.x, l.location)) continue;
-        const double w = labelMetrics.horizontalAdvance(l.text);
-        const QRectF box(geo.xToView(l.location) - w / 2, plot.bottom() + xLabelOffset, w, labelMetrics.height());
-        p.drawText(box, Qt::AlignCenter, l.text);
-        labelHeight = labelMetrics.height();
+    for (const PlacedLabel& l : geo.xLabels(measure)) {
+        p.drawText(l.box, Qt::AlignCenter, l.text);
+        labelHeight = l.box.height();
     }
     double labelWidth = 0;
-    for (const AxisLabel& l : chart.yAxis.labels) {
-        if (l.text.isEmpty() || !inRange(chart.y, l.location)) continue;
-        const double w = labelMetrics.horizontalAdvance(l.text);
-        const QRectF box(plot.left() - yLabelOffset - w, geo.yToView(l.location) - labelMetrics.height() / 2, w,
-                         labelMetrics.height());
-        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, l.text);
-        labelWidth = std::max(labelWidth, w);
+    for (const PlacedLabel& l : geo.yLabels(measure)) {
+        p.drawText(l.box, Qt::AlignRight | Qt::AlignVCenter, l.text);
+        labelWidth = std::max(labelWidth, l.box.width());
     }
     const QFont titleFont = chartFont(kAxisTitlePoints);
     const QFontMetricsF titleMetrics(titleFont);
@@ -169,7 +162,7 @@ void paintChart(QPainter& p, const Chart& chart, QSizeF size)
     bool anyShown = false;
     for (qsizetype i = 0; i < chart.points.size(); ++i) {
         const QPointF v = chart.points[i];
-        if (!inRange(chart.x, v.x()) || !std::isfinite(v.y())) continue;
+        if (!nearlyContains(chart.x, v.x()) || !std::isfinite(v.y())) continue;
         drawSymbol(p, geo.toView(v), chart.markerRecords.contains(int(i)) ? chart.marker : chart.symbol);
         anyShown = true;
     }

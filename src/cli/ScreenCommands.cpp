@@ -224,7 +224,9 @@ void settingsScreenCommand(CliContext& ctx, const QStringList& args)
                                         "privacy, store N"));
     int store = 0;
     if (action == QLatin1String("store")) {
-        const auto n = ctx.number(QStringLiteral("store row"), args.value(2), 0, 10);
+        const qsizetype products = ctx.platform.settings().otherProducts.size();
+        if (products == 0) return ctx.usage(QStringLiteral("the settings name no other products (otherProducts)"));
+        const auto n = ctx.number(QStringLiteral("store row"), args.value(2), 0, double(products - 1));
         if (!n) return;
         store = int(*n);
     }

@@ -8,15 +8,15 @@
 
 namespace tw {
 
-bool DesktopOpeners::openInBrowser(const QUrl& url)
+bool DesktopOpeners::launch(const QUrl& url)
 {
-    if (!isSafeLink(url)) return false;
+    // False when the desktop has no program for web links.
     return QDesktopServices::openUrl(url);
 }
 
-bool DesktopOpeners::openInStore(const QUrl& url)
+void DesktopOpeners::copyToClipboard(const QString& text)
 {
-    return openInBrowser(url);
+    if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
 }
 
 bool DesktopOpeners::canSendMail() const
@@ -43,7 +43,7 @@ void DesktopOpeners::composeMail(const MailDraft& draft)
 
 void DesktopOpeners::share(const QString& text)
 {
-    if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    copyToClipboard(text);
 }
 
 } // namespace tw

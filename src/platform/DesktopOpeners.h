@@ -11,13 +11,15 @@ class DesktopOpeners final : public Openers {
 public:
     using Openers::Openers;
 
-    bool openInBrowser(const QUrl& url) override;
-    bool openInStore(const QUrl& url) override;
     // When the desktop has a default handler of mailto: links.
     bool canSendMail() const override;
     void composeMail(const MailDraft& draft) override;
     bool requestReview() override { return false; }
     void share(const QString& text) override;
+
+protected:
+    bool launch(const QUrl& url) override;
+    void copyToClipboard(const QString& text) override;
 };
 
 } // namespace tw

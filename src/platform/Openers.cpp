@@ -20,17 +20,28 @@ QUrl Openers::mailtoUrl(const MailDraft& draft)
     return QUrl::fromEncoded("mailto:" + to + "?subject=" + subject + "&body=" + body, QUrl::StrictMode);
 }
 
-bool RecordingOpeners::openInBrowser(const QUrl& url)
+bool Openers::openInBrowser(const QUrl& url)
 {
     if (!isSafeLink(url)) return false;
+    if (launch(url)) return true;
+    copyToClipboard(QString::fromUtf8(url.toEncoded()));
+    emit couldNotOpen(url);
+    return false;
+}
+
+QString Openers::noBrowserMessage(const QUrl& url)
+{
+    return QStringLiteral(
+               "\nThis computer has no web browser to open the link, so it was copied to the clipboard:\n\n") +
+           QString::fromUtf8(url.toEncoded());
+}
+
+bool RecordingOpeners::launch(const QUrl& url)
+{
+    if (!m_canOpenLinks) return false;
     m_opened.append(url);
     emit didOpen(url);
     return true;
-}
-
-bool RecordingOpeners::openInStore(const QUrl& url)
-{
-    return openInBrowser(url);
 }
 
 } // namespace tw

@@ -88,6 +88,14 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, Opene
     if (p->m_settings.backend == QLatin1String("parse"))
         p->m_remote = new RemoteBackend(p->m_settings, *p->m_http, p->m_dataDir, p.get());
     p->m_alerts = new AlertQueue(p.get());
+    // A link the system could not open went to the clipboard: say so.
+    QObject::connect(openers, &Openers::couldNotOpen, p->m_alerts, [alerts = p->m_alerts](const QUrl& url) {
+        alerts->show(Alert{QString::fromUtf8(Openers::kNoBrowserTitle),
+                           Openers::noBrowserMessage(url),
+                           {QStringLiteral("OK")},
+                           0,
+                           {}});
+    });
     p->m_scheduler = new Scheduler(p.get());
     p->m_device = new Device(p.get());
     return p;

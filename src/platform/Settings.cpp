@@ -7,22 +7,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcessEnvironment>
+#include <algorithm>
 #include <functional>
 #include <map>
 
 namespace tw {
 
-QStringList Settings::defaultStoreLinks()
-{
-    QStringList links;
-    for (int i = 1; i <= 11; ++i) links << QStringLiteral("https://tidewren.app/apps/%1").arg(i);
-    return links;
-}
-
 namespace {
 
 struct Field {
-    const char* type; // "string", "integer", "stringList"
+    const char* type; // "string", "integer", "stringList", "productList"
     std::function<QJsonValue(const Settings&)> get;
     std::function<void(Settings&, const QJsonValue&)> set;
 };
@@ -63,9 +57,20 @@ const std::vector<std::pair<QString, Field>>& fields()
         TW_STRING(privacyPolicyUrl),
         TW_STRING(noaaHomeUrl),
         TW_STRING(supportAddress),
-        {"storeLinks",
-         Field{"stringList", [](const Settings& s) { return QJsonValue(QJsonArray::fromStringList(s.storeLinks)); },
-               [](Settings& s, const QJsonValue& v) { s.storeLinks = v.toVariant().toStringList(); }}},
+        {"otherProducts",
+         Field{
+             "productList",
+             [](const Settings& s) {
+                 QJsonArray all;
+                 for (const OtherProduct& p : s.otherProducts)
+                     all.append(QJsonObject{{"name", p.name}, {"url", p.url}});
+                 return QJsonValue(all);
+             },
+             [](Settings& s, const QJsonValue& v) {
+                 s.otherProducts.clear();
+                 for (const QJsonValue& e : v.toArray())
+                     s.otherProducts.append({e[QLatin1String("name")].toString(), e[QLatin1String("url")].toString()});
+             }}},
         {"staffUsers",
          Field{"stringList", [](const Settings& s) { return QJsonValue(QJsonArray::fromStringList(s.staffUsers)); },
                [](Settings& s, const QJsonValue& v) { s.staffUsers = v.toVariant().toStringList(); }}},
@@ -73,6 +78,37 @@ const std::vector<std::pair<QString, Field>>& fields()
     return all;
 }
 #undef TW_STRING
+
+bool isHttpUrl(const QString& s)
+{
+    const QUrl u(s, QUrl::StrictMode);
+    return u.isValid() && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https")) &&
+           !u.host().isEmpty();
+}
+
+// A list of {"name", "url"} objects: a name to show and a web address.
+std::optional<QString> checkProducts(const QJsonValue& v)
+{
+    if (!v.isArray()) return QStringLiteral("must be a list of {\"name\", \"url\"} objects");
+    const QJsonArray all = v.toArray();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QString at = QStringLiteral("entry %1: ").arg(i + 1);
+        if (!all[i].isObject()) return at + QStringLiteral("must be an object with \"name\" and \"url\"");
+        const QJsonObject o = all[i].toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.key() != QLatin1String("name") && it.key() != QLatin1String("url"))
+                return at + QStringLiteral("unknown field '%1'").arg(it.key());
+        const QString name = o.value(QLatin1String("name")).toString();
+        const bool plain = std::none_of(name.begin(), name.end(), [](QChar c) {
+            return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+        });
+        if (!o.value(QLatin1String("name")).isString() || name.trimmed().isEmpty() || !plain)
+            return at + QStringLiteral("\"name\" must be one line of plain text, not empty");
+        if (!o.value(QLatin1String("url")).isString() || !isHttpUrl(o.value(QLatin1String("url")).toString()))
+            return at + QStringLiteral("\"url\" must be an http or https URL");
+    }
+    return std::nullopt;
+}
 
 std::optional<QString> checkType(const char* type, const QJsonValue& v)
 {
@@ -87,15 +123,10 @@ std::optional<QString> checkType(const char* type, const QJsonValue& v)
         if (!v.isArray()) return QStringLiteral("must be a list of strings");
         for (const QJsonValue& e : v.toArray())
             if (!e.isString()) return QStringLiteral("must be a list of strings");
+    } else if (t == QLatin1String("productList")) {
+        return checkProducts(v);
     }
     return std::nullopt;
-}
-
-bool isHttpUrl(const QString& s)
-{
-    const QUrl u(s, QUrl::StrictMode);
-    return u.isValid() && (u.scheme() == QLatin1String("http") || u.scheme() == QLatin1String("https")) &&
-           !u.host().isEmpty();
 }
 
 } // namespace
@@ -144,7 +175,6 @@ std::optional<QString> Settings::loadText(const QByteArray& text, const QString&
     if (s.tideSource != QLatin1String("auto") && s.tideSource != QLatin1String("service") &&
         s.tideSource != QLatin1String("device"))
         return QStringLiteral("%1: key 'tideSource': \"auto\", \"service\" or \"device\"").arg(file);
-    if (s.storeLinks.size() != 11) return QStringLiteral("%1: key 'storeLinks': must hold exactly 11 links").arg(file);
     if (s.backend == QLatin1String("parse")) {
         if (!isHttpUrl(s.backendServerUrl))
             return QStringLiteral("%1: key 'backendServerUrl': must be an http or https URL").arg(file);

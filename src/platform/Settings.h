@@ -7,6 +7,13 @@
 
 namespace tw {
 
+// A product of the maker, as the settings screen lists it.
+struct OtherProduct {
+    QString name;
+    QString url; // an http or https address
+    bool operator==(const OtherProduct&) const = default;
+};
+
 // Settings of one deployment: where the public services live, the backend
 // identifiers, the links the screens open. Built-in defaults point at the
 // real public services; a JSON file overrides any subset of keys.
@@ -53,11 +60,11 @@ struct Settings {
     QString privacyPolicyUrl = QStringLiteral("https://tidewren.app/privacy");
     QString noaaHomeUrl = QStringLiteral("https://www.noaa.gov/");
     QString supportAddress = QStringLiteral("support@tidewren.app");
-    QStringList storeLinks = defaultStoreLinks();
+    // The maker's other products of the settings screen; none by default,
+    // and then the screen has no such section.
+    QList<OtherProduct> otherProducts;
     QStringList staffUsers = {QStringLiteral("tidewren-staff-1"), QStringLiteral("tidewren-staff-2"),
                               QStringLiteral("tidewren-staff-3")};
-
-    static QStringList defaultStoreLinks();
 
     // The file that was loaded, empty for the built-in defaults.
     QString sourceFile;

@@ -43,9 +43,7 @@ void showEmail(Platform& platform, const QString& type, const QString& barTint, 
     const int wait = showWait(platform);
     if (!platform.openers().canSendMail()) {
         platform.alerts().dismiss(wait);
-        const QString message = QStringLiteral("\nSorry, but we did not detect the Apple Mail app on your device.\n\n"
-                                               "Feel free to email me at ") +
-                                platform.settings().supportAddress + QStringLiteral(".\n\nThank you.");
+        const QString message = QString::fromUtf8(kNoMailMessage).arg(platform.settings().supportAddress);
         platform.alerts().show(Alert{QString::fromUtf8(kNoMailTitle), message, {QStringLiteral("OK")}, 0, {}});
         return;
     }

@@ -28,7 +28,10 @@ void showEmail(Platform& platform, const QString& type, const QString& barTint, 
 
 inline constexpr char kWaitTitle[] = "Please Wait...";
 inline constexpr char kNotAvailable[] = "This information is not available right now. Please try again later.";
-inline constexpr char kNoMailTitle[] = "No Apple Mail Account Detected";
+// Said of this desktop: the design's texts name a phone's mail app.
+inline constexpr char kNoMailTitle[] = "No mail program found";
+inline constexpr char kNoMailMessage[] = "\nSorry, but we did not find a mail program on this computer.\n\n"
+                                         "Feel free to email me at %1.\n\nThank you.";
 inline constexpr char kStationTint[] = "#31a7b1"; // red 49, green 167, blue 177
 
 } // namespace operatortext

@@ -16,9 +16,12 @@ SimpleSettings::SimpleSettings(Platform& platform, QObject* parent)
     m_terms.setShowCancel(true);
 }
 
-QStringList SimpleSettings::storeLinks() const
+QVariantList SimpleSettings::otherProducts() const
 {
-    return m_platform.settings().storeLinks;
+    QVariantList rows;
+    for (const OtherProduct& p : m_platform.settings().otherProducts)
+        rows.append(QVariantMap{{QStringLiteral("name"), p.name}, {QStringLiteral("url"), p.url}});
+    return rows;
 }
 
 void SimpleSettings::select(int section, int row)
@@ -33,8 +36,8 @@ void SimpleSettings::select(int section, int row)
     }
     if (section == 0 && row == 1) {
         sendMessage();
-    } else if (section == 1 && row >= 0 && row < 11) {
-        if (row < s.storeLinks.size()) m_platform.openers().openInStore(QUrl(s.storeLinks.at(row)));
+    } else if (section == 1 && row >= 0 && row < s.otherProducts.size()) {
+        m_platform.openers().openInBrowser(QUrl(s.otherProducts.at(row).url));
     } else if (section == 2 && row == 0) {
         showEmail();
     } else if (section == 3 && row == 0) {
@@ -52,20 +55,22 @@ void SimpleSettings::select(int section, int row)
 void SimpleSettings::rateOnAppStore()
 {
     operatortext::fetch(m_platform, QStringLiteral("appLinkKZD"), this, [this](const QVariantMap& r) {
-        // Only a web link opens; anything else from the backend is refused.
+        // Only a web link opens; anything else from the backend is refused
+        // as what it is. A web link the desktop cannot open says so itself.
         const QUrl link(r.value(QStringLiteral("text")).toString().trimmed());
-        if (!Openers::isSafeLink(link) || !m_platform.openers().openInBrowser(link))
-            m_platform.alerts().show(Alert{QStringLiteral("Error"),
-                                           QString::fromUtf8(operatortext::kNotAvailable),
-                                           {QStringLiteral("OK")},
-                                           0,
-                                           {}});
+        if (!Openers::isSafeLink(link)) {
+            m_platform.alerts().show(
+                Alert{QStringLiteral("Error"), QString::fromUtf8(kNotAWebLink), {QStringLiteral("OK")}, 0, {}});
+            return;
+        }
+        m_platform.openers().openInBrowser(link);
     });
 }
 
 QString SimpleSettings::shareText() const
 {
-    return QStringLiteral("The best Tidewren app for iOS.\n\n") + m_platform.settings().storePageUrl;
+    // The design's sentence names a phone platform; this is not it.
+    return QString::fromUtf8(kShareSentence) + QStringLiteral("\n\n") + m_platform.settings().storePageUrl;
 }
 
 void SimpleSettings::sendMessage()

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
 
 namespace tw {
 
@@ -22,8 +23,9 @@ public:
 class SimpleSettings : public QObject, public TCVCDelegate {
     Q_OBJECT
     Q_PROPERTY(tw::TCVC* terms READ terms CONSTANT)
-    // The rows of section 1: the maker's other products.
-    Q_PROPERTY(QStringList storeLinks READ storeLinks CONSTANT)
+    // The rows of section 1: the maker's other products the operator names
+    // ({"name", "url"} each); none, and the section is not shown.
+    Q_PROPERTY(QVariantList otherProducts READ otherProducts CONSTANT)
 public:
     explicit SimpleSettings(Platform& platform, QObject* parent = nullptr);
 
@@ -38,9 +40,12 @@ public:
     void showEmail();
 
     [[nodiscard]] TCVC* terms() { return &m_terms; }
-    [[nodiscard]] QStringList storeLinks() const;
+    [[nodiscard]] QVariantList otherProducts() const;
     // "The best ... app" and the store page, as shared.
     [[nodiscard]] QString shareText() const;
+    static constexpr char kShareSentence[] = "The best Tidewren app.";
+    // The review link the backend holds is not an http(s) address.
+    static constexpr char kNotAWebLink[] = "The review link is not a web address, so it cannot be opened.";
 
     void tcvcDidAgree() override;
 

@@ -1,12 +1,18 @@
 // The drawing every chart shares: automatic ticks, where a touch lands, and
 // what the painter puts where.
+#include "TestPlatform.h"
+#include "buoy/BuoyTrendChart.h"
 #include "charts/Chart.h"
 #include "charts/ChartModel.h"
 #include "charts/ChartPainter.h"
+#include "tides/TideCharts.h"
+#include "tides/TidePredictions.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QTimeZone>
 #include <QtTest>
+#include <algorithm>
 
 using namespace tw;
 
@@ -46,6 +52,49 @@ QImage rendered(const Chart& c, QSize size)
     QPainter p(&image);
     paintChart(p, c, size);
     return image;
+}
+
+// Twelve reports ten minutes apart from 10:00: every label five characters
+// wide ("10:00" ... "11:50"), the trend's widest.
+QVariantList tenMinuteHistory()
+{
+    QVariantList history;
+    const QDateTime first(QDate(2018, 9, 25), QTime(10, 0), QTimeZone::utc());
+    for (int i = 0; i < 12; ++i)
+        history.append(QVariantMap{{"date", first.addSecs(600 * i)},
+                                   {"sigWvHt", 2.5f + float(i % 4)},
+                                   {"sigWvPer", 7.0f},
+                                   {"sigWvDir", 101.0f}});
+    return history;
+}
+
+// The three charts of the window, as their screens build them.
+QList<QPair<QString, Chart>> windowCharts()
+{
+    const QList<TidePrediction> day =
+        predictionsOf(decodeTidePredictions(readFixture("coops/predictions_h_8679598.json")));
+    const QList<TidePrediction> week =
+        predictionsOf(decodeTidePredictions(readFixture("coops/predictions_h_week_demo.json")));
+    QList<QPair<QString, Chart>> charts;
+    charts.append({"trend", buoyTrendChart(tenMinuteHistory(), 13.56f, 4.0f, 0)});
+    charts.append({"station tides", stationTideChart(day, "14")});
+    for (int n = 1; n <= 7; ++n) charts.append({QStringLiteral("day %1").arg(n), dayTideChart(week, n)});
+    return charts;
+}
+
+// The ink rows of a strip of an image: the first and last row with a pixel
+// darker than light grey.
+QPair<int, int> inkRows(const QImage& image, const QRect& strip)
+{
+    int first = -1, last = -1;
+    for (int y = strip.top(); y <= strip.bottom(); ++y)
+        for (int x = strip.left(); x <= strip.right(); ++x)
+            if (image.pixelColor(x, y).lightness() < 160) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
 }
 
 } // namespace
@@ -161,6 +210,99 @@ private slots:
         // The same offset from an ordinary symbol is outside its 4-point dot.
         const QColor beside = image.pixelColor((geo.toView(c.points[10]) + QPointF(3, 0)).toPoint());
         QVERIFY2(!(beside.blue() > 150 && beside.red() < 120), qPrintable(beside.name()));
+    }
+
+    // No two tick labels of any chart overlap at any width the window takes,
+    // measured in the face the painter draws them in.
+    void labelsNeverOverlap_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("height");
+        for (double w : {320.0, 390.0, 820.0})
+            for (double h : {160.0, 260.0, 420.0}) QTest::addRow("%gx%g", w, h) << w << h;
+        for (double w = 280; w <= 900; w += 9) QTest::addRow("sweep %g", w) << w << 200.0;
+    }
+    void labelsNeverOverlap()
+    {
+        QFETCH(double, width);
+        QFETCH(double, height);
+        const TextMeasure measure = tickLabelMeasure();
+        for (const auto& [name, chart] : windowCharts()) {
+            const ChartGeometry geo(chart, QSizeF(width, height));
+            for (const QList<PlacedLabel>& labels : {geo.xLabels(measure), geo.yLabels(measure)}) {
+                QVERIFY2(!labels.isEmpty(), qPrintable(name));
+                for (qsizetype i = 0; i < labels.size(); ++i) {
+                    QVERIFY2(labels[i].box.left() >= 0 && labels[i].box.right() <= width,
+                             qPrintable(name + ": " + labels[i].text + " leaves the view"));
+                    for (qsizetype j = i + 1; j < labels.size(); ++j)
+                        QVERIFY2(!labels[i].box.adjusted(-1, 0, 1, 0).intersects(labels[j].box),
+                                 qPrintable(QStringLiteral("%1 at %2: '%3' over '%4'")
+                                                .arg(name)
+                                                .arg(width)
+                                                .arg(labels[i].text, labels[j].text)));
+                }
+            }
+        }
+    }
+
+    void labelsAreLeftOutEvenlyAndOnlyWhenNeeded()
+    {
+        const TextMeasure measure = tickLabelMeasure();
+        const Chart trend = buoyTrendChart(tenMinuteHistory(), 13.56f, 4.0f, 0);
+        // A tablet's width has room for all twelve times.
+        QCOMPARE(ChartGeometry(trend, QSizeF(820, 300)).xLabels(measure).size(), 12);
+        // A narrow phone keeps every other one, the newest among them.
+        const QList<PlacedLabel> narrow = ChartGeometry(trend, QSizeF(300, 300)).xLabels(measure);
+        QVERIFY(narrow.size() < 12 && narrow.size() >= 3);
+        QCOMPARE(narrow.last().text, QStringLiteral("11:50"));
+        const double step = narrow[1].box.center().x() - narrow[0].box.center().x();
+        for (qsizetype i = 1; i < narrow.size(); ++i)
+            QVERIFY(std::abs(narrow[i].box.center().x() - narrow[i - 1].box.center().x() - step) < 0.01);
+        // The tide charts' labels fit at 320 as they are.
+        const QList<TidePrediction> day =
+            predictionsOf(decodeTidePredictions(readFixture("coops/predictions_h_8679598.json")));
+        QCOMPARE(ChartGeometry(stationTideChart(day, "14"), QSizeF(320, 200)).xLabels(measure).size(), 5);
+    }
+
+    void aLeftOutLabelKeepsItsTickAndLeavesNoInk()
+    {
+        const Chart trend = buoyTrendChart(tenMinuteHistory(), 13.56f, 4.0f, 0);
+        const QSize size(300, 240);
+        const QImage image = rendered(trend, size);
+        const ChartGeometry geo(trend, size);
+        const QList<PlacedLabel> shown = geo.xLabels(tickLabelMeasure());
+        QCOMPARE(shown.size(), 6); // 11:50, 11:30, ... every other one
+        const QRectF band = shown.first().box;
+        for (int record = 0; record < 12; ++record) {
+            const int x = int(std::floor(geo.xToView(record)));
+            const bool labelled = std::any_of(
+                shown.begin(), shown.end(), [&](const PlacedLabel& l) { return std::abs(l.box.center().x() - x) < 1; });
+            // The tick, below the axis.
+            QVERIFY2(image.pixelColor(x, int(geo.plotArea().bottom()) + 5).lightness() < 160,
+                     qPrintable(QString::number(record)));
+            // Text under it only where its label is drawn (below the tick's end).
+            const auto [top, bottom] = inkRows(image, QRect(x - 1, int(band.top()) + 2, 3, int(band.height()) - 2));
+            QVERIFY2((top >= 0) == labelled, qPrintable(QString::number(record)));
+        }
+    }
+
+    void chartTextIsSizedInTheWindowsPixels()
+    {
+        // A tick label's digits are about 0.72 of the face's pixel size high:
+        // 8-pixel labels have digits 6 pixels high; 8 typographic points at
+        // the screen's 96 dots per inch would be 10.7 pixels, digits 8 high.
+        Chart c = risingChart();
+        c.yAxis = wholeNumberAxis("", c.y);
+        const QSize size(400, 300);
+        const QImage image = rendered(c, size);
+        const ChartGeometry geo(c, size);
+        const QList<PlacedLabel> labels = geo.yLabels(tickLabelMeasure());
+        QVERIFY(!labels.isEmpty());
+        const QRect box = labels.last().box.toAlignedRect();
+        const auto [top, bottom] = inkRows(image, box);
+        QVERIFY(top >= 0);
+        const int digitHeight = bottom - top + 1;
+        QVERIFY2(digitHeight >= 5 && digitHeight <= 7, qPrintable(QString::number(digitHeight)));
     }
 
     void hostileChartsDrawWithoutTrouble()

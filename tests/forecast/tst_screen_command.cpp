@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -212,13 +213,26 @@ private slots:
             r.value()["mail"].toObject(),
             (QJsonObject{{"to", "support@tidewren.app"}, {"subject", "Tidewren question"}, {"body", "Hello,\n\n"}}));
         r = runCli(dir.path(), {"screen", "settings", "share"}, m_env);
-        QVERIFY(r.value()["clipboard"].toString().startsWith("The best Tidewren app for iOS.\n\n"));
+        QVERIFY(r.value()["clipboard"].toString().startsWith("The best Tidewren app.\n\n"));
         QVERIFY(r.value()["defaults"]["aagreeKZD2"].isNull());
         r = runCli(dir.path(), {"screen", "settings", "terms-agree"}, m_env);
         QCOMPARE(r.value()["defaults"]["aagreeKZD2"].toBool(), true);
-        r = runCli(dir.path(), {"screen", "settings", "store", "10"}, m_env);
-        QCOMPARE(r.value()["opened"].toArray(), QJsonArray{"https://tidewren.app/apps/11"});
-        QCOMPARE(runCli(dir.path(), {"screen", "settings", "store", "11"}, m_env).exitCode, 2);
+        // The maker's other products are the operator's: none by default.
+        QCOMPARE(runCli(dir.path(), {"screen", "settings", "store", "0"}, m_env).exitCode, 2);
+        QFile products(dir.filePath("products.json"));
+        QVERIFY(products.open(QIODevice::WriteOnly));
+        products.write(
+            QJsonDocument(
+                QJsonObject{{"otherProducts",
+                             QJsonArray{QJsonObject{{"name", "Tide Log"}, {"url", "https://example.org/tidelog"}},
+                                        QJsonObject{{"name", "Knots"}, {"url", "https://example.org/knots"}}}}})
+                .toJson());
+        products.close();
+        r = runCli(dir.path(), {"--settings", products.fileName(), "screen", "settings", "store", "1"}, m_env);
+        QCOMPARE(r.value()["opened"].toArray(), QJsonArray{"https://example.org/knots"});
+        QCOMPARE(
+            runCli(dir.path(), {"--settings", products.fileName(), "screen", "settings", "store", "2"}, m_env).exitCode,
+            2);
         QCOMPARE(runCli(dir.path(), {"screen", "settings"}, m_env).exitCode, 2);
         QCOMPARE(runCli(dir.path(), {"screen", "settings", "rate", "share"}, m_env).exitCode, 2);
     }

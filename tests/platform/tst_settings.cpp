@@ -47,8 +47,27 @@ private slots:
                                      << QStringLiteral("key 'ndbcHots': unknown setting");
         QTest::newRow("list of non-strings") << QByteArray(R"({"staffUsers": ["a", 2]})")
                                              << QStringLiteral("key 'staffUsers': must be a list of strings");
-        QTest::newRow("ten store links") << QByteArray(R"({"storeLinks": ["a","b","c","d","e","f","g","h","i","j"]})")
-                                         << QStringLiteral("key 'storeLinks': must hold exactly 11");
+        QTest::newRow("products not a list") << QByteArray("{\"otherProducts\": \"https://example.org/\"}")
+                                             << QStringLiteral("key 'otherProducts': must be a list");
+        QTest::newRow("a product that is a bare link")
+            << QByteArray("{\"otherProducts\": [\"https://example.org/\"]}")
+            << QStringLiteral("key 'otherProducts': entry 1: must be an object");
+        QTest::newRow("a product without a name")
+            << QByteArray("{\"otherProducts\": [{\"name\": \"A\", \"url\": \"https://a.example/\"}, "
+                          "{\"url\": \"https://b.example/\"}]}")
+            << QStringLiteral("key 'otherProducts': entry 2: \"name\" must be");
+        QTest::newRow("a product name over two lines")
+            << QByteArray("{\"otherProducts\": [{\"name\": \"A\\nB\", \"url\": \"https://a.example/\"}]}")
+            << QStringLiteral("entry 1: \"name\" must be one line");
+        QTest::newRow("a product that is not on the web")
+            << QByteArray("{\"otherProducts\": [{\"name\": \"A\", \"url\": \"javascript:alert(1)\"}]}")
+            << QStringLiteral("entry 1: \"url\" must be an http or https URL");
+        QTest::newRow("a product with a field of its own")
+            << QByteArray(
+                   "{\"otherProducts\": [{\"name\": \"A\", \"url\": \"https://a.example/\", \"icon\": \"x.png\"}]}")
+            << QStringLiteral("entry 1: unknown field 'icon'");
+        QTest::newRow("the former placeholder links")
+            << QByteArray(R"({"storeLinks": []})") << QStringLiteral("key 'storeLinks': unknown setting");
         QTest::newRow("prefix not a URL")
             << QByteArray(R"({"servicePrefix": "127.0.0.1:8765"})") << QStringLiteral("key 'servicePrefix'");
         QTest::newRow("unknown backend") << QByteArray(R"({"backend": "mongo"})") << QStringLiteral("key 'backend'");
@@ -72,6 +91,22 @@ private slots:
         QVERIFY2(problem->startsWith(path), qPrintable(*problem));
         QVERIFY2(problem->contains(expected), qPrintable(*problem));
         QCOMPARE(s.ndbcHost, QStringLiteral("unchanged"));
+    }
+
+    void otherProductsAreTheOperatorsOnly()
+    {
+        QCOMPARE(Settings().otherProducts.size(), 0); // no placeholders
+        Settings s;
+        const QString path =
+            write("{\"otherProducts\": [{\"name\": \"Tide Log\", \"url\": \"https://example.org/tidelog\"}, "
+                  "{\"name\": \"Knots\", \"url\": \"http://example.org/knots\"}]}");
+        QVERIFY(!Settings::loadFile(path, &s));
+        QCOMPARE(s.otherProducts, (QList<tw::OtherProduct>{{"Tide Log", "https://example.org/tidelog"},
+                                                           {"Knots", "http://example.org/knots"}}));
+        // Printed back as read.
+        Settings again;
+        QVERIFY(!Settings::loadText(s.toJson(), "printed", &again));
+        QCOMPARE(again.otherProducts, s.otherProducts);
     }
 
     void missingFileIsRefused()

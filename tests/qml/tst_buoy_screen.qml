@@ -203,6 +203,9 @@ TestCase {
             verify(button && button.visible, "tab " + tab)
             button.clicked()
             tryVerify(() => find(screen, "settingsView") !== null, 3000)
+            // The settings name none of the maker's other products: no such rows.
+            verify(find(screen, "settingsRow1_0") === null, "a row of other products")
+            verify(find(screen, "settingsRow0_1") !== null && find(screen, "settingsRow2_0") !== null, "rows")
             // Share: on the desktop the text goes to the clipboard, and a
             // panel says so.
             const row = find(screen, "settingsRow0_1")
@@ -210,7 +213,7 @@ TestCase {
             row.clicked()
             const panel = find(shell.contentItem, "sharePanel") || find(Overlay.overlay, "sharePanel")
             tryCompare(panel, "opened", true)
-            verify(find(panel.contentItem, "shareText").text.indexOf("The best Tidewren app for iOS.") === 0)
+            verify(find(panel.contentItem, "shareText").text.indexOf("The best Tidewren app.\n\n") === 0)
             panel.close()
             tryCompare(panel, "visible", false)
             find(screen, "settingsClose").clicked()

@@ -12,6 +12,8 @@
 #include "settings/SimpleSettings.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QtTest>
 
 using tw::SimpleSettings;
@@ -32,7 +34,7 @@ struct Closer : tw::SimpleSettingsDelegate {
 
 // A platform whose backend holds these texts in place of the seeded ones.
 struct Texts {
-    explicit Texts(const QList<tw::Record>& texts)
+    explicit Texts(const QList<tw::Record>& texts, const QJsonObject& settings = {}) : p({}, {}, settings)
     {
         if (!p->embeddedBackend().open()) qFatal("no backend");
         QString error;
@@ -79,7 +81,52 @@ private slots:
         SimpleSettings s(*t.p);
         s.select(0, 0);
         QTRY_COMPARE(titles(t.p->alerts()), (QStringList{"Please Wait...", "Error"}));
-        QCOMPARE(t.p->alerts().message(), QString::fromUtf8(tw::operatortext::kNotAvailable));
+        // What is wrong is the link, not that there is no information.
+        QCOMPARE(t.p->alerts().message(),
+                 QStringLiteral("The review link is not a web address, so it cannot be opened."));
+        QVERIFY(t.openers().opened().isEmpty());
+        QVERIFY(t.openers().copied().isEmpty());
+    }
+
+    // Without a browser a link is copied to the clipboard and an alert says
+    // so, from every place that opens one.
+    void aLinkTheDesktopCannotOpenGoesToTheClipboard_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("NOAA row") << "noaa"
+                                  << "https://www.noaa.gov/";
+        QTest::newRow("privacy row") << "privacy"
+                                     << "https://tidewren.app/privacy";
+        QTest::newRow("rate row (the backend's link)") << "rate"
+                                                       << "https://example.org/review";
+        QTest::newRow("a product") << "product"
+                                   << "https://example.org/knots";
+        QTest::newRow("Great Lakes rate panel") << "panel"
+                                                << "https://tidewren.app/";
+    }
+    void aLinkTheDesktopCannotOpenGoesToTheClipboard()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, link);
+        Texts t({{{"type", "appLinkKZD"}, {"text", "https://example.org/review"}}},
+                QJsonObject{{"otherProducts",
+                             QJsonArray{QJsonObject{{"name", "Knots"}, {"url", "https://example.org/knots"}}}}});
+        t.openers().setCanOpenLinks(false);
+        SimpleSettings s(*t.p);
+        tw::BuoyNew record(*t.p);
+        tw::APPChildViewController2 panel(*t.p, &record, 2, 3);
+        if (place == "noaa") s.select(3, 0);
+        if (place == "privacy") s.select(4, 1);
+        if (place == "rate") s.select(0, 0);
+        if (place == "product") s.select(1, 0);
+        if (place == "panel") panel.rateAction();
+        QTRY_COMPARE(t.p->alerts().title(), QStringLiteral("No web browser found"));
+        QCOMPARE(t.p->alerts().depth(), 1); // the wait notice is gone
+        QVERIFY2(t.p->alerts().message().endsWith("copied to the clipboard:\n\n" + link),
+                 qPrintable(t.p->alerts().message()));
+        QCOMPARE(t.p->alerts().buttons(), QStringList{"OK"});
+        QCOMPARE(t.openers().copied(), QStringList{link});
         QVERIFY(t.openers().opened().isEmpty());
     }
 
@@ -90,27 +137,31 @@ private slots:
         QSignalSpy shared(&s, &SimpleSettings::shared);
         s.select(0, 1);
         const QString text = t.openers().shared().value(0);
-        QVERIFY(text.startsWith("The best Tidewren app for iOS.\n\n"));
+        QVERIFY(text.startsWith("The best Tidewren app.\n\n"));
         QVERIFY(text.endsWith(t.p->settings().storePageUrl));
         QCOMPARE(shared.size(), 1);
     }
 
     void theOtherRowsOpenTheirLinks()
     {
-        Texts t({});
+        const QJsonArray products{QJsonObject{{"name", "Tide Log"}, {"url", "https://example.org/tidelog"}},
+                                  QJsonObject{{"name", "Knots"}, {"url", "https://example.org/knots"}}};
+        Texts t({}, QJsonObject{{"otherProducts", products}});
         SimpleSettings s(*t.p);
+        QCOMPARE(s.otherProducts(),
+                 (QVariantList{QVariantMap{{"name", "Tide Log"}, {"url", "https://example.org/tidelog"}},
+                               QVariantMap{{"name", "Knots"}, {"url", "https://example.org/knots"}}}));
         QSignalSpy segue(&s, &SimpleSettings::performSegue);
         s.select(1, 0);
-        s.select(1, 10);
+        s.select(1, 1);
         s.select(3, 0);
         s.select(4, 1);
         s.select(4, 0);
-        s.select(1, 11); // no such row
+        s.select(1, 2); // no such row
         s.select(9, 0);
-        const QStringList links = t.p->settings().storeLinks;
         QCOMPARE(t.openers().opened(),
-                 (QList<QUrl>{QUrl(links.at(0)), QUrl(links.at(10)), QUrl(t.p->settings().noaaHomeUrl),
-                              QUrl(t.p->settings().privacyPolicyUrl)}));
+                 (QList<QUrl>{QUrl("https://example.org/tidelog"), QUrl("https://example.org/knots"),
+                              QUrl(t.p->settings().noaaHomeUrl), QUrl(t.p->settings().privacyPolicyUrl)}));
         QCOMPARE(segue.size(), 1);
         QCOMPARE(segue.first().first().toString(), QStringLiteral("showTCFromSettings"));
         QVERIFY(s.terms()->showCancel());
@@ -118,6 +169,17 @@ private slots:
         s.delegate = &closer;
         s.closeAction();
         QCOMPARE(closer.closed, 1);
+    }
+
+    void withoutProductsTheSectionHasNoRows()
+    {
+        Texts t({});
+        SimpleSettings s(*t.p);
+        QVERIFY(s.otherProducts().isEmpty());
+        QSignalSpy deselected(&s, &SimpleSettings::deselect);
+        for (int row = 0; row < 11; ++row) s.select(1, row);
+        QVERIFY(t.openers().opened().isEmpty());
+        QCOMPARE(deselected.size(), 0); // no row was there to tap
     }
 
     void agreeingFromTheSettings()
@@ -141,9 +203,9 @@ private slots:
         SimpleSettings s(*t.p);
         s.select(2, 0);
         QCOMPARE(t.p->alerts().depth(), 1); // the wait notice is gone
-        QCOMPARE(t.p->alerts().title(), QStringLiteral("No Apple Mail Account Detected"));
+        QCOMPARE(t.p->alerts().title(), QStringLiteral("No mail program found"));
         QCOMPARE(t.p->alerts().message(),
-                 QStringLiteral("\nSorry, but we did not detect the Apple Mail app on your device.\n\nFeel free to "
+                 QStringLiteral("\nSorry, but we did not find a mail program on this computer.\n\nFeel free to "
                                 "email me at ") +
                      t.p->settings().supportAddress + QStringLiteral(".\n\nThank you."));
         QCOMPARE(t.p->alerts().buttons(), QStringList{"OK"});

@@ -5,8 +5,9 @@
 No recorded week is public here: the recorded day of station 8679598
 (coops/predictions_h_8679598.json) is fitted with the two largest tidal
 constituents (M2 and K1) and a mean level, and the fit is carried over eight
-days from the demo's date, so each day lags the one before by the tide's
-50 minutes or so. Hand-made, for the demo only: never a prediction."""
+days from a date, so each day lags the one before by the tide's 50 minutes
+or so. This writes the tests' week; make_demo_answers.py draws the demo's
+own from the demo's date. Hand-made, never a prediction."""
 import datetime
 import json
 import math
@@ -16,7 +17,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "..", "..", "tests", "fixtures", "coops")
 SPEEDS = [28.9841042, 15.0410686]  # degrees per hour: M2, K1
-START = (2018, 9, 25)  # the demo's date (tools/demo/README.md)
+START = (2018, 9, 25)  # the tests' week; the demo's own is drawn by make_demo_answers.py
 
 
 def solve(a, b):
@@ -42,7 +43,8 @@ def basis(hour):
     return row
 
 
-def main():
+def fit():
+    """The constituents' coefficients fitted to the recorded day, and the worst miss."""
     with open(os.path.join(FIXTURES, "predictions_h_8679598.json")) as f:
         day = json.load(f)["predictions"]
     xs = [basis(h) for h in range(len(day))]
@@ -51,19 +53,33 @@ def main():
     ata = [[sum(x[i] * x[j] for x in xs) for j in range(n)] for i in range(n)]
     atb = [sum(x[i] * y for x, y in zip(xs, ys)) for i in range(n)]
     coef = solve(ata, atb)
-    start = datetime.datetime(*START)
+    worst = max(abs(sum(c * b for c, b in zip(coef, x)) - y) for x, y in zip(xs, ys))
+    return coef, worst
+
+
+def week(start):
+    """Eight days of hourly predictions from midnight of the date `start`."""
+    coef, _ = fit()
+    first = datetime.datetime(start.year, start.month, start.day)
     out = []
     for h in range(8 * 24):
-        t = start + datetime.timedelta(hours=h)
+        t = first + datetime.timedelta(hours=h)
         v = sum(c * b for c, b in zip(coef, basis(h)))
         out.append({"t": t.strftime("%Y-%m-%d %H:%M"), "v": "%.3f" % v})
+    return out
+
+
+def document(predictions):
+    """The predictions in the service's layout."""
+    return ('{ "predictions" : [\n' + ",".join(json.dumps(p, separators=(",", ":")) for p in predictions) +
+            "\n]}\n")
+
+
+def main():
     path = os.path.join(FIXTURES, "predictions_h_week_demo.json")
     with open(path, "w") as f:
-        f.write('{ "predictions" : [\n')
-        f.write(",".join(json.dumps(p, separators=(",", ":")) for p in out))
-        f.write("\n]}\n")
-    worst = max(abs(sum(c * b for c, b in zip(coef, x)) - y) for x, y in zip(xs, ys))
-    print("wrote %s (fit within %.3f ft of the recorded day)" % (path, worst), file=sys.stderr)
+        f.write(document(week(datetime.date(*START))))
+    print("wrote %s (fit within %.3f ft of the recorded day)" % (path, fit()[1]), file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -5,10 +5,11 @@ A request GET /HOST/PATH?QUERY is answered from the first route that matches
 HOST, PATH and QUERY (exactly, or by a regular expression), else from the
 file ROOT/HOST/PATH whatever the query, else 404.
 
-    fixture_server.py --root DIR [--port N] [--routes FILE] [--log FILE]
+    fixture_server.py --root DIR [--port N] [--routes FILE ...] [--log FILE]
 
 It prints "PORT <n>" on its first line of output once it listens (port 0
-picks a free one). Routes are a JSON list of objects:
+picks a free one). Routes are a JSON list of objects; with several --routes
+files, the routes of an earlier file come first:
 
     host, path            what to match (path starts with "/")
     pathPattern           a regular expression the whole path must match
@@ -305,19 +306,30 @@ class Handler(BaseHTTPRequestHandler):
         return status, len(body)
 
 
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A client that goes away mid-connection (the application quits, a
+        # test aborts a transfer) is what this server is for, not a fault:
+        # no traceback for it. Anything else is still printed.
+        if isinstance(sys.exc_info()[1], (ConnectionResetError, ConnectionAbortedError, BrokenPipeError)):
+            return
+        super().handle_error(request, client_address)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--root", required=True)
     ap.add_argument("--port", type=int, default=0)
-    ap.add_argument("--routes")
+    ap.add_argument("--routes", action="append", default=[])
     ap.add_argument("--log", help="write the request log here as JSON on exit")
     args = ap.parse_args()
     routes = []
-    if args.routes:
-        with open(args.routes, encoding="utf-8") as f:
-            routes = json.load(f)
-    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    server.daemon_threads = True
+    for path in args.routes:
+        with open(path, encoding="utf-8") as f:
+            routes += json.load(f)
+    server = Server(("127.0.0.1", args.port), Handler)
     server.state = State(args.root, routes)
     print(f"PORT {server.server_address[1]}", flush=True)
     try:

@@ -4,6 +4,7 @@ import gzip
 import json
 import os
 import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -32,7 +33,7 @@ def main():
         with open(os.path.join(root, "example.gov", "data", "a.txt"), "wb") as f:
             f.write(body)
         proc = subprocess.Popen([sys.executable, os.path.join(HERE, "fixture_server.py"), "--root", root],
-                                stdout=subprocess.PIPE, text=True)
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
             port = int(proc.stdout.readline().split()[1])
             base = f"http://127.0.0.1:{port}"
@@ -159,6 +160,44 @@ def main():
             check("304 logged", entry["bytesSent"] == 0 and entry["ifNoneMatch"] and 0 < entry["headerBytes"] < 400)
             post("/__control/clear-log", {})
             check("log cleared", json.loads(get("/__control/log")[2]) == [])
+
+            # Clients that reset their connections, as a quitting application
+            # does with its kept-alive ones: while the server waits for the
+            # next request, and in the middle of one.
+            def reset_after(data, read_answer):
+                s = socket.create_connection(("127.0.0.1", port), timeout=5)
+                s.sendall(data)
+                if read_answer:
+                    s.recv(65536)
+                s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                s.close()
+            for _ in range(3):
+                reset_after(b"GET /example.gov/data/a.txt HTTP/1.1\r\nHost: x\r\n\r\n", True)
+                reset_after(b"GET /example.gov/data/a.txt HTTP/1.1\r\nHo", False)
+            time.sleep(0.5)
+            check("still answers after resets", get("/example.gov/data/a.txt")[0] == 200)
+        finally:
+            proc.terminate()
+            proc.wait(5)
+        errors = proc.stderr.read()
+        check("quiet about clients that reset", "Traceback" not in errors and "ConnectionResetError" not in errors)
+        if errors:
+            print(errors, file=sys.stderr)
+
+        # Several route files: an earlier file's routes come first.
+        front, back = os.path.join(root, "front.json"), os.path.join(root, "back.json")
+        with open(front, "w") as f:
+            json.dump([{"host": "example.gov", "path": "/a", "body": "front"}], f)
+        with open(back, "w") as f:
+            json.dump([{"host": "example.gov", "path": "/a", "body": "back"},
+                       {"host": "example.gov", "path": "/b", "body": "back only"}], f)
+        proc = subprocess.Popen([sys.executable, os.path.join(HERE, "fixture_server.py"), "--root", root,
+                                 "--routes", front, "--routes", back], stdout=subprocess.PIPE, text=True)
+        try:
+            port = int(proc.stdout.readline().split()[1])
+            base = f"http://127.0.0.1:{port}"
+            check("the first file's route wins", get("/example.gov/a")[2] == b"front")
+            check("the second file's routes follow", get("/example.gov/b")[2] == b"back only")
         finally:
             proc.terminate()
             proc.wait(5)

@@ -190,8 +190,11 @@ Item {
             Label {
                 Layout.fillWidth: true
                 visible: pageView.page && pageView.page.lightstationTitle.length > 0
-                text: "Lightstation report"
+                objectName: "lightstationSource"
+                // The reports are the Canadian Pacific coast's, whatever the station: say whose.
+                text: "Lightstation report, Pacific coast (Environment Canada)"
                 textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
                 color: Theme.secondaryTextColor
                 font.pixelSize: 12
             }
@@ -202,7 +205,7 @@ Item {
                     Layout.fillWidth: true
                     text: modelData
                     textFormat: Text.PlainText
-                    wrapMode: Text.WrapAnywhere
+                    wrapMode: Text.Wrap // at spaces; within a word only when it is wider than the page
                     font.family: "monospace"
                     font.pixelSize: 14
                     color: Theme.textColor

@@ -52,10 +52,10 @@ StackView {
                 model: {
                     const rows = [{ "section": 0, "row": 0, "group": "Tidewren", "text": "Rate Tidewren" },
                                   { "section": 0, "row": 1, "group": "Tidewren", "text": "Share Tidewren" }]
-                    const links = stack.settings ? stack.settings.storeLinks : []
-                    for (let i = 0; i < 11; ++i)
-                        rows.push({ "section": 1, "row": i, "group": "More apps",
-                                    "text": i < links.length ? links[i].replace(/^https?:\/\//, "") : "" })
+                    // The operator's other products; without any, no such section.
+                    const products = stack.settings ? stack.settings.otherProducts : []
+                    for (let i = 0; i < products.length; ++i)
+                        rows.push({ "section": 1, "row": i, "group": "More apps", "text": products[i].name })
                     rows.push({ "section": 2, "row": 0, "group": "Contact", "text": "Contact us by mail" })
                     rows.push({ "section": 3, "row": 0, "group": "NOAA", "text": "NOAA home page" })
                     rows.push({ "section": 4, "row": 0, "group": "Legal", "text": "Terms & Conditions" })
