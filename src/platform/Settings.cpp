@@ -71,6 +71,9 @@ const std::vector<std::pair<QString, Field>>& fields()
                  for (const QJsonValue& e : v.toArray())
                      s.otherProducts.append({e[QLatin1String("name")].toString(), e[QLatin1String("url")].toString()});
              }}},
+        {"storeLinks",
+         Field{"stringList", [](const Settings& s) { return QJsonValue(QJsonArray::fromStringList(s.storeLinks)); },
+               [](Settings& s, const QJsonValue& v) { s.storeLinks = v.toVariant().toStringList(); }}},
         {"staffUsers",
          Field{"stringList", [](const Settings& s) { return QJsonValue(QJsonArray::fromStringList(s.staffUsers)); },
                [](Settings& s, const QJsonValue& v) { s.staffUsers = v.toVariant().toStringList(); }}},

@@ -63,6 +63,9 @@ struct Settings {
     // The maker's other products of the settings screen; none by default,
     // and then the screen has no such section.
     QList<OtherProduct> otherProducts;
+    // The eleven bare store links of earlier settings files: still accepted so
+    // those files load, but not shown (a link without a name says nothing).
+    QStringList storeLinks;
     QStringList staffUsers = {QStringLiteral("tidewren-staff-1"), QStringLiteral("tidewren-staff-2"),
                               QStringLiteral("tidewren-staff-3")};
 

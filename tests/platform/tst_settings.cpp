@@ -1,5 +1,8 @@
 #include "platform/Settings.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,8 +69,8 @@ private slots:
             << QByteArray(
                    "{\"otherProducts\": [{\"name\": \"A\", \"url\": \"https://a.example/\", \"icon\": \"x.png\"}]}")
             << QStringLiteral("entry 1: unknown field 'icon'");
-        QTest::newRow("the former placeholder links")
-            << QByteArray(R"({"storeLinks": []})") << QStringLiteral("key 'storeLinks': unknown setting");
+        QTest::newRow("former store links that are not text")
+            << QByteArray(R"({"storeLinks": [1]})") << QStringLiteral("key 'storeLinks': must be a list of strings");
         QTest::newRow("prefix not a URL")
             << QByteArray(R"({"servicePrefix": "127.0.0.1:8765"})") << QStringLiteral("key 'servicePrefix'");
         QTest::newRow("unknown backend") << QByteArray(R"({"backend": "mongo"})") << QStringLiteral("key 'backend'");
@@ -107,6 +110,21 @@ private slots:
         Settings again;
         QVERIFY(!Settings::loadText(s.toJson(), "printed", &again));
         QCOMPARE(again.otherProducts, s.otherProducts);
+    }
+
+    // A deployment's file from before named products still loads; its bare
+    // links are not shown.
+    void earlierStoreLinksStillLoadButShowNothing()
+    {
+        QStringList links;
+        for (int i = 0; i < 11; ++i) links << QStringLiteral("https://example.org/app%1").arg(i);
+        Settings s;
+        const QString path =
+            write(QJsonDocument(QJsonObject{{"storeLinks", QJsonArray::fromStringList(links)}}).toJson());
+        const auto problem = Settings::loadFile(path, &s);
+        QVERIFY2(!problem, problem ? qPrintable(*problem) : "");
+        QCOMPARE(s.storeLinks, links);
+        QCOMPARE(s.otherProducts.size(), 0);
     }
 
     void missingFileIsRefused()
