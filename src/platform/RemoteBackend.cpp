@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
+#include <cmath>
 
 namespace tw {
 
@@ -27,6 +28,31 @@ QJsonObject readJson(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// The box around a circle on the sphere, south-west and north-east corners:
+// the store's geometry index answers a box, not a distance. None when the
+// circle holds a pole or crosses the date line, where a box cannot hold it.
+std::optional<std::pair<GeoPoint, GeoPoint>> boxAround(const GeoPoint& centre, double miles)
+{
+    const double r = miles / RemoteBackend::kEarthRadiusMiles;
+    const double lat = centre.latitude * M_PI / 180;
+    if (!std::isfinite(r) || r < 0 || !std::isfinite(lat) || std::abs(lat) + r >= M_PI / 2) return std::nullopt;
+    // The widest longitudes of the circle are not those of its centre's
+    // parallel: asin(sin r / cos lat).
+    const double dLon = std::asin(std::min(1.0, std::sin(r) / std::cos(lat)));
+    // A margin for the rounding of the numbers on their way as text.
+    constexpr double kMarginDegrees = 1e-5;
+    const double dLatDegrees = r * 180 / M_PI + kMarginDegrees, dLonDegrees = dLon * 180 / M_PI + kMarginDegrees;
+    const GeoPoint sw{centre.latitude - dLatDegrees, centre.longitude - dLonDegrees};
+    const GeoPoint ne{centre.latitude + dLatDegrees, centre.longitude + dLonDegrees};
+    if (sw.latitude < -90 || ne.latitude > 90 || sw.longitude < -180 || ne.longitude > 180) return std::nullopt;
+    return std::pair{sw, ne};
+}
+
+QJsonObject geoPointJson(const GeoPoint& p)
+{
+    return QJsonObject{{"__type", "GeoPoint"}, {"latitude", p.latitude}, {"longitude", p.longitude}};
 }
 
 bool writeJson(const QString& path, const QJsonObject& o, bool ownerOnly)
@@ -141,12 +167,17 @@ QUrl RemoteBackend::queryUrl(const BackendQuery& q) const
 {
     QJsonObject where;
     for (const auto& [field, value] : q.equalTo) where.insert(field, plainValue(value).value_or(QJsonValue()));
-    if (q.near)
-        where.insert(q.near->field, QJsonObject{{"$nearSphere", QJsonObject{{"__type", "GeoPoint"},
-                                                                            {"latitude", q.near->point.latitude},
-                                                                            {"longitude", q.near->point.longitude}}},
-                                                // In radians: the server's SQL store ignores a distance in miles.
-                                                {"$maxDistance", q.near->withinMiles / kEarthRadiusMiles}});
+    if (q.near) {
+        QJsonObject near{{"$nearSphere", geoPointJson(q.near->point)},
+                         // In radians: the server's SQL store ignores a distance in miles.
+                         {"$maxDistance", q.near->withinMiles / kEarthRadiusMiles}};
+        // Without the box the SQL store computes the distance of every record
+        // (see docs/operations.md).
+        if (const auto box = boxAround(q.near->point, q.near->withinMiles))
+            near.insert("$within",
+                        QJsonObject{{"$box", QJsonArray{geoPointJson(box->first), geoPointJson(box->second)}}});
+        where.insert(q.near->field, near);
+    }
     const QByteArray whereText = QJsonDocument(where).toJson(QJsonDocument::Compact);
     const int limit = std::clamp(q.limit, 1, BackendQuery::maximumLimit);
     const QString query = QStringLiteral("where=") +

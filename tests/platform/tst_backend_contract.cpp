@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <QtMath>
 #include <QtTest>
 #include <algorithm>
 
@@ -171,6 +172,8 @@ private slots:
             QTest::addRow("%s: off Chincoteague", s) << s << 37.99 << -75.01 << 100.0;
             QTest::addRow("%s: Honolulu, 10 miles", s) << s << 21.3 << -157.9 << 10.0;
             QTest::addRow("%s: mid Pacific, none", s) << s << 30.0 << -140.0 << 100.0;
+            QTest::addRow("%s: Aleutians, across the date line", s) << s << 51.6 << 179.5 << 100.0;
+            QTest::addRow("%s: Fiji, across the date line", s) << s << -18.0 << -179.9 << 100.0;
         }
     }
     void nearestTideStations()
@@ -354,6 +357,77 @@ private slots:
         QCOMPARE(where.value("type").toString(), QStringLiteral("a\"b"));
         QCOMPARE(where.value("geoPoint").toObject().value("$maxDistance").toDouble(), 100 / 3958.8);
         QCOMPARE(QUrlQuery(u).queryItemValue("limit"), QStringLiteral("1000"));
+    }
+
+    // The store's geometry index answers a box, not a distance: the query
+    // carries the box around its circle, so that the index picks the few
+    // candidates and the distance decides among them. Where no box can hold
+    // the circle (a pole inside it, the date line across it) there is none,
+    // and the distance alone decides.
+    void nearQueryCarriesTheBoxOfItsCircle_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<double>("miles");
+        QTest::addColumn<bool>("boxed");
+        QTest::newRow("Buzzards Bay") << 41.5 << -70.7 << 100.0 << true;
+        QTest::newRow("Honolulu, 10 miles") << 21.3 << -157.9 << 10.0 << true;
+        QTest::newRow("south of the equator") << -14.28 << -170.69 << 100.0 << true;
+        QTest::newRow("near the pole, the pole outside") << 88.0 << 10.0 << 100.0 << true;
+        QTest::newRow("no distance") << 41.5 << -70.7 << 0.0 << true;
+        QTest::newRow("the pole inside") << 89.5 << 0.0 << 100.0 << false;
+        QTest::newRow("the south pole inside") << -89.0 << 120.0 << 100.0 << false;
+        QTest::newRow("across the date line, east") << 51.6 << 179.5 << 100.0 << false;
+        QTest::newRow("across the date line, west") << -18.0 << -179.9 << 100.0 << false;
+    }
+    void nearQueryCarriesTheBoxOfItsCircle()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(double, miles);
+        QFETCH(bool, boxed);
+        QTemporaryDir dir;
+        tw::RemoteBackend remote(remoteSettings(QJsonObject{{"backendApplicationId", "a"}, {"backendClientKey", "b"}},
+                                                QStringLiteral("http://127.0.0.1:9/parse")),
+                                 (*m_platform)->http(), dir.path());
+        BackendQuery q;
+        q.className = "TideStation";
+        q.near = BackendQuery::Near{"geoPoint", GeoPoint{latitude, longitude}, miles};
+        const QUrl u = remote.queryUrl(q);
+        const QJsonObject near =
+            QJsonDocument::fromJson(QUrlQuery(u).queryItemValue("where", QUrl::FullyDecoded).toUtf8())
+                .object()
+                .value("geoPoint")
+                .toObject();
+        // The distance still decides.
+        QCOMPARE(near.value("$maxDistance").toDouble(), miles / 3958.8);
+        QCOMPARE(near.value("$nearSphere").toObject().value("latitude").toDouble(), latitude);
+        const QJsonArray box = near.value("$within").toObject().value("$box").toArray();
+        if (!boxed) {
+            QVERIFY2(!near.contains("$within"), qPrintable(QString::fromUtf8(QJsonDocument(near).toJson())));
+            return;
+        }
+        QCOMPARE(box.size(), 2);
+        const auto sw = GeoPoint::fromVariant(box[0].toObject().toVariantMap());
+        const auto ne = GeoPoint::fromVariant(box[1].toObject().toVariantMap());
+        QVERIFY(sw && ne);
+        QVERIFY(sw->latitude >= -90 && ne->latitude <= 90 && sw->longitude >= -180 && ne->longitude <= 180);
+        QVERIFY(sw->latitude < ne->latitude && sw->longitude < ne->longitude);
+        // Every point of the circle inside the box...
+        const double r = miles / 3958.8, lat1 = qDegreesToRadians(latitude), lon1 = qDegreesToRadians(longitude);
+        for (int bearing = 0; bearing < 360; ++bearing) {
+            const double b = qDegreesToRadians(double(bearing));
+            const double lat2 = std::asin(std::sin(lat1) * std::cos(r) + std::cos(lat1) * std::sin(r) * std::cos(b));
+            const double lon2 = lon1 + std::atan2(std::sin(b) * std::sin(r) * std::cos(lat1),
+                                                  std::cos(r) - std::sin(lat1) * std::sin(lat2));
+            const double la = qRadiansToDegrees(lat2), lo = qRadiansToDegrees(lon2);
+            QVERIFY2(la >= sw->latitude && la <= ne->latitude && lo >= sw->longitude && lo <= ne->longitude,
+                     qPrintable(QStringLiteral("bearing %1: %2 %3 outside").arg(bearing).arg(la).arg(lo)));
+        }
+        // ...and the box no wider than it needs: its north and south edges
+        // touch the circle.
+        QVERIFY(ne->latitude - latitude <= qRadiansToDegrees(r) + 0.01);
+        QVERIFY(latitude - sw->latitude <= qRadiansToDegrees(r) + 0.01);
     }
 };
 
