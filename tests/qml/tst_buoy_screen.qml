@@ -203,6 +203,11 @@ TestCase {
             verify(button && button.visible, "tab " + tab)
             button.clicked()
             tryVerify(() => find(screen, "settingsView") !== null, 3000)
+            // The about text starts with the version.
+            verify(/^[0-9]+\.[0-9]+\.[0-9]+$/.test(App.version), App.version)
+            const about = find(screen, "aboutData")
+            verify(about, "tab " + tab)
+            compare(about.text.split("\n")[0], "Tidewren " + App.version)
             // Share: on the desktop the text goes to the clipboard, and a
             // panel says so.
             const row = find(screen, "settingsRow0_1")
