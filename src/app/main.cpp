@@ -89,6 +89,10 @@ int main(int argc, char* argv[])
     if (startRegion) forecast.setStartRegion(*startRegion);
     tw::registerQmlTypes(root);
 
+    // The engine's compiled views go to the data directory too, not to a
+    // cache folder of their own: the program writes nowhere else.
+    if (qEnvironmentVariableIsEmpty("QML_DISK_CACHE_PATH"))
+        qputenv("QML_DISK_CACHE_PATH", QFile::encodeName(platform->dataDir() + QStringLiteral("/qmlcache")));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     tw::installImageProviders(engine, root);
