@@ -4,6 +4,7 @@
 #include "map/MapModel.h"
 #include "platform/DesktopOpeners.h"
 #include "platform/Platform.h"
+#include "platform/Version.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -14,10 +15,17 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 int main(int argc, char* argv[])
 {
+    // Answered before the window system is asked for: works without a display.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tidewren %s\n", kTidewrenVersion);
+            return 0;
+        }
     // The scene is drawn by the CPU: the map and charts paint with QPainter
     // anyway, and without a GL stack the program needs half the memory
     // (about 76 MB resident at start instead of 158 MB under Mesa).
@@ -25,6 +33,10 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tidewren"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tidewren"));
+    QGuiApplication::setApplicationVersion(QString::fromLatin1(kTidewrenVersion));
+    // Ties the window to the installed desktop entry (its icon and name in
+    // the launcher and the task switcher).
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kTidewrenAppId));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     QStringList args = QGuiApplication::arguments();
@@ -77,6 +89,10 @@ int main(int argc, char* argv[])
     if (startRegion) forecast.setStartRegion(*startRegion);
     tw::registerQmlTypes(root);
 
+    // The engine's compiled views go to the data directory too, not to a
+    // cache folder of their own: the program writes nowhere else.
+    if (qEnvironmentVariableIsEmpty("QML_DISK_CACHE_PATH"))
+        qputenv("QML_DISK_CACHE_PATH", QFile::encodeName(platform->dataDir() + QStringLiteral("/qmlcache")));
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     tw::installImageProviders(engine, root);

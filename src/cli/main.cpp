@@ -2,6 +2,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Openers.h"
 #include "platform/Platform.h"
+#include "platform/Version.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -12,6 +13,7 @@ namespace {
 void printUsage(const std::map<QString, tw::CommandInfo>& commands, FILE* to)
 {
     std::fprintf(to, "usage: tidewren-cli [--settings FILE] [--data-dir DIR] [--now ISO] [--offline] COMMAND ...\n");
+    std::fprintf(to, "       tidewren-cli --version\n");
     std::fprintf(to, "commands:\n");
     for (const auto& [name, info] : commands) std::fprintf(to, "  %s\n", qPrintable(info.synopsis));
     std::fprintf(to, "Prints one JSON value on stdout; exit 0 success, 1 failure, 2 usage or settings error.\n");
@@ -23,6 +25,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Tidewren"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kTidewrenVersion));
 
     std::map<QString, tw::CommandInfo> commands;
     tw::addDefaultsCommands(commands);
@@ -45,6 +48,10 @@ int main(int argc, char* argv[])
     if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h") ||
                             args.first() == QLatin1String("help"))) {
         printUsage(commands, stdout);
+        return 0;
+    }
+    if (!args.isEmpty() && args.first() == QLatin1String("--version")) {
+        std::printf("tidewren-cli %s\n", kTidewrenVersion);
         return 0;
     }
     if (args.isEmpty()) {

@@ -3,7 +3,7 @@
 #include "Inflate.h"
 #include "Log.h"
 #include "Settings.h"
-#include "Version.h"
+#include "platform/Version.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>

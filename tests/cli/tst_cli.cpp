@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 #include "platform/Backend.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -103,6 +104,16 @@ private slots:
             QVERIFY(r.out.contains("tap LAT LON"));
             QVERIFY(r.err.isEmpty());
         }
+    }
+
+    void versionIsTheProjectsVersion()
+    {
+        QTemporaryDir dir;
+        const CliResult r = runCli(dir.path(), {"--version"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QByteArray("tidewren-cli " TIDEWREN_PROJECT_VERSION "\n"));
+        QVERIFY(r.err.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
     void servicePrefixFromTheEnvironmentIsChecked_data()

@@ -206,6 +206,11 @@ TestCase {
             // The settings name none of the maker's other products: no such rows.
             verify(find(screen, "settingsRow1_0") === null, "a row of other products")
             verify(find(screen, "settingsRow0_1") !== null && find(screen, "settingsRow2_0") !== null, "rows")
+            // The about text starts with the version.
+            verify(/^[0-9]+\.[0-9]+\.[0-9]+$/.test(App.version), App.version)
+            const about = find(screen, "aboutData")
+            verify(about, "tab " + tab)
+            compare(about.text.split("\n")[0], "Tidewren " + App.version)
             // Share: on the desktop the text goes to the clipboard, and a
             // panel says so.
             const row = find(screen, "settingsRow0_1")

@@ -62,7 +62,8 @@ StackView {
                     rows.push({ "section": 4, "row": 1, "group": "Legal", "text": "Privacy policy" })
                     return rows
                 }
-                // About the data: whose it is, and that it is not for navigation.
+                // About: the version, whose the data is, and that it is not
+                // for navigation.
                 footer: Label {
                     objectName: "aboutData"
                     width: ListView.view.width
@@ -71,7 +72,8 @@ StackView {
                     textFormat: Text.PlainText
                     color: Theme.secondaryTextColor
                     font.pixelSize: 11
-                    text: "Forecasts, observations and tide predictions: NOAA's National Weather Service, "
+                    text: "Tidewren " + App.version + "\n\n"
+                          + "Forecasts, observations and tide predictions: NOAA's National Weather Service, "
                           + "National Data Buoy Center, NCEP and CO-OPS; lightstation reports: Environment Canada. "
                           + "Tides computed on this device use NOAA's harmonic constants (public domain, as "
                           + "collected for XTide). Not for navigation: use official charts and tables."

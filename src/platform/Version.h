@@ -1,3 +1,0 @@
-#pragma once
-
-inline constexpr char kTidewrenVersion[] = "0.1.0";
