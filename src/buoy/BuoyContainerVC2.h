@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MapViewController2.h"
-#include "pages/IntroContainerViewController2.h"
+#include "buoy/IntroContainerViewController2.h"
 #include "settings/SimpleSettings.h"
 #include "settings/TCVC.h"
 #include "wavemodel/Buoy.h"

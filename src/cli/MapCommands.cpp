@@ -1,7 +1,7 @@
 #include "Cli.h"
 #include "buoy/BuoyNew.h"
 #include "forecast/AWCStation.h"
-#include "map/MapViewController.h"
+#include "forecast/MapViewController.h"
 #include "offshore/OffshoreFavouritesStore.h"
 #include "platform/AlertPresenter.h"
 #include "platform/EmbeddedBackend.h"

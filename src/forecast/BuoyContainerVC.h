@@ -2,9 +2,9 @@
 
 #include "PeriodIcons.h"
 #include "PointLoad.h"
-#include "map/MapViewController.h"
+#include "forecast/IntroContainerViewController.h"
+#include "forecast/MapViewController.h"
 #include "offshore/OffshoreFavs.h"
-#include "pages/IntroContainerViewController.h"
 #include "settings/SimpleSettings.h"
 #include "settings/TCVC.h"
 

@@ -6,7 +6,7 @@
 #include "TestPlatform.h"
 #include "buoy/BuoyNew.h"
 #include "forecast/AWCStation.h"
-#include "map/MapViewController.h"
+#include "forecast/MapViewController.h"
 #include "offshore/OffshoreVC.h"
 #include "platform/AlertPresenter.h"
 #include "platform/UserDefaults.h"

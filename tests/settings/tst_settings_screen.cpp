@@ -1,10 +1,10 @@
 // The settings, the terms from them, and the rate panels of both page rows:
 // the operator's texts from the backend, the mail, the links, the alerts.
 #include "TestPlatform.h"
+#include "buoy/APPChildViewController2.h"
 #include "buoy/BuoyNew.h"
+#include "forecast/APPChildViewController.h"
 #include "forecast/PeriodIcons.h"
-#include "pages/APPChildViewController.h"
-#include "pages/APPChildViewController2.h"
 #include "platform/AlertPresenter.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/UserDefaults.h"

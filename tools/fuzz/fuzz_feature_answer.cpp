@@ -1,4 +1,4 @@
-#include "map/FeatureAnswer.h"
+#include "zones/FeatureAnswer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageContainer.h"
+#include "pages/PageContainer.h"
 
 namespace tw {
 

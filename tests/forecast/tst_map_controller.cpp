@@ -3,7 +3,7 @@
 #include "TestPlatform.h"
 #include "buoy/BuoyNew.h"
 #include "forecast/AWCStation.h"
-#include "map/MapViewController.h"
+#include "forecast/MapViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
 #include "platform/EmbeddedBackend.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "charts/ChartModel.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -8,7 +10,6 @@
 namespace tw {
 
 class BuoyNew;
-class ChartModel;
 class Platform;
 class APPChildViewControllerDelegate2;
 

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "WeatherTVC.h"
 #include "charts/ChartModel.h"
 #include "tides/ScrollVC.h"
 
@@ -13,7 +14,6 @@ class AWCStation;
 class BuoyNew;
 class Platform;
 class PeriodIcons;
-class WeatherTVC;
 class APPChildViewControllerDelegate;
 class ChartModel;
 

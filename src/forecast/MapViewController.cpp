@@ -1,9 +1,7 @@
 #include "MapViewController.h"
 #include "platform/Log.h"
 
-#include "FeatureAnswer.h"
 #include "MapTexts.h"
-#include "ZoneTables.h"
 #include "app/AppDelegate.h"
 #include "app/SettingsLookup.h"
 #include "buoy/BuoyNew.h"
@@ -20,6 +18,8 @@
 #include "platform/UserDefaults.h"
 #include "tides/TidePredictions.h"
 #include "tides/TideStationLookup.h"
+#include "zones/FeatureAnswer.h"
+#include "zones/ZoneTables.h"
 
 #include <QGeoPositionInfoSource>
 #include <QRegularExpression>

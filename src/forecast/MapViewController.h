@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MapModel.h"
-#include "PinViewProvider.h"
 #include "forecast/PointLoad.h"
+#include "map/MapModel.h"
+#include "map/PinViewProvider.h"
 
 #include <QObject>
 #include <QPointer>
