@@ -18,11 +18,8 @@
 #include "platform/UserDefaults.h"
 #include "tides/TidePredictions.h"
 #include "tides/TideStationLookup.h"
-#include "zones/FeatureAnswer.h"
-#include "zones/ZoneTables.h"
 
 #include <QGeoPositionInfoSource>
-#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
 
@@ -39,7 +36,7 @@ constexpr quint32 argb(int a, int r, int g, int b)
 } // namespace
 
 MapViewController::MapViewController(Platform& platform, QObject* parent)
-    : QObject(parent), m_platform(platform), m_map(this)
+    : QObject(parent), m_platform(platform), m_map(this), m_zones(platform)
 {
     m_positionFactory = [](QObject* p) { return QGeoPositionInfoSource::createDefaultSource(p); };
 }
@@ -272,108 +269,49 @@ void MapViewController::check4Error()
 
 // ---- zone lookup
 
-QString MapViewController::webMercatorText(float latitude, float longitude)
-{
-    const double lat = double(latitude), lon = double(longitude);
-    const float x = float(lon * 20037508.34 / 180.0);
-    const float y = float(std::log(std::tan((90.0 + lat) * M_PI / 360.0)) / (M_PI / 180.0) * 20037508.34 / 180.0);
-    return QString::asprintf("%f,%f", double(x), double(y));
-}
-
-QUrl MapViewController::featureQueryUrl(int layer, float latitude, float longitude) const
-{
-    return serviceUrl(
-        m_platform.settings().featureServiceHost,
-        QStringLiteral("/arcgis/rest/services/NWS/nws_reference_map/MapServer/%1/query").arg(layer),
-        QStringLiteral("geometryType=esriGeometryPoint&geometry=%1&inSR=102100&bboxSR=&spatialRel="
-                       "esriSpatialRelIntersects&outFields=*&returnGeometry=true&outSR=&returnIdsOnly=false&"
-                       "returnCountOnly=false&returnDistinctValues=false&f=json")
-            .arg(webMercatorText(latitude, longitude)));
-}
-
-void MapViewController::queryLayer(int layer, float lat, float lon, std::function<void(const FeatureAnswer&)> next)
-{
-    const QUrl url = featureQueryUrl(layer, lat, lon);
-    if (!m_tap) newTapContext();
-    m_platform.http().get(HttpRequest{url, {}, limits::kFeatureService}, m_tap, [this, next](const HttpResponse& r) {
-        // No answer, or the server's own error status: a connection issue.
-        if (!r.ok()) return onTap([this] { didHaveError(); });
-        const FeatureAnswer a = parseFeatureAnswer(r.body);
-        onTap([next, a] { next(a); });
-    });
-}
-
 void MapViewController::testingWrecks(float lat, float lon)
 {
-    queryLayer(5, lat, lon, [this, lat, lon](const FeatureAnswer& coastal) {
-        if (coastal.hasFeature) {
-            const QString name = coastal.text("name").value_or(QString());
-            const QString id = coastal.text("id").value_or(QString());
-            const auto redirect = findZoneRedirect(id);
-            if (!redirect) {
-                AWCStation* s = station();
-                testingWrecksForErrorZone(s->latitude, s->longitude);
-                return;
-            }
-            QStringList entry{name, QString(), redirect->zone};
-            if (const auto zone = findOffshoreZone(redirect->zone))
-                entry = {zone->name, zone->synopsisCode, zone->code};
-            appendOffshoreFavourite(m_platform.defaults(), entry);
-            const QString zoneText = QStringLiteral("%1 - %2").arg(name, id);
-            const QString offshoreName = entry.at(0);
-            if (delegate) delegate->showOffshoreZoneForecastRedirect(zoneText, offshoreName);
-            if (delegate) delegate->didFinishLoadingFromZoneAutoPop();
-            return;
-        }
-        queryLayer(6, lat, lon, [this](const FeatureAnswer& offshore) {
-            if (!offshore.hasFeature) {
-                AWCStation* s = station();
-                testingWrecksForErrorZone(s->latitude, s->longitude);
-                return;
-            }
-            const QString id = offshore.text("id").value_or(QString());
-            QStringList entry{offshore.text("name").value_or(QString()), QString(), id};
-            if (const auto zone = findOffshoreZone(id)) entry = {zone->name, zone->synopsisCode, zone->code};
-            if (!offshore.text("url")) {
-                didFail();
-                return;
-            }
-            appendOffshoreFavourite(m_platform.defaults(), entry);
-            if (delegate) delegate->showOffshoreZoneForecast();
-            if (delegate) delegate->didFinishLoadingFromZoneAutoPop();
-        });
-    });
+    if (!m_tap) newTapContext();
+    m_zones.findOffshoreZone(lat, lon, m_tap, [this](const ZoneLookup::Result& r) { zoneFound(r); });
 }
 
 void MapViewController::testingWrecksForErrorZone(float lat, float lon)
 {
-    queryLayer(8, lat, lon, [this, lat, lon](const FeatureAnswer& a) {
-        if (a.hasFeature) return secondStageAnswer(a, lat, lon, false);
-        queryLayer(5, lat, lon, [this, lat, lon](const FeatureAnswer& b) {
-            if (b.hasFeature) return secondStageAnswer(b, lat, lon, true);
-            didFail();
-        });
-    });
+    if (!m_tap) newTapContext();
+    m_zones.findForecastZone(lat, lon, m_tap, [this](const ZoneLookup::Result& r) { zoneFound(r); });
 }
 
-void MapViewController::secondStageAnswer(const FeatureAnswer& a, float, float, bool)
+void MapViewController::zoneFound(const ZoneLookup::Result& r)
 {
-    const QString zoneUrl = a.text("zoneurl").value_or(QString());
-    const QStringList pieces = zoneUrl.split(QStringLiteral("zoneid="));
-    QString code = pieces.value(1);
-    // The code ends where the link's next query key or fragment begins.
-    const qsizetype end = code.indexOf(QRegularExpression(QStringLiteral("[&#]")));
-    if (end >= 0) code.truncate(end);
-    if (pieces.size() < 2 || code.isEmpty()) {
-        // Without a zone there is nothing to show: end as no forecast rather
-        // than leaving the screen loading.
+    switch (r.kind) {
+    case ZoneLookup::Result::Kind::NoConnection:
+        didHaveError();
+        return;
+    case ZoneLookup::Result::Kind::NoZone:
         didFail();
         return;
+    case ZoneLookup::Result::Kind::NotOffshore: {
+        AWCStation* s = station();
+        testingWrecksForErrorZone(s->latitude, s->longitude);
+        return;
     }
-    m_platform.defaults().setString(kZoneKey, code);
-    (void)m_platform.defaults().synchronize();
-    if (delegate) delegate->collectZoneData();
-    showZoneInsteadNotice();
+    case ZoneLookup::Result::Kind::OffshoreRedirect:
+        appendOffshoreFavourite(m_platform.defaults(), r.favourite);
+        if (delegate) delegate->showOffshoreZoneForecastRedirect(r.zoneText, r.favourite.value(0));
+        if (delegate) delegate->didFinishLoadingFromZoneAutoPop();
+        return;
+    case ZoneLookup::Result::Kind::Offshore:
+        appendOffshoreFavourite(m_platform.defaults(), r.favourite);
+        if (delegate) delegate->showOffshoreZoneForecast();
+        if (delegate) delegate->didFinishLoadingFromZoneAutoPop();
+        return;
+    case ZoneLookup::Result::Kind::Zone:
+        m_platform.defaults().setString(kZoneKey, r.zoneCode);
+        (void)m_platform.defaults().synchronize();
+        if (delegate) delegate->collectZoneData();
+        showZoneInsteadNotice();
+        return;
+    }
 }
 
 void MapViewController::showZoneInsteadNotice()

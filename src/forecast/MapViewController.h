@@ -3,6 +3,7 @@
 #include "forecast/PointLoad.h"
 #include "map/MapModel.h"
 #include "map/PinViewProvider.h"
+#include "zones/ZoneLookup.h"
 
 #include <QObject>
 #include <QPointer>
@@ -95,11 +96,6 @@ public:
     void setPointLoadMode(PointLoad::Mode mode) { m_loadMode = mode; }
     static constexpr int kLocateTimeoutMs = 30000;
 
-    // The feature-service query of a layer at a point (public for tests and
-    // the command-line tool).
-    [[nodiscard]] QUrl featureQueryUrl(int layer, float latitude, float longitude) const;
-    [[nodiscard]] static QString webMercatorText(float latitude, float longitude);
-
     static constexpr double kTapSpanMeters = 160934.4;      // 100 miles
     static constexpr double kLocationSpanMeters = 321868.8; // 200 miles
 
@@ -108,8 +104,8 @@ private:
     void pinOverlaysOnMap();
     void check4Error();
     void weather();
-    void queryLayer(int layer, float lat, float lon, std::function<void(const struct FeatureAnswer&)> next);
-    void secondStageAnswer(const struct FeatureAnswer& a, float lat, float lon, bool lastLayer);
+    // What the screen is told of the zone the lookup found.
+    void zoneFound(const ZoneLookup::Result& r);
     void showZoneInsteadNotice();
     void onMain(std::function<void()> fn);
     // As onMain, but dropped when the running tap is.
@@ -122,6 +118,7 @@ private:
 
     Platform& m_platform;
     MapModel m_map;
+    ZoneLookup m_zones;
     QPointer<AWCStation> m_station;
     QList<Record> m_buoyArray;
     QString m_promoURL;
