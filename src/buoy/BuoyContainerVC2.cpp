@@ -155,7 +155,7 @@ void BuoyContainerVC2::viewDidLoad()
         m_buoy->name = QString::fromUtf8(kExampleName);
         m_buoy->number = QString::fromUtf8(kExampleNumber);
         m_buoy->dataType = kWeather;
-        m_buoy->tideStation = QLatin1String("");
+        m_buoy->tides().station = QLatin1String("");
     }
     m_pages.viewDidLoad();
     update();
@@ -188,7 +188,7 @@ void BuoyContainerVC2::mapViewControllerDidSelectBuoy(const QString& number, con
     m_buoy->number = number;
     m_buoy->name = name;
     m_buoy->dataType = dataType;
-    m_buoy->tideStation = tideStation;
+    m_buoy->tides().station = tideStation;
     refreshButton();
 }
 
@@ -401,16 +401,17 @@ void BuoyContainerVC2::lightstationsArrived(const std::shared_ptr<Run>& run)
 
 void BuoyContainerVC2::staleFinish(const std::shared_ptr<Run>& run)
 {
-    if (m_buoy->tideStation.isNull()) return staleFinishRest(*run);
+    if (m_buoy->tides().station.isNull()) return staleFinishRest(*run);
     const TideDateWindow window = tideDateWindow(m_platform.clock().now(), m_platform.clock().offsetFromUtc());
     // The answer is taken only while this collection is the screen's: a
     // superseded one's tides, or its "Tide Error", never reach the screen.
-    m_buoy->fetchTides(m_buoy->tideStation, window.begin, window.end, [this, run](const BuoyNew::TideAnswer& answer) {
-        if (run != m_run) return;
-        run->reached |= answer.source == QLatin1String("service") || answer.failure == FetchFailure::HttpStatus;
-        m_buoy->applyTides(answer);
-        staleFinishRest(*run);
-    });
+    m_buoy->tides().fetch(
+        m_buoy->tides().station, window.begin, window.end, [this, run](const TideRecord::Answer& answer) {
+            if (run != m_run) return;
+            run->reached |= answer.source == QLatin1String("service") || answer.failure == FetchFailure::HttpStatus;
+            m_buoy->tides().apply(answer);
+            staleFinishRest(*run);
+        });
 }
 
 void BuoyContainerVC2::staleFinishRest(const Run& run)

@@ -7,7 +7,11 @@
 
 namespace tw {
 
-BuoyNew::BuoyNew(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
+BuoyNew::BuoyNew(Platform& platform, QObject* parent)
+    : QObject(parent), m_platform(platform), m_tides(new TideRecord(platform, this))
+{
+    connect(m_tides, &TideRecord::changed, this, &BuoyNew::changed);
+}
 
 QJsonObject BuoyNew::toJson() const
 {
@@ -26,7 +30,7 @@ QJsonObject BuoyNew::toJson() const
         {"number", text(number)},
         {"name", text(name)},
         {"dataType", text(dataType)},
-        {"tideStation", text(tideStation)},
+        {"tideStation", text(m_tides->station)},
         {"windDirection", text(windDirection)},
         {"windSpeedString", text(windSpeedString)},
         {"windgust", text(windgust)},
@@ -45,7 +49,7 @@ QJsonObject BuoyNew::toJson() const
         {"waveHeightHistoryArray", history},
         {"swellMax", floatJson(swellMax)},
         {"windMax", floatJson(windMax)},
-        {"tideDictionary", tideDictionary ? QJsonValue(*tideDictionary) : QJsonValue(QJsonValue::Null)},
+        {"tideDictionary", m_tides->document ? QJsonValue(*m_tides->document) : QJsonValue(QJsonValue::Null)},
         {"lightHouseNumberArray",
          lightHouseNumberArray ? QJsonValue(*lightHouseNumberArray) : QJsonValue(QJsonValue::Null)},
         {"lightHouseTitleArray", QJsonArray::fromStringList(lightHouseTitleArray)},
@@ -55,7 +59,7 @@ QJsonObject BuoyNew::toJson() const
 
 void BuoyNew::cancel()
 {
-    delete m_tideFetch;
+    m_tides->cancel();
     delete m_observationFetch;
     delete m_lightstationFetch;
 }

@@ -4,6 +4,7 @@
 #include "LightstationParser.h"
 #include "platform/FetchFailure.h"
 #include "platform/HttpClient.h"
+#include "tides/TideRecord.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -21,7 +22,7 @@ struct StandardMetObservation;
 
 // One observation station as shown: identity, the newest observation texts,
 // the wave-height history, the tide predictions of a linked tide station and
-// the lightstation reports. Also the tide carrier of the forecast screen.
+// the lightstation reports.
 // Every field starts empty; values received are kept as text.
 class BuoyNew : public QObject {
     Q_OBJECT
@@ -34,7 +35,6 @@ public:
     QString number;
     QString name;
     QString dataType;
-    QString tideStation;
 
     // Newest observation, display texts in the feed's units.
     QString windDirection;
@@ -61,18 +61,9 @@ public:
     std::optional<float> swellMax;
     std::optional<float> windMax;
 
-    // The tide service's predictions document, whole; none without a station.
-    std::optional<QJsonObject> tideDictionary;
-    QDateTime tideFetchedAt; // when the service's answer arrived, or the tides were computed (UTC)
-    // Where the tides shown came from: "service", "kept" (the last good
-    // answer, the service being out of reach) or "device" (computed here).
-    QString tideSource;
-    // Overrides the tideSource setting for this record ("auto", "service",
-    // "device"); empty: the setting.
-    QString tideSourceWanted;
-    // What the screens say of the tides shown: "tides fetched 5 min ago",
-    // the offline mark over kept tides, or "tides computed on this device".
-    [[nodiscard]] QString tidesAgeText(const QDateTime& now) const;
+    // The tide predictions of the linked tide station (its `station`).
+    [[nodiscard]] TideRecord& tides() { return *m_tides; }
+    [[nodiscard]] const TideRecord& tides() const { return *m_tides; }
 
     // Lightstation reports.
     std::optional<int> lightHouseNumberArray; // a count, despite its name
@@ -80,7 +71,6 @@ public:
     QList<QStringList> lightHouseDataArray;
 
     // Why the last fetch of each feed failed (None after a success).
-    FetchFailure lastTideFailure = FetchFailure::None;
     FetchFailure lastObservationFailure = FetchFailure::None;
     FetchFailure lastLightstationFailure = FetchFailure::None;
 
@@ -89,37 +79,9 @@ public:
     QDateTime observationKeptFrom;
     QDateTime lightstationKeptFrom;
 
-    // Drops every running fetch of this record: their answers touch
-    // nothing and their completions never run.
+    // Drops every running fetch of this record, its tides' too: their
+    // answers touch nothing and their completions never run.
     void cancel();
-
-    // Fetches the hourly predictions of `station` between two "yyyyMMdd"
-    // dates, and the latest water level to see that the service answers.
-    // Out of the service's reach, the last good answer of the same window
-    // stands in, else tides computed on this device (the tideSource
-    // setting can also ask for the device always, or never).
-    // The completion always gets true, once, later. A transport failure of
-    // either request raises "Tide Error" and keeps the previous tides. A
-    // fetch started while another runs cancels the older one.
-    void collectTideData(const QString& station, const QString& beginDate, const QString& endDate, Completion done);
-
-    // The two halves of collectTideData, for a caller that holds the answer
-    // until it knows whether to show it: fetching touches nothing and ends
-    // with `ready` (unless a newer fetch or cancel() came first); applying
-    // takes the predictions, or raises "Tide Error" and keeps the old ones.
-    struct TideAnswer {
-        FetchFailure failure = FetchFailure::None;
-        QJsonObject document; // the predictions document as received
-        bool noStation = false;
-        QString source;      // as tideSource
-        QDateTime fetchedAt; // as tideFetchedAt
-        // The service could not be reached (the document, if any, is kept
-        // or computed).
-        FetchFailure serviceFailure = FetchFailure::None;
-    };
-    void fetchTides(const QString& station, const QString& beginDate, const QString& endDate,
-                    std::function<void(const TideAnswer&)> ready);
-    void applyTides(const TideAnswer& answer);
 
     // Reads the newest reports of station `number` from its NDBC standard
     // meteorological file, asking only for the head of the file. The
@@ -167,7 +129,7 @@ signals:
 
 private:
     Platform& m_platform;
-    QPointer<QObject> m_tideFetch;
+    TideRecord* m_tides;
     void fetchObservationRange(const QUrl& url, QObject* fetch, QByteArray text, qint64 step, Completion done);
     void finishObservation(const QByteArray& text, Completion done);
     QPointer<QObject> m_observationFetch;
@@ -175,9 +137,5 @@ private:
     QList<HttpResponse> m_observationPieces;
     QPointer<QObject> m_lightstationFetch;
 };
-
-inline constexpr char kTideErrorTitle[] = "Tide Error";
-inline constexpr char kTideErrorMessage[] =
-    "This station is having trouble reporting tides right now. Please try again later";
 
 } // namespace tw

@@ -1,5 +1,4 @@
 #include "Cli.h"
-#include "buoy/BuoyNew.h"
 #include "forecast/AWCStation.h"
 #include "forecast/MapViewController.h"
 #include "offshore/OffshoreFavouritesStore.h"
@@ -7,6 +6,7 @@
 #include "platform/EmbeddedBackend.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
+#include "tides/TideRecord.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,7 +20,7 @@ namespace {
 // map has nothing more to say: a tap has finished, failed or handed over.
 class RecordingMapDelegate : public QObject, public MapViewControllerDelegate {
 public:
-    RecordingMapDelegate(Platform& p, std::function<void()> ended) : m_buoy(p, this), m_ended(std::move(ended)) {}
+    RecordingMapDelegate(Platform& p, std::function<void()> ended) : m_tides(p, this), m_ended(std::move(ended)) {}
 
     QJsonArray calls;
 
@@ -35,7 +35,7 @@ public:
         record("showOffshoreZoneForecastRedirect", {zoneText, name});
     }
     void didFinishLoadingFromZoneAutoPop() override { record("didFinishLoadingFromZoneAutoPop", {}, true); }
-    BuoyNew* buoy() override { return &m_buoy; }
+    TideRecord* tides() override { return &m_tides; }
 
 private:
     void record(const char* name, const QJsonArray& args = {}, bool ends = false)
@@ -44,7 +44,7 @@ private:
         // Let alerts raised right after the call arrive before the end.
         if (ends) QTimer::singleShot(0, this, [this] { m_ended(); });
     }
-    BuoyNew m_buoy;
+    TideRecord m_tides;
     std::function<void()> m_ended;
 };
 
@@ -135,14 +135,14 @@ void tapCommand(CliContext& ctx, const QStringList& args)
                                     {"latitude", a.coordinate.latitude},
                                     {"longitude", a.coordinate.longitude},
                                     {"image", map->viewForAnnotation(a).image}});
-        BuoyNew* buoy = d->buoy();
+        TideRecord* tides = d->tides();
         const QString failure = roadFailure(ctx.platform.alerts(), d->calls, true);
         ctx.finish(QJsonObject{{"calls", d->calls},
                                {"alerts", alertsJson(ctx.platform)},
                                {"pins", pins},
                                {"station", map->station()->toJson()},
-                               {"tideDictionary", buoy->tideDictionary ? QJsonValue(*buoy->tideDictionary)
-                                                                       : QJsonValue(QJsonValue::Null)},
+                               {"tideDictionary",
+                                tides->document ? QJsonValue(*tides->document) : QJsonValue(QJsonValue::Null)},
                                {"zone", ctx.platform.defaults().stringValue(kZoneKey)},
                                {"offshoreFavs2", favouritesJson(ctx.platform.defaults())},
                                {"requests", requestsJson(ctx.platform)}},

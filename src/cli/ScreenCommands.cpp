@@ -3,7 +3,6 @@
 #include "Cli.h"
 #include "app/AppRoot.h"
 #include "buoy/APPChildViewController2.h"
-#include "buoy/BuoyNew.h"
 #include "charts/ChartModel.h"
 #include "forecast/APPChildViewController.h"
 #include "forecast/AWCStation.h"
@@ -18,6 +17,7 @@
 #include "settings/ContactMail.h"
 #include "settings/SimpleSettings.h"
 #include "tides/TidePredictions.h"
+#include "tides/TideRecord.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -65,7 +65,7 @@ QJsonObject forecastState(AppRoot& root)
         }
     }
     const QList<TidePrediction> tides =
-        vc.buoy()->tideDictionary ? predictionsOf(*vc.buoy()->tideDictionary) : QList<TidePrediction>{};
+        vc.tides()->document ? predictionsOf(*vc.tides()->document) : QList<TidePrediction>{};
     QJsonArray pins;
     for (const CustomAnnotation& a : vc.map().mapView()->annotations())
         pins.append(QJsonObject{{"type", a.type},
@@ -97,8 +97,8 @@ QJsonObject forecastState(AppRoot& root)
                                                                         : QJsonValue(QJsonValue::Null)},
              {"tides",
               QJsonObject{{"count", tides.size()},
-                          {"source", vc.buoy()->tideSource},
-                          {"sourceText", vc.buoy()->tidesAgeText(p.clock().now())},
+                          {"source", vc.tides()->source},
+                          {"sourceText", vc.tides()->ageText(p.clock().now())},
                           {"first", tides.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tides.first().t)},
                           {"last", tides.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tides.last().t)}}}}},
         {"pins", pins},

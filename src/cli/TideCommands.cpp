@@ -1,5 +1,4 @@
 #include "Cli.h"
-#include "buoy/BuoyNew.h"
 #include "charts/ChartModel.h"
 #include "forecast/APPChildViewController.h"
 #include "forecast/PeriodIcons.h"
@@ -8,6 +7,7 @@
 #include "platform/Scheduler.h"
 #include "tides/ScrollVC.h"
 #include "tides/TidePredictions.h"
+#include "tides/TideRecord.h"
 #include "tides/TideRequests.h"
 #include "tides/TideStationLookup.h"
 
@@ -66,22 +66,22 @@ void tidesCommand(CliContext& ctx, const QStringList& given)
     if (!takeTideSource(ctx, &args, &source)) return;
     const auto window = tideWindowArgs(ctx, QStringLiteral("tides"), args);
     if (!window) return;
-    auto* buoy = new BuoyNew(ctx.platform, &ctx.platform);
-    buoy->tideSourceWanted = source;
-    buoy->collectTideData(args[0], window->begin, window->end, [&ctx, buoy](bool ok) {
+    auto* tides = new TideRecord(ctx.platform, &ctx.platform);
+    tides->sourceWanted = source;
+    tides->collect(args[0], window->begin, window->end, [&ctx, tides](bool ok) {
         // The feed always reports true; a failed fetch shows as "Tide Error".
-        const bool failed = buoy->lastTideFailure != FetchFailure::None;
+        const bool failed = tides->lastFailure != FetchFailure::None;
         ctx.finish(QJsonObject{{"success", ok},
-                               {"failure", failureName(buoy->lastTideFailure)},
-                               {"source", failed ? QJsonValue(QJsonValue::Null) : QJsonValue(buoy->tideSource)},
-                               {"fetchedAt", failed || !buoy->tideFetchedAt.isValid()
+                               {"failure", failureName(tides->lastFailure)},
+                               {"source", failed ? QJsonValue(QJsonValue::Null) : QJsonValue(tides->source)},
+                               {"fetchedAt", failed || !tides->fetchedAt.isValid()
                                                  ? QJsonValue(QJsonValue::Null)
-                                                 : QJsonValue(buoy->tideFetchedAt.toUTC().toString(Qt::ISODate))},
-                               {"tideDictionary", buoy->tideDictionary ? QJsonValue(*buoy->tideDictionary)
-                                                                       : QJsonValue(QJsonValue::Null)},
+                                                 : QJsonValue(tides->fetchedAt.toUTC().toString(Qt::ISODate))},
+                               {"tideDictionary",
+                                tides->document ? QJsonValue(*tides->document) : QJsonValue(QJsonValue::Null)},
                                {"requests", requestsJson(ctx.platform)}},
                    ok && !failed ? 0 : 1,
-                   QStringLiteral("no tide predictions (%1)").arg(failureName(buoy->lastTideFailure)));
+                   QStringLiteral("no tide predictions (%1)").arg(failureName(tides->lastFailure)));
     });
 }
 
@@ -95,10 +95,10 @@ void tideChartsCommand(CliContext& ctx, const QStringList& args)
 {
     const auto window = tideWindowArgs(ctx, QStringLiteral("tide-charts"), args);
     if (!window) return;
-    auto* buoy = new BuoyNew(ctx.platform, &ctx.platform);
-    buoy->collectTideData(args[0], window->begin, window->end, [&ctx, buoy](bool) {
-        auto* icons = new PeriodIcons(ctx.platform, buoy);
-        auto* page = new APPChildViewController(ctx.platform, *icons, nullptr, buoy, 1, buoy);
+    auto* tides = new TideRecord(ctx.platform, &ctx.platform);
+    tides->collect(args[0], window->begin, window->end, [&ctx, tides](bool) {
+        auto* icons = new PeriodIcons(ctx.platform, tides);
+        auto* page = new APPChildViewController(ctx.platform, *icons, nullptr, tides, 1, tides);
         page->viewDidLoad();
         QJsonValue today(QJsonValue::Null);
         QJsonValue todayTouch(QJsonValue::Null);
@@ -138,15 +138,15 @@ void tideChartsCommand(CliContext& ctx, const QStringList& args)
         }
         scroll.chart(3)->touch(48 + 6);
         const QString day3 = scroll.chart(3)->title();
-        const bool failed = buoy->lastTideFailure != FetchFailure::None;
+        const bool failed = tides->lastFailure != FetchFailure::None;
         ctx.finish(QJsonObject{{"today", today},
                                {"days", days},
                                {"touch", QJsonObject{{"today", todayTouch},
                                                      {"day3", day3.isEmpty() ? QJsonValue(QJsonValue::Null)
                                                                              : QJsonValue(day3)}}},
-                               {"failure", failureName(buoy->lastTideFailure)},
+                               {"failure", failureName(tides->lastFailure)},
                                {"requests", requestsJson(ctx.platform)}},
-                   failed ? 1 : 0, QStringLiteral("no tide predictions (%1)").arg(failureName(buoy->lastTideFailure)));
+                   failed ? 1 : 0, QStringLiteral("no tide predictions (%1)").arg(failureName(tides->lastFailure)));
     });
 }
 

@@ -4,7 +4,6 @@
 #include "settings/ContactMail.h"
 #include "util/Age.h"
 
-#include "buoy/BuoyNew.h"
 #include "charts/ChartModel.h"
 #include "forecast/AWCStation.h"
 #include "forecast/WeatherTVC.h"
@@ -13,16 +12,17 @@
 #include "tides/HarmonicsFile.h"
 #include "tides/TideCharts.h"
 #include "tides/TidePredictions.h"
+#include "tides/TideRecord.h"
 
 namespace tw {
 
 APPChildViewController::APPChildViewController(Platform& platform, PeriodIcons& icons, AWCStation* station,
-                                               BuoyNew* buoy, int index, QObject* parent)
-    : QObject(parent), m_platform(platform), m_station(station), m_buoy(buoy), m_index(index)
+                                               TideRecord* tides, int index, QObject* parent)
+    : QObject(parent), m_platform(platform), m_station(station), m_tides(tides), m_index(index)
 {
     // A page whose container set no record works on empty ones.
     if (!m_station) m_station = new AWCStation(platform, this);
-    if (!m_buoy) m_buoy = new BuoyNew(platform, this);
+    if (!m_tides) m_tides = new TideRecord(platform, this);
     // The period list is embedded on every page; only page 0 shows it.
     m_weather = new WeatherTVC(platform, icons, this);
     if (!m_weatherDidLoad) {
@@ -36,9 +36,9 @@ AWCStation* APPChildViewController::station() const
     return m_station;
 }
 
-BuoyNew* APPChildViewController::buoy() const
+TideRecord* APPChildViewController::tides() const
 {
-    return m_buoy;
+    return m_tides;
 }
 
 QString APPChildViewController::panel() const
@@ -72,16 +72,16 @@ void APPChildViewController::viewDidLoad()
         break;
     case 1: {
         const QList<TidePrediction> predictions =
-            m_buoy->tideDictionary ? predictionsOf(*m_buoy->tideDictionary) : QList<TidePrediction>{};
+            m_tides->document ? predictionsOf(*m_tides->document) : QList<TidePrediction>{};
         // An error document (entries but no "predictions") or less than a
         // day of predictions shows the empty state.
-        const bool tides = m_buoy->tideDictionary && !m_buoy->tideDictionary->isEmpty() && predictions.size() >= 24;
+        const bool tides = m_tides->document && !m_tides->document->isEmpty() && predictions.size() >= 24;
         // The predictions' times are the station's local time: the hour
         // marked is the station's, in its time zone where the harmonics
         // file knows the station, else in the device's.
         std::optional<QString> zone;
-        if (tides && !m_buoy->tideStation.isEmpty())
-            zone = HarmonicsFile::at(m_platform.settings().harmonicsFile).timeZone(m_buoy->tideStation);
+        if (tides && !m_tides->station.isEmpty())
+            zone = HarmonicsFile::at(m_platform.settings().harmonicsFile).timeZone(m_tides->station);
         const QDateTime stationNow = tideStationNow(m_platform.clock().now(), zone, m_platform.clock().offsetFromUtc());
         m_hourNumberString = stationNow.toString(QStringLiteral("HH"));
         if (tides) {
@@ -92,8 +92,8 @@ void APPChildViewController::viewDidLoad()
             m_tideChart = new ChartModel(this);
             m_tideChart->setChart(stationTideChart(predictions, stationNow.toString(QStringLiteral("yyyy-MM-dd HH"))),
                                   texts, QString::fromLatin1(kTideTitleFormat));
-            m_tidesAge = m_buoy->tidesAgeText(m_platform.clock().now());
-            m_tidesKept = m_buoy->tideSource == QLatin1String("kept");
+            m_tidesAge = m_tides->ageText(m_platform.clock().now());
+            m_tidesKept = m_tides->source == QLatin1String("kept");
         } else {
             m_noTideVisible = true;
         }

@@ -11,7 +11,7 @@
 namespace tw {
 
 class AWCStation;
-class BuoyNew;
+class TideRecord;
 class Platform;
 class PeriodIcons;
 class APPChildViewControllerDelegate;
@@ -45,7 +45,7 @@ class APPChildViewController : public QObject, public ScrollVCDelegate {
     Q_PROPERTY(bool tidesKept READ tidesKept CONSTANT)
     Q_PROPERTY(bool ratePanelVisible READ ratePanelVisible CONSTANT)
 public:
-    APPChildViewController(Platform& platform, PeriodIcons& icons, AWCStation* station, BuoyNew* buoy, int index,
+    APPChildViewController(Platform& platform, PeriodIcons& icons, AWCStation* station, TideRecord* tides, int index,
                            QObject* parent = nullptr);
 
     APPChildViewControllerDelegate* delegate = nullptr; // not owned
@@ -70,7 +70,7 @@ public:
     [[nodiscard]] bool tidesKept() const { return m_tidesKept; }
     [[nodiscard]] bool ratePanelVisible() const { return m_ratePanelVisible; }
     [[nodiscard]] AWCStation* station() const;
-    [[nodiscard]] BuoyNew* buoy() const override;
+    [[nodiscard]] TideRecord* tides() const override;
 
     // The rate panel's buttons: the product's store page; a mail to the
     // operator with the backend's "contactUsKZD" text.
@@ -94,7 +94,7 @@ public:
 private:
     Platform& m_platform;
     QPointer<AWCStation> m_station;
-    QPointer<BuoyNew> m_buoy;
+    QPointer<TideRecord> m_tides;
     int m_index = 0;
     WeatherTVC* m_weather = nullptr;
     bool m_weatherDidLoad = false;

@@ -4,7 +4,6 @@
 #include "ForecastTexts.h"
 #include "app/AppDelegate.h"
 #include "app/SettingsLookup.h"
-#include "buoy/BuoyNew.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
 #include "platform/Openers.h"
@@ -12,6 +11,7 @@
 #include "platform/Scheduler.h"
 #include "platform/ServiceUrl.h"
 #include "platform/UserDefaults.h"
+#include "tides/TideRecord.h"
 #include "util/Age.h"
 
 #include <QTimer>
@@ -31,7 +31,7 @@ QString text(const char* s)
 
 BuoyContainerVC::BuoyContainerVC(Platform& platform, QObject* parent)
     : QObject(parent), m_platform(platform), m_map(platform, this), m_station(new AWCStation(platform, this)),
-      m_buoy(new BuoyNew(platform, this)), m_icons(platform, this), m_pages(platform, m_icons, *this, this),
+      m_tides(new TideRecord(platform, this)), m_icons(platform, this), m_pages(platform, m_icons, *this, this),
       m_terms(platform, this), m_settings(platform, this)
 {
     m_settings.delegate = this;
@@ -137,7 +137,7 @@ void BuoyContainerVC::dropRunningLoads()
 {
     m_map.cancelTap();
     m_station->cancel();
-    m_buoy->cancel();
+    m_tides->cancel();
     newSequence();
 }
 
@@ -264,8 +264,8 @@ void BuoyContainerVC::didFinish()
     QObject* sequence = newSequence();
     QPointer<QObject> guard(sequence);
     m_station->cancel();
-    m_buoy->cancel();
-    PointLoad::start(m_platform, m_station, m_buoy, sequence, m_loadMode, [this, guard](const PointLoad::Result& r) {
+    m_tides->cancel();
+    PointLoad::start(m_platform, m_station, m_tides, sequence, m_loadMode, [this, guard](const PointLoad::Result& r) {
         if (!guard) return;
         if (!r.forecastOk) {
             m_map.testDasWrecks();
@@ -278,7 +278,7 @@ void BuoyContainerVC::didFinish()
             return;
         }
         if (r.tideStation) {
-            PointLoad::applyTides(*m_buoy, r);
+            PointLoad::applyTides(*m_tides, r);
             m_map.showTideStation(*r.tideStation);
         }
         m_leftButtonEnabled = true;

@@ -15,7 +15,7 @@ namespace tw {
 
 class Platform;
 class AWCStation;
-class BuoyNew;
+class TideRecord;
 
 // The forecast screen: the map above, the title block with the point's name
 // and update line, and the row of station pages below. It decides what shows
@@ -127,7 +127,7 @@ public:
     void showOffshoreZoneForecast() override;
     void showOffshoreZoneForecastRedirect(const QString& zoneText, const QString& offshoreZoneName) override;
     void didFinishLoadingFromZoneAutoPop() override;
-    BuoyNew* buoy() override { return m_buoy; }
+    TideRecord* tides() override { return m_tides; }
 
     // IntroContainerParent
     AWCStation* station() override { return m_station; }
@@ -180,7 +180,7 @@ private:
     Platform& m_platform;
     MapViewController m_map;
     AWCStation* m_station;
-    BuoyNew* m_buoy;
+    TideRecord* m_tides;
     PeriodIcons m_icons;
     IntroContainerViewController m_pages;
     TCVC m_terms;

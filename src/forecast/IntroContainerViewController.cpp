@@ -18,7 +18,7 @@ void IntroContainerViewController::viewDidLoad()
 APPChildViewController* IntroContainerViewController::viewControllerAtIndex(int index)
 {
     if (index < 0 || index >= numberOfPages()) return nullptr;
-    auto* page = new APPChildViewController(m_platform, m_icons, m_parent.station(), m_parent.buoy(), index, this);
+    auto* page = new APPChildViewController(m_platform, m_icons, m_parent.station(), m_parent.tides(), index, this);
     page->delegate = this;
     page->viewDidLoad();
     keep(page);

@@ -5,7 +5,7 @@
 namespace tw {
 
 class AWCStation;
-class BuoyNew;
+class TideRecord;
 class APPChildViewController;
 class Platform;
 class PeriodIcons;
@@ -15,7 +15,7 @@ class IntroContainerParent {
 public:
     virtual ~IntroContainerParent() = default;
     virtual AWCStation* station() = 0;
-    virtual BuoyNew* buoy() = 0;
+    virtual TideRecord* tides() = 0;
     virtual void addHistoricalEnergyData() {}
     virtual void removeHistoricalEnergyData() {}
     virtual void didClickAPin(float latitude, float longitude) = 0;

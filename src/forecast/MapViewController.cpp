@@ -4,7 +4,6 @@
 #include "MapTexts.h"
 #include "app/AppDelegate.h"
 #include "app/SettingsLookup.h"
-#include "buoy/BuoyNew.h"
 #include "forecast/AWCStation.h"
 #include "forecast/PointLoad.h"
 #include "offshore/OffshoreFavouritesStore.h"
@@ -17,6 +16,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "tides/TidePredictions.h"
+#include "tides/TideRecord.h"
 #include "tides/TideStationLookup.h"
 
 #include <QGeoPositionInfoSource>
@@ -173,7 +173,7 @@ void MapViewController::handleMapTapAt(const GeoPoint& c)
     AWCStation* s = station();
     // The older tap's answers must not reach the records this tap fills.
     s->cancel();
-    if (delegate && delegate->buoy()) delegate->buoy()->cancel();
+    if (delegate && delegate->tides()) delegate->tides()->cancel();
     s->latitude = float(c.latitude);
     s->longitude = float(c.longitude);
     m_map.setRegion(MapModel::Region{c, kTapSpanMeters, kTapSpanMeters}, false);
@@ -189,14 +189,14 @@ void MapViewController::handleMapTapAt(const GeoPoint& c)
 
 void MapViewController::weather()
 {
-    BuoyNew* buoy = delegate ? delegate->buoy() : nullptr;
-    if (buoy) {
-        buoy->tideDictionary = QJsonObject();
-        buoy->tideStation.clear();
+    TideRecord* tides = delegate ? delegate->tides() : nullptr;
+    if (tides) {
+        tides->document = QJsonObject();
+        tides->station.clear();
     }
     AWCStation* s = station();
     QPointer<QObject> tap = m_tap;
-    PointLoad::start(m_platform, s, buoy, m_tap, m_loadMode, [this, s, buoy, tap](const PointLoad::Result& r) {
+    PointLoad::start(m_platform, s, tides, m_tap, m_loadMode, [this, s, tides, tap](const PointLoad::Result& r) {
         if (!tap) return;
         if (!r.forecastOk) {
             const float lat = s->latitude, lon = s->longitude;
@@ -210,7 +210,7 @@ void MapViewController::weather()
             return;
         }
         showTideStation(*r.tideStation);
-        if (buoy) PointLoad::applyTides(*buoy, r);
+        if (tides) PointLoad::applyTides(*tides, r);
         if (delegate) delegate->didFinishLoadingFromTap();
     });
 }

@@ -17,7 +17,7 @@ namespace tw {
 
 class Platform;
 class AWCStation;
-class BuoyNew;
+class TideRecord;
 
 // What the map tells the screen that embeds it. Calls arrive on the main
 // thread, each in its own turn of the event loop.
@@ -32,8 +32,8 @@ public:
     virtual void showOffshoreZoneForecast() = 0;
     virtual void showOffshoreZoneForecastRedirect(const QString& zoneText, const QString& offshoreZoneName) = 0;
     virtual void didFinishLoadingFromZoneAutoPop() = 0;
-    // The tide carrier of the screen.
-    virtual BuoyNew* buoy() = 0;
+    // The tides of the point shown.
+    virtual TideRecord* tides() = 0;
 };
 
 // The forecast map: forecast-office areas, the forecast point and its tide

@@ -10,7 +10,7 @@
 
 namespace tw {
 
-void PointLoad::start(Platform& platform, AWCStation* station, BuoyNew* buoy, QObject* context, Mode mode,
+void PointLoad::start(Platform& platform, AWCStation* station, TideRecord* record, QObject* context, Mode mode,
                       std::function<void(const Result&)> done)
 {
     struct State {
@@ -23,7 +23,7 @@ void PointLoad::start(Platform& platform, AWCStation* station, BuoyNew* buoy, QO
     };
     auto state = std::make_shared<State>();
     QPointer<QObject> guard(context);
-    QPointer<BuoyNew> tides(buoy);
+    QPointer<TideRecord> tides(record);
     const GeoPoint point{station->latitude, station->longitude};
 
     auto finishIfReady = [state, guard, tides, done] {
@@ -52,12 +52,12 @@ void PointLoad::start(Platform& platform, AWCStation* station, BuoyNew* buoy, QO
                 state->result.tideStation = found;
                 if (error.isEmpty() && found && tides) {
                     const TideDateWindow w = tideDateWindow(platform.clock().now(), platform.clock().offsetFromUtc());
-                    tides->fetchTides(found->stationNumber, w.begin, w.end,
-                                      [state, finishIfReady](const BuoyNew::TideAnswer& answer) {
-                                          state->tidesDone = true;
-                                          state->result.tides = answer;
-                                          finishIfReady();
-                                      });
+                    tides->fetch(found->stationNumber, w.begin, w.end,
+                                 [state, finishIfReady](const TideRecord::Answer& answer) {
+                                     state->tidesDone = true;
+                                     state->result.tides = answer;
+                                     finishIfReady();
+                                 });
                 }
                 finishIfReady();
             });
@@ -72,13 +72,13 @@ void PointLoad::start(Platform& platform, AWCStation* station, BuoyNew* buoy, QO
     if (mode == Mode::Concurrent) startLookup();
 }
 
-void PointLoad::applyTides(BuoyNew& buoy, const Result& result)
+void PointLoad::applyTides(TideRecord& tides, const Result& result)
 {
     if (!result.tides) return;
-    buoy.applyTides(*result.tides);
+    tides.apply(*result.tides);
     // Their times are on that station's clock.
     if (result.tides->failure == FetchFailure::None && result.tideStation)
-        buoy.tideStation = result.tideStation->stationNumber;
+        tides.station = result.tideStation->stationNumber;
 }
 
 } // namespace tw

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "buoy/BuoyNew.h"
+#include "tides/TideRecord.h"
 #include "tides/TideStationLookup.h"
 
 #include <QObject>
@@ -27,18 +27,18 @@ struct PointLoad {
     struct Result {
         bool forecastOk = false;
         std::optional<NearestTideStation> tideStation;
-        QString lookupError;                      // the backend's error when the lookup failed
-        std::optional<BuoyNew::TideAnswer> tides; // with a tide station and a tide carrier
+        QString lookupError;                     // the backend's error when the lookup failed
+        std::optional<TideRecord::Answer> tides; // with a tide station and a tide record
     };
 
-    // `station` has its point set; `buoy` may be null (no tides asked). When
+    // `station` has its point set; `tides` may be null (no tides asked). When
     // `context` is gone the result is dropped. `done` runs once, later.
-    static void start(Platform& platform, AWCStation* station, BuoyNew* buoy, QObject* context, Mode mode,
+    static void start(Platform& platform, AWCStation* station, TideRecord* tides, QObject* context, Mode mode,
                       std::function<void(const Result&)> done);
 
-    // Hands a finished load's tides to the tide carrier: the predictions
+    // Hands a finished load's tides to the tide record: the predictions
     // (or "Tide Error" and the old ones kept), and the station they are of.
-    static void applyTides(BuoyNew& buoy, const Result& result);
+    static void applyTides(TideRecord& tides, const Result& result);
 };
 
 } // namespace tw

@@ -1,11 +1,11 @@
 #include "ScrollVC.h"
 
 #include "TideCharts.h"
-#include "buoy/BuoyNew.h"
 #include "charts/ChartModel.h"
 #include "platform/Device.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "tides/TideRecord.h"
 
 namespace tw {
 
@@ -18,9 +18,9 @@ ScrollVC::ScrollVC(Platform& platform, ScrollVCDelegate* delegate, QObject* pare
 void ScrollVC::viewDidLoad()
 {
     m_contentHeight = m_platform.device().isTablet() ? kTabletHeight : kPhoneHeight;
-    BuoyNew* buoy = m_delegate ? m_delegate->buoy() : nullptr;
+    TideRecord* tides = m_delegate ? m_delegate->tides() : nullptr;
     const QList<TidePrediction> predictions =
-        buoy && buoy->tideDictionary ? predictionsOf(*buoy->tideDictionary) : QList<TidePrediction>{};
+        tides && tides->document ? predictionsOf(*tides->document) : QList<TidePrediction>{};
     QStringList texts;
     for (const TidePrediction& p : predictions) texts.append(p.v);
     for (int n = 1; n <= kDays; ++n)
@@ -28,8 +28,8 @@ void ScrollVC::viewDidLoad()
     m_dayLabels.clear();
     const QDateTime now = m_platform.clock().nowInFixedOffset();
     for (int n = 1; n <= kDays; ++n) m_dayLabels.append(dayTideLabel(now, n));
-    m_source = buoy ? buoy->tidesAgeText(m_platform.clock().now()) : QString();
-    m_sourceKind = buoy ? buoy->tideSource : QString();
+    m_source = tides ? tides->ageText(m_platform.clock().now()) : QString();
+    m_sourceKind = tides ? tides->source : QString();
 }
 
 void ScrollVC::closeAction()

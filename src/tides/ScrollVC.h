@@ -7,7 +7,7 @@
 
 namespace tw {
 
-class BuoyNew;
+class TideRecord;
 class ChartModel;
 class Platform;
 
@@ -16,7 +16,7 @@ class ScrollVCDelegate {
 public:
     virtual ~ScrollVCDelegate() = default;
     virtual void scrollDidClose() = 0;
-    [[nodiscard]] virtual BuoyNew* buoy() const = 0;
+    [[nodiscard]] virtual TideRecord* tides() const = 0;
 };
 
 // The seven-day tide charts: one chart per day from today, in a vertical

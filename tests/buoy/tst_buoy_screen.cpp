@@ -332,7 +332,7 @@ private slots:
         QFETCH(Mode, mode);
         Screen s(m_server, mode, {}, {{"glName", "WEST ERIE"}, {"glNumber", "45005"}, {"glDataType", "Weather"}});
         QCOMPARE(s.vc->title(), QStringLiteral("WEST ERIE - 45005"));
-        QVERIFY(s.vc->buoy()->tideStation.isNull());
+        QVERIFY(s.vc->buoy()->tides().station.isNull());
         // The stale run read: 2018-09-15 00Z, ten days before the clock.
         QCOMPARE(s.vc->forecastAge(), QStringLiteral("00Z wave-model run, 10 d 1 h old"));
         QCOMPARE(requestsTo(*s.p, "datagetter"), 0);
@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(s.vc->pages()->numberOfPages(), 3);
         s.pick("S1");
         QCOMPARE(requestsTo(*s.p, "product=predictions"), 1);
-        QCOMPARE(s.vc->buoy()->tideDictionary->value("predictions").toArray().size(), 192);
+        QCOMPARE(s.vc->buoy()->tides().document->value("predictions").toArray().size(), 192);
         // The reports read before give one page a section, then the last.
         QCOMPARE(s.vc->pages()->numberOfPages(), 3 + 4);
         QCOMPARE(s.page(3)->lightstationTitle(), QStringLiteral("W. Vancouver & N. Shore"));
@@ -465,8 +465,8 @@ private slots:
         QCOMPARE(s.vc->title(), QStringLiteral("South - 45007"));
         QCOMPARE(s.vc->buoy()->number, QStringLiteral("45007"));
         QCOMPARE(s.vc->buoy()->dateFromWater, QDateTime(QDate(2018, 9, 25), QTime(0, 50), QTimeZone::utc()));
-        QVERIFY(!s.vc->buoy()->tideDictionary);
-        QCOMPARE(s.vc->buoy()->lastTideFailure, tw::FetchFailure::None);
+        QVERIFY(!s.vc->buoy()->tides().document);
+        QCOMPARE(s.vc->buoy()->tides().lastFailure, tw::FetchFailure::None);
         QCOMPARE(s.vc->forecastBuoy()->source(), tw::Buoy::Source::First);
         QCOMPARE(s.vc->pages()->numberOfPages(), 3);
         QVERIFY(!s.vc->loadingVisible() && !s.vc->collecting());

@@ -1,3 +1,4 @@
+#include "RecordingHttpClient.h"
 #include "TestPlatform.h"
 #include "buoy/BuoyNew.h"
 
@@ -78,10 +79,38 @@ private slots:
         TestPlatform p;
         BuoyNew b(*p);
         QVERIFY(b.year.isNull());
-        QVERIFY(!b.tideDictionary);
+        QVERIFY(!b.tides().document);
+        QVERIFY(b.tides().station.isNull());
         QVERIFY(!b.swellMax);
         QVERIFY(!b.lightHouseNumberArray);
         QVERIFY(b.waveHeightHistoryArray.isEmpty());
+    }
+
+    // The record's tides are part of it: they change the record, they are
+    // written with it, and cancelling the record drops their fetch.
+    void holdsItsTides()
+    {
+        TestPlatform p;
+        p->setHttpClient(new RecordingHttpClient([](const tw::HttpRequest&) {
+            return RecordingHttpClient::ok(readFixture("coops/predictions_h_8679598.json"));
+        }));
+        BuoyNew b(*p);
+        int changes = 0;
+        connect(&b, &BuoyNew::changed, this, [&] { ++changes; });
+        b.tides().station = "8679598";
+        int done = 0;
+        b.tides().collect("8679598", "20210101", "20210108", [&](bool) { ++done; });
+        QTRY_COMPARE(done, 1);
+        QCOMPARE(changes, 1);
+        const QJsonObject json = b.toJson();
+        QCOMPARE(json["tideStation"].toString(), QStringLiteral("8679598"));
+        QCOMPARE(json["tideDictionary"]["predictions"].toArray().size(), 24);
+
+        b.tides().collect("8679598", "20210101", "20210108", [&](bool) { ++done; });
+        b.cancel();
+        QTest::qWait(50);
+        QCOMPARE(done, 1);
+        QCOMPARE(changes, 1);
     }
 };
 

@@ -5,7 +5,6 @@
 #include "TestPlatform.h"
 #include "app/AppDelegate.h"
 #include "app/AppRoot.h"
-#include "buoy/BuoyNew.h"
 #include "charts/ChartModel.h"
 #include "forecast/APPChildViewController.h"
 #include "forecast/AWCStation.h"
@@ -17,6 +16,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "tides/TideRecord.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -423,7 +423,7 @@ private slots:
         s.tap(37.99, -75.01);
         QVERIFY(!titles(s.p->alerts()).contains("Tide Error"));
         QCOMPARE(titles(s.p->alerts()).last(), QStringLiteral("Error - No Forecast Found"));
-        QVERIFY(!s.vc->buoy()->tideDictionary || s.vc->buoy()->tideDictionary->isEmpty());
+        QVERIFY(!s.vc->tides()->document || s.vc->tides()->document->isEmpty());
         // They were asked for, at the same time.
         bool tideAsked = false;
         for (const tw::HttpLogEntry& e : s.p->http().log())
@@ -508,7 +508,7 @@ private slots:
             QVERIFY(periods->rowText(1).startsWith("Today ...NW winds"));
             // The dropped tap left no tides and no tide pin.
             QCOMPARE(tidePins, 0);
-            QVERIFY(!s.vc->buoy()->tideDictionary || s.vc->buoy()->tideDictionary->isEmpty());
+            QVERIFY(!s.vc->tides()->document || s.vc->tides()->document->isEmpty());
         } else {
             QCOMPARE(s.vc->title(), QStringLiteral("17NM E Chincoteague VA"));
             QCOMPARE(s.vc->titleColor(), QStringLiteral("darkGray"));
@@ -516,7 +516,7 @@ private slots:
             QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Zone"));
             QVERIFY(periods->rowText(0).startsWith("Today - "));
             QCOMPARE(tidePins, 1);
-            QCOMPARE(s.vc->buoy()->tideDictionary.value_or(QJsonObject()).value("predictions").toArray().size(), 192);
+            QCOMPARE(s.vc->tides()->document.value_or(QJsonObject()).value("predictions").toArray().size(), 192);
         }
         // The older load raised nothing once replaced: the only alerts since
         // the first tap are the hazard alerts of what shows now.
@@ -630,9 +630,9 @@ private slots:
         QVERIFY(tides.noTideVisible());
         QVERIFY(!tides.tideForecastButtonVisible());
         // An error document has entries but no predictions: the empty state.
-        tw::BuoyNew buoy(*p);
-        buoy.tideDictionary = QJsonObject{{"error", QJsonObject{{"message", "No Predictions data was found."}}}};
-        tw::APPChildViewController errorPage(*p, icons, nullptr, &buoy, 1);
+        tw::TideRecord tideRecord(*p);
+        tideRecord.document = QJsonObject{{"error", QJsonObject{{"message", "No Predictions data was found."}}}};
+        tw::APPChildViewController errorPage(*p, icons, nullptr, &tideRecord, 1);
         errorPage.viewDidLoad();
         QVERIFY(errorPage.noTideVisible());
     }

@@ -1,13 +1,13 @@
 #include "FixtureServer.h"
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
-#include "buoy/BuoyNew.h"
 #include "forecast/AWCStation.h"
 #include "forecast/MapViewController.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/UserDefaults.h"
+#include "tides/TideRecord.h"
 
 #include <QFile>
 #include <QNmeaPositionInfoSource>
@@ -21,9 +21,9 @@ using tw::MapViewController;
 namespace {
 
 struct Delegate : tw::MapViewControllerDelegate {
-    explicit Delegate(tw::Platform& p) : tides(p) {}
+    explicit Delegate(tw::Platform& p) : tideRecord(p) {}
     QStringList calls;
-    tw::BuoyNew tides;
+    tw::TideRecord tideRecord;
     void mapDidStartLoading() override { calls << "mapDidStartLoading"; }
     void mapDidFinishLoading() override { calls << "mapDidFinishLoading"; }
     void didFinishLoadingFromTap() override { calls << "didFinishLoadingFromTap"; }
@@ -35,7 +35,7 @@ struct Delegate : tw::MapViewControllerDelegate {
         calls << "showOffshoreZoneForecastRedirect";
     }
     void didFinishLoadingFromZoneAutoPop() override { calls << "didFinishLoadingFromZoneAutoPop"; }
-    tw::BuoyNew* buoy() override { return &tides; }
+    tw::TideRecord* tides() override { return &tideRecord; }
 };
 
 void setIssueText(TestPlatform& p, const tw::Record& text)
@@ -136,7 +136,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(d.calls.contains("didFinishLoadingFromTap"), 5000);
         QTest::qWait(latency + 500); // A's answers would have arrived by now
         QCOMPARE(d.calls.count("didFinishLoadingFromTap"), 1);
-        QVERIFY2(!d.tides.tideDictionary || d.tides.tideDictionary->isEmpty(), "A's tides landed after B");
+        QVERIFY2(!d.tideRecord.document || d.tideRecord.document->isEmpty(), "A's tides landed after B");
         QCOMPARE(map.station()->stationIdString, QStringLiteral("2 Miles S Tuscaloosa AL"));
         QCOMPARE(p->defaults().floatValue(tw::kSavedLatitudeKey), 30.0f);
         QVERIFY(p->alerts().shown().isEmpty());
@@ -266,7 +266,7 @@ private slots:
         QTRY_VERIFY(d.calls.contains("didFinishLoadingFromTap"));
         QCOMPARE(map.mapView()->annotations().size(), 1);
         QCOMPARE(map.mapView()->annotations().first().coordinate.latitude, 35.0);
-        QVERIFY(d.tides.tideDictionary->isEmpty()); // cleared at the tap
+        QVERIFY(d.tideRecord.document->isEmpty()); // cleared at the tap
     }
 
     void tideStationQueryErrorStillShowsThePoint()

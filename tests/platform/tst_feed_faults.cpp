@@ -10,6 +10,7 @@
 #include "offshore/OffshoreVC.h"
 #include "platform/AlertPresenter.h"
 #include "platform/UserDefaults.h"
+#include "tides/TideRecord.h"
 #include "wavemodel/Buoy.h"
 
 #include <QJsonObject>
@@ -51,7 +52,7 @@ struct NoScreen : MapViewControllerDelegate {
     void showOffshoreZoneForecast() override {}
     void showOffshoreZoneForecastRedirect(const QString&, const QString&) override {}
     void didFinishLoadingFromZoneAutoPop() override { ended = true; }
-    BuoyNew* buoy() override { return nullptr; }
+    TideRecord* tides() override { return nullptr; }
     bool ended = false;
 };
 
@@ -136,16 +137,16 @@ QList<Feed> feeds()
                                        {"path", "/api/datagetter"},
                                        {"file", "coops/water_level_8665530.json"}}},
                 fixtureSize("coops/predictions_h_8679598.json"), [](Platform& p) {
-                    BuoyNew b(p);
+                    TideRecord b(p);
                     const QJsonObject kept{{"predictions", QJsonArray{QJsonObject{{"t", "kept"}, {"v", "1"}}}}};
-                    b.tideDictionary = kept;
+                    b.document = kept;
                     int calls = 0;
-                    b.collectTideData("8679598", "20210101", "20210108", [&](bool) { ++calls; });
+                    b.collect("8679598", "20210101", "20210108", [&](bool) { ++calls; });
                     if (!waitFor([&] { return calls > 0; })) qFatal("tides never ended");
                     const bool alerted = !p.alerts().shown().isEmpty() &&
                                          p.alerts().shown().last().title == QLatin1String(kTideErrorTitle);
                     // The tide feed always reports true; its failure is the alert.
-                    return Outcome{!alerted, b.tideDictionary == kept, b.lastTideFailure};
+                    return Outcome{!alerted, b.document == kept, b.lastFailure};
                 }});
     out.append(
         {"standard meteorological",

@@ -243,7 +243,7 @@ private slots:
         if (place == QLatin1String("buoy")) buoyPage.emailAction();
         if (place == QLatin1String("station")) {
             auto* icons = new tw::PeriodIcons(*t.p, &record);
-            auto* page = new tw::APPChildViewController(*t.p, *icons, nullptr, &record, 2, &record);
+            auto* page = new tw::APPChildViewController(*t.p, *icons, nullptr, &record.tides(), 2, &record);
             page->emailAction();
         }
         QTRY_COMPARE(t.openers().mails().size(), 1);

@@ -2,13 +2,13 @@
 // labels, the current-hour marker, touches, short lists and the page's
 // empty state.
 #include "TestPlatform.h"
-#include "buoy/BuoyNew.h"
 #include "charts/ChartModel.h"
 #include "forecast/APPChildViewController.h"
 #include "forecast/PeriodIcons.h"
 #include "platform/Device.h"
 #include "tides/ScrollVC.h"
 #include "tides/TideCharts.h"
+#include "tides/TideRecord.h"
 
 #include <QJsonArray>
 #include <QtTest>
@@ -61,16 +61,16 @@ QStringList visibleLabels(const Chart& c)
 struct TidePage {
     explicit TidePage(const QJsonObject& document, const QString& now = QStringLiteral("2024-05-17T14:20:00"),
                       const QString& station = {})
-        : p({}, now), icons(*p), buoy(*p)
+        : p({}, now), icons(*p), tides(*p)
     {
-        buoy.tideDictionary = document;
-        buoy.tideStation = station;
-        page = std::make_unique<APPChildViewController>(*p, icons, nullptr, &buoy, 1);
+        tides.document = document;
+        tides.station = station;
+        page = std::make_unique<APPChildViewController>(*p, icons, nullptr, &tides, 1);
         page->viewDidLoad();
     }
     TestPlatform p;
     PeriodIcons icons;
-    BuoyNew buoy;
+    TideRecord tides;
     std::unique_ptr<APPChildViewController> page;
 };
 

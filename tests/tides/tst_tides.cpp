@@ -1,11 +1,11 @@
 #include "Golden.h"
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
-#include "buoy/BuoyNew.h"
 #include "platform/AlertPresenter.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/Scheduler.h"
 #include "tides/TidePredictions.h"
+#include "tides/TideRecord.h"
 #include "tides/TideRequests.h"
 #include "tides/TideStationLookup.h"
 
@@ -13,7 +13,7 @@
 #include <QJsonDocument>
 #include <QtTest>
 
-using tw::BuoyNew;
+using tw::TideRecord;
 
 namespace {
 
@@ -25,10 +25,10 @@ RecordingHttpClient* tideServer(const tw::HttpResponse& predictions, const tw::H
     });
 }
 
-int collect(BuoyNew& b, const QString& station, bool* result = nullptr)
+int collect(TideRecord& b, const QString& station, bool* result = nullptr)
 {
     int calls = 0;
-    b.collectTideData(station, "20240517", "20240524", [&](bool ok) {
+    b.collect(station, "20240517", "20240524", [&](bool ok) {
         ++calls;
         if (result) *result = ok;
     });
@@ -48,13 +48,13 @@ private slots:
     {
         QFETCH(QString, fixture);
         TestPlatform p;
-        BuoyNew b(*p);
-        b.tideDictionary = tw::decodeTidePredictions(readFixture(fixture));
+        TideRecord b(*p);
+        b.document = tw::decodeTidePredictions(readFixture(fixture));
         QJsonArray predictions;
-        for (const tw::TidePrediction& e : tw::predictionsOf(*b.tideDictionary))
+        for (const tw::TidePrediction& e : tw::predictionsOf(*b.document))
             predictions.append(QJsonObject{{"t", e.t}, {"v", e.v}});
         QVERIFY(matchesGolden(fixture, "record",
-                              QJsonObject{{"tideDictionary", *b.tideDictionary}, {"predictions", predictions}}));
+                              QJsonObject{{"tideDictionary", *b.document}, {"predictions", predictions}}));
     }
 
     void requestsFollowTheTemplates()
@@ -85,12 +85,12 @@ private slots:
         TestPlatform p;
         auto* http = new RecordingHttpClient;
         p->setHttpClient(http);
-        BuoyNew b(*p);
-        b.tideDictionary = QJsonObject{{"predictions", QJsonArray{}}};
+        TideRecord b(*p);
+        b.document = QJsonObject{{"predictions", QJsonArray{}}};
         bool ok = false;
         QCOMPARE(collect(b, "", &ok), 1);
         QVERIFY(ok);
-        QVERIFY(!b.tideDictionary);
+        QVERIFY(!b.document);
         QVERIFY(http->requests().isEmpty());
         QCOMPARE(p->alerts().depth(), 0);
     }
@@ -122,19 +122,19 @@ private slots:
         QFETCH(QString, expectedKey);
         TestPlatform p;
         p->setHttpClient(tideServer(RecordingHttpClient::ok(predictions), RecordingHttpClient::ok(waterLevel)));
-        BuoyNew b(*p);
+        TideRecord b(*p);
         bool ok = false;
         QCOMPARE(collect(b, "8679598", &ok), 1);
         QVERIFY(ok);
-        QVERIFY(b.tideDictionary);
-        QCOMPARE(tw::predictionsOf(*b.tideDictionary).size(), count);
+        QVERIFY(b.document);
+        QCOMPARE(tw::predictionsOf(*b.document).size(), count);
         if (expectedKey.isEmpty())
-            QVERIFY(b.tideDictionary->isEmpty());
+            QVERIFY(b.document->isEmpty());
         else
-            QVERIFY(b.tideDictionary->contains(expectedKey));
-        if (expectedKey == "error") QCOMPARE(*b.tideDictionary, QJsonDocument::fromJson(predictions).object());
+            QVERIFY(b.document->contains(expectedKey));
+        if (expectedKey == "error") QCOMPARE(*b.document, QJsonDocument::fromJson(predictions).object());
         if (count) {
-            const auto first = tw::predictionsOf(*b.tideDictionary).first();
+            const auto first = tw::predictionsOf(*b.document).first();
             QCOMPARE(first.t, QStringLiteral("2021-01-01 00:00"));
             QCOMPARE(first.v, QStringLiteral("3.471"));
         }
@@ -158,13 +158,13 @@ private slots:
         const auto good = RecordingHttpClient::ok(readFixture("coops/predictions_h_8679598.json"));
         p->setHttpClient(tideServer(predictionsFail ? RecordingHttpClient::transportError() : good,
                                     waterLevelFails ? RecordingHttpClient::transportError() : good));
-        BuoyNew b(*p);
+        TideRecord b(*p);
         const QJsonObject previous{{"predictions", QJsonArray{QJsonObject{{"t", "x"}, {"v", "1"}}}}};
-        b.tideDictionary = previous;
+        b.document = previous;
         bool ok = false;
         QCOMPARE(collect(b, "9410840", &ok), 1);
         QVERIFY(ok);
-        QCOMPARE(*b.tideDictionary, previous);
+        QCOMPARE(*b.document, previous);
         QCOMPARE(p->alerts().depth(), 1);
         QCOMPARE(p->alerts().title(), QStringLiteral("Tide Error"));
         QCOMPARE(p->alerts().message(),
@@ -243,43 +243,43 @@ private slots:
             return RecordingHttpClient::ok(mode == "garbage" ? QByteArray("<html>not json</html>") : good);
         });
         p->setHttpClient(server);
-        BuoyNew b(*p);
+        TideRecord b(*p);
         if (!earlier.isEmpty()) {
             collect(b, station);
             while (p->alerts().showing()) p->alerts().respond(0);
             p->clock().setFixedNow(QDateTime::fromString("2024-05-17T15:00:00Z", Qt::ISODate));
         }
         const QJsonObject previous{{"predictions", QJsonArray{QJsonObject{{"t", "x"}, {"v", "1"}}}}};
-        b.tideDictionary = previous;
-        b.tideSource = "service";
+        b.document = previous;
+        b.source = "service";
         mode = now;
         const qsizetype asked = server->requests().size();
         collect(b, station);
         if (setting == "device") QCOMPARE(server->requests().size(), asked);
         if (source.isEmpty()) {
-            QCOMPARE(*b.tideDictionary, previous);
+            QCOMPARE(*b.document, previous);
             QCOMPARE(p->alerts().depth(), 1);
             QCOMPARE(p->alerts().title(), QStringLiteral("Tide Error"));
             return;
         }
         QCOMPARE(p->alerts().depth(), 0);
-        QCOMPARE(b.tideSource, source);
-        const auto predictions = tw::predictionsOf(*b.tideDictionary);
+        QCOMPARE(b.source, source);
+        const auto predictions = tw::predictionsOf(*b.document);
         const QDateTime at = p->clock().now();
         if (source == "device") {
             QCOMPARE(predictions.size(), 8 * 24);
             QCOMPARE(predictions.first().t, QString("2024-05-17 00:00"));
-            QCOMPARE(b.tidesAgeText(at), QString("tides computed on this device"));
+            QCOMPARE(b.ageText(at), QString("tides computed on this device"));
         } else {
-            QCOMPARE(*b.tideDictionary, QJsonDocument::fromJson(good).object());
+            QCOMPARE(*b.document, QJsonDocument::fromJson(good).object());
         }
         if (source == "kept") {
-            QCOMPARE(b.tideFetchedAt, QDateTime::fromString("2024-05-17T12:00:00Z", Qt::ISODate));
-            QVERIFY2(b.tidesAgeText(at).startsWith(QString::fromUtf8("Offline \u2014 showing data from ")) &&
-                         b.tidesAgeText(at).endsWith(", 3 h ago"),
-                     qPrintable(b.tidesAgeText(at)));
+            QCOMPARE(b.fetchedAt, QDateTime::fromString("2024-05-17T12:00:00Z", Qt::ISODate));
+            QVERIFY2(b.ageText(at).startsWith(QString::fromUtf8("Offline \u2014 showing data from ")) &&
+                         b.ageText(at).endsWith(", 3 h ago"),
+                     qPrintable(b.ageText(at)));
         }
-        if (source == "service") QCOMPARE(b.tidesAgeText(at), QString("tides fetched just now"));
+        if (source == "service") QCOMPARE(b.ageText(at), QString("tides fetched just now"));
     }
 
     void aNewFetchSupersedesTheRunningOne()
@@ -287,10 +287,10 @@ private slots:
         TestPlatform p;
         p->setHttpClient(tideServer(RecordingHttpClient::ok(readFixture("coops/predictions_h_8679598.json")),
                                     RecordingHttpClient::ok("{}")));
-        BuoyNew b(*p);
+        TideRecord b(*p);
         int first = 0, second = 0;
-        b.collectTideData("1", "20240517", "20240524", [&](bool) { ++first; });
-        b.collectTideData("2", "20240517", "20240524", [&](bool) { ++second; });
+        b.collect("1", "20240517", "20240524", [&](bool) { ++first; });
+        b.collect("2", "20240517", "20240524", [&](bool) { ++second; });
         QTRY_COMPARE(second, 1);
         QTest::qWait(20);
         QCOMPARE(first, 0);

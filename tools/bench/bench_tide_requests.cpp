@@ -5,10 +5,10 @@
 // requests and bytes.
 #include "BenchUtil.h"
 #include "FixtureServer.h"
-#include "buoy/BuoyNew.h"
 #include "platform/HttpClient.h"
 #include "platform/Openers.h"
 #include "platform/Platform.h"
+#include "tides/TideRecord.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,15 +47,15 @@ int main(int argc, char* argv[])
     auto platform = tw::Platform::create(options, new tw::RecordingOpeners, &error);
     if (!platform) return 1;
 
-    tw::BuoyNew buoy(*platform);
+    tw::TideRecord tides(*platform);
     std::vector<double> together, serial;
     server.clearLog();
     for (int i = 0; i < rounds; ++i) {
         bool done = false;
         QElapsedTimer t;
         t.start();
-        buoy.collectTideData(QStringLiteral("8679598"), QStringLiteral("20210101"), QStringLiteral("20210108"),
-                             [&](bool) { done = true; });
+        tides.collect(QStringLiteral("8679598"), QStringLiteral("20210101"), QStringLiteral("20210108"),
+                      [&](bool) { done = true; });
         waitFor([&] { return done; });
         together.push_back(double(t.elapsed()));
     }

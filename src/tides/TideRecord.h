@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/FetchFailure.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace tw {
+
+class Platform;
+
+// The tide predictions of one tide station: the service's document as
+// received (or kept, or computed on this device), where it came from and
+// when. The observation record holds one, and so does the forecast screen.
+class TideRecord : public QObject {
+    Q_OBJECT
+public:
+    using Completion = std::function<void(bool success)>;
+
+    explicit TideRecord(Platform& platform, QObject* parent = nullptr);
+
+    // The CO-OPS station the predictions are of; null while none is known.
+    QString station;
+    // The tide service's predictions document, whole; none without a station.
+    std::optional<QJsonObject> document;
+    QDateTime fetchedAt; // when the service's answer arrived, or the tides were computed (UTC)
+    // Where the tides shown came from: "service", "kept" (the last good
+    // answer, the service being out of reach) or "device" (computed here).
+    QString source;
+    // Overrides the tideSource setting for this record ("auto", "service",
+    // "device"); empty: the setting.
+    QString sourceWanted;
+    // Why the last fetch failed (None after a success).
+    FetchFailure lastFailure = FetchFailure::None;
+
+    // What the screens say of the tides shown: "tides fetched 5 min ago",
+    // the offline mark over kept tides, or "tides computed on this device".
+    [[nodiscard]] QString ageText(const QDateTime& now) const;
+
+    // Fetches the hourly predictions of station `number` between two
+    // "yyyyMMdd" dates, and the latest water level to see that the service
+    // answers. Out of the service's reach, the last good answer of the same
+    // window stands in, else tides computed on this device (the tideSource
+    // setting can also ask for the device always, or never).
+    // The completion always gets true, once, later. A transport failure of
+    // either request raises "Tide Error" and keeps the previous tides. A
+    // fetch started while another runs cancels the older one.
+    void collect(const QString& number, const QString& beginDate, const QString& endDate, Completion done);
+
+    // The two halves of collect, for a caller that holds the answer until it
+    // knows whether to show it: fetching touches nothing and ends with
+    // `ready` (unless a newer fetch or cancel() came first); applying takes
+    // the predictions, or raises "Tide Error" and keeps the old ones.
+    struct Answer {
+        FetchFailure failure = FetchFailure::None;
+        QJsonObject document; // the predictions document as received
+        bool noStation = false;
+        QString source;      // as the record's source
+        QDateTime fetchedAt; // as the record's fetchedAt
+        // The service could not be reached (the document, if any, is kept
+        // or computed).
+        FetchFailure serviceFailure = FetchFailure::None;
+    };
+    void fetch(const QString& number, const QString& beginDate, const QString& endDate,
+               std::function<void(const Answer&)> ready);
+    void apply(const Answer& answer);
+
+    // Drops the running fetch: its answer touches nothing and its
+    // completion never runs.
+    void cancel();
+
+signals:
+    void changed();
+
+private:
+    Platform& m_platform;
+    QPointer<QObject> m_fetch;
+};
+
+inline constexpr char kTideErrorTitle[] = "Tide Error";
+inline constexpr char kTideErrorMessage[] =
+    "This station is having trouble reporting tides right now. Please try again later";
+
+} // namespace tw
