@@ -1,12 +1,12 @@
 #include "AppDelegate.h"
 
-#include "SettingsLookup.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/SettingsLookup.h"
 #include "platform/UserDefaults.h"
 #include "platform/Version.h"
 #include "util/Numbers.h"

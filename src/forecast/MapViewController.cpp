@@ -3,7 +3,6 @@
 
 #include "MapTexts.h"
 #include "app/AppDelegate.h"
-#include "app/SettingsLookup.h"
 #include "forecast/AWCStation.h"
 #include "forecast/PointLoad.h"
 #include "offshore/OffshoreFavouritesStore.h"
@@ -14,6 +13,7 @@
 #include "platform/Openers.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/SettingsLookup.h"
 #include "platform/UserDefaults.h"
 #include "tides/TidePredictions.h"
 #include "tides/TideRecord.h"

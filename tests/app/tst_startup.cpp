@@ -1,8 +1,8 @@
 #include "TestPlatform.h"
 #include "app/AppDelegate.h"
-#include "app/SettingsLookup.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/Scheduler.h"
+#include "platform/SettingsLookup.h"
 #include "platform/UserDefaults.h"
 
 #include <QElapsedTimer>
