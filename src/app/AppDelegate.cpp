@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsLookup.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 #include "platform/Version.h"
 #include "util/Numbers.h"
@@ -42,13 +43,13 @@ void AppDelegate::configureBackend()
 void AppDelegate::countLaunch()
 {
     UserDefaults& d = m_platform.defaults();
-    const int a = counterWithInstallationFallback(d, m_platform.backend(), kOpensKey);
-    const int b = counterWithInstallationFallback(d, m_platform.backend(), kOpens1Key);
+    const int a = counterWithInstallationFallback(d, m_platform.backend(), keys::kLaunchCount);
+    const int b = counterWithInstallationFallback(d, m_platform.backend(), keys::kPromptLaunchCount);
     // A counter at its end stays there rather than wrapping to a negative.
     m_opens = saturatingIncrement(a);
     m_opens1 = saturatingIncrement(b);
-    d.setInteger(kOpensKey, m_opens);
-    d.setInteger(kOpens1Key, m_opens1);
+    d.setInteger(keys::kLaunchCount, m_opens);
+    d.setInteger(keys::kPromptLaunchCount, m_opens1);
     (void)d.synchronize();
 }
 

@@ -10,11 +10,6 @@ namespace tw {
 
 class Platform;
 
-// The launch keys: two counters, kept locally with the installation record
-// as fallback.
-inline const QString kOpensKey = QStringLiteral("opensKZD");
-inline const QString kOpens1Key = QStringLiteral("opensKZD1");
-
 // Runs the start-up sequence: a short pause, the backend, the launch
 // counters, the window, the appearance. Also the application object that
 // the views see as `App`.

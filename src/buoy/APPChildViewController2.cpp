@@ -8,6 +8,7 @@
 #include "platform/Openers.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/StoredKeys.h"
 #include "settings/ContactMail.h"
 
 namespace tw {
@@ -39,7 +40,7 @@ QString APPChildViewController2::panel() const
 
 void APPChildViewController2::viewDidLoad()
 {
-    const QString name = m_platform.backend().currentUser().value(QStringLiteral("name")).toString();
+    const QString name = m_platform.backend().currentUser().value(keys::kUserName).toString();
     m_staffLabelsVisible = !name.isEmpty() && m_platform.settings().staffUsers.contains(name);
     switch (m_index) {
     case 0:
@@ -120,7 +121,7 @@ void APPChildViewController2::rateAction()
 void APPChildViewController2::emailAction()
 {
     // The system's standard blue on the Great Lakes row.
-    operatortext::showEmail(m_platform, QStringLiteral("contactUsGL"), QString(), this);
+    operatortext::showEmail(m_platform, keys::kStationContactText, QString(), this);
 }
 
 } // namespace tw

@@ -1,7 +1,6 @@
 #include "BuoyContainerVC2.h"
 
 #include "BuoyNew.h"
-#include "forecast/AWCStation.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Openers.h"
 #include "platform/Platform.h"
@@ -10,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "tides/TidePredictions.h"
 
+#include "platform/StoredKeys.h"
 #include "util/Age.h"
 
 #include <QLocale>
@@ -18,7 +18,6 @@
 namespace tw {
 
 namespace {
-const QString kWeather = QStringLiteral("Weather");
 } // namespace
 
 // One collection: what has arrived, and how far the sequence has got.
@@ -133,8 +132,8 @@ void BuoyContainerVC2::viewDidAppear()
 
 bool BuoyContainerVC2::termsAgreed() const
 {
-    return m_platform.backend().installationValue(QStringLiteral("agreeTCC")).toBool() ||
-           m_platform.defaults().boolValue(kAgreedKey);
+    return m_platform.backend().installationValue(keys::kAgreedToTermsOnStations).toBool() ||
+           m_platform.defaults().boolValue(keys::kAgreedToTerms);
 }
 
 void BuoyContainerVC2::viewDidLoad()
@@ -145,16 +144,16 @@ void BuoyContainerVC2::viewDidLoad()
     m_swipeVisible = false;
     m_titleVisible = false;
     Backend& backend = m_platform.backend();
-    const QString picked = backend.installationValue(QStringLiteral("glName")).toString();
+    const QString picked = backend.installationValue(keys::kPickedStationName).toString();
     if (!picked.isEmpty()) {
         // The tide station stays unknown until the next pick.
         m_buoy->name = picked;
-        m_buoy->number = backend.installationValue(QStringLiteral("glNumber")).toString();
-        m_buoy->dataType = backend.installationValue(QStringLiteral("glDataType")).toString();
+        m_buoy->number = backend.installationValue(keys::kPickedStationNumber).toString();
+        m_buoy->dataType = backend.installationValue(keys::kPickedStationDataType).toString();
     } else {
         m_buoy->name = QString::fromUtf8(kExampleName);
         m_buoy->number = QString::fromUtf8(kExampleNumber);
-        m_buoy->dataType = kWeather;
+        m_buoy->dataType = keys::kDataTypeWeather;
         m_buoy->tides().station = QLatin1String("");
     }
     m_pages.viewDidLoad();
@@ -242,7 +241,7 @@ void BuoyContainerVC2::rateOnAppStore()
 
 void BuoyContainerVC2::tcvcDidAgree()
 {
-    m_platform.backend().setInstallationValue(QStringLiteral("agreeTCC"), true);
+    m_platform.backend().setInstallationValue(keys::kAgreedToTermsOnStations, true);
     m_platform.backend().saveInstallationEventually();
     emit dismiss();
 }
@@ -254,7 +253,7 @@ void BuoyContainerVC2::collectData()
     // Whatever the station now is, the collection under way is for one no
     // longer asked for: it stops before it touches the record.
     stopCollection();
-    if (m_buoy->dataType != kWeather) return;
+    if (m_buoy->dataType != keys::kDataTypeWeather) return;
     auto run = std::make_shared<Run>();
     run->name = m_buoy->name;
     run->number = m_buoy->number;
@@ -449,8 +448,7 @@ void BuoyContainerVC2::loadingFinished()
 void BuoyContainerVC2::countLoad()
 {
     Backend& backend = m_platform.backend();
-    backend.setInstallationValue(QStringLiteral("loadsbc"),
-                                 backend.installationValue(QStringLiteral("loadsbc")).toLongLong() + 1);
+    backend.setInstallationValue(keys::kStationLoads, backend.installationValue(keys::kStationLoads).toLongLong() + 1);
     backend.saveInstallationEventually();
 }
 

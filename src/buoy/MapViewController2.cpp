@@ -3,6 +3,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "platform/StoredKeys.h"
 
 #include <QPointer>
 #include <cmath>
@@ -10,8 +11,6 @@
 namespace tw {
 
 namespace {
-const QString kWeather = QStringLiteral("Weather");
-const QString kBuoy = QStringLiteral("Buoy");
 
 // "number or numeric text", read as a single-precision float.
 float coordinateOf(const QVariant& v)
@@ -37,8 +36,8 @@ void MapViewController2::pinStuffOnMap()
 {
     if (delegate) delegate->mapDidStartLoading();
     BackendQuery q;
-    q.className = QStringLiteral("BritishBuoy");
-    q.equalTo = {{QStringLiteral("greatLakes"), true}};
+    q.className = keys::kStationClass;
+    q.equalTo = {{keys::kStationGreatLakes, true}};
     q.limit = 999;
     m_platform.backend().query(q, this, [this](const QList<Record>& records, const QString& error) {
         if (!error.isEmpty()) {
@@ -56,15 +55,15 @@ void MapViewController2::pinStuffOnMap()
 CustomAnnotation MapViewController2::pinOf(const Record& r)
 {
     CustomAnnotation pin;
-    pin.type = kWeather;
-    pin.dataType = r.value(QStringLiteral("dataType")).toString();
-    pin.name = r.value(QStringLiteral("name")).toString();
+    pin.type = keys::kDataTypeWeather;
+    pin.dataType = r.value(keys::kStationDataType).toString();
+    pin.name = r.value(keys::kStationName).toString();
     pin.title = pin.name;
-    pin.number = r.value(QStringLiteral("number")).toString();
-    const QString tide = r.value(QStringLiteral("tideStation")).toString();
+    pin.number = r.value(keys::kStationNumber).toString();
+    const QString tide = r.value(keys::kStationTideStation).toString();
     pin.tideStation = tide.size() < 2 ? QString(QLatin1String("")) : tide;
-    pin.coordinate = GeoPoint{double(coordinateOf(r.value(QStringLiteral("latitude")))),
-                              double(coordinateOf(r.value(QStringLiteral("longitude"))))};
+    pin.coordinate =
+        GeoPoint{double(coordinateOf(r.value(keys::kLatitude))), double(coordinateOf(r.value(keys::kLongitude)))};
     return pin;
 }
 
@@ -72,7 +71,8 @@ void MapViewController2::pinRecords(bool typeFromDataType)
 {
     for (const Record& r : std::as_const(m_buoyArray)) {
         CustomAnnotation pin = pinOf(r);
-        if (typeFromDataType) pin.type = pin.dataType == kWeather ? kWeather : kBuoy;
+        if (typeFromDataType)
+            pin.type = pin.dataType == keys::kDataTypeWeather ? keys::kDataTypeWeather : keys::kDataTypeBuoy;
         m_map.addAnnotation(pin);
     }
 }
@@ -85,12 +85,12 @@ CustomAnnotationView MapViewController2::viewForAnnotation(const CustomAnnotatio
     v.alpha = 1.0;
     v.canShowCallout = true;
     v.rightCalloutImage = QStringLiteral("rightArrow");
-    const QVariant picked = m_platform.backend().installationValue(QStringLiteral("glName"));
+    const QVariant picked = m_platform.backend().installationValue(keys::kPickedStationName);
     if (picked.isValid() && a.name == picked.toString())
         v.image = QStringLiteral("greenButton");
-    else if (a.dataType == kBuoy)
+    else if (a.dataType == keys::kDataTypeBuoy)
         v.image = QStringLiteral("redButton");
-    else if (a.dataType == kWeather)
+    else if (a.dataType == keys::kDataTypeWeather)
         v.image = QStringLiteral("yellowButton");
     return v;
 }
@@ -111,19 +111,18 @@ void MapViewController2::calloutAccessoryTapped(int index)
     const auto& pins = m_map.annotations();
     if (index < 0 || index >= pins.size()) return;
     const CustomAnnotation pin = pins.at(index);
-    if (pin.dataType == kBuoy) {
+    if (pin.dataType == keys::kDataTypeBuoy) {
         m_platform.alerts().show(
             Alert{QString::fromUtf8(kBuoyOfflineTitle), QString::fromUtf8(kBuoyOfflineMessage), {"OK"}, 0, {}});
         return;
     }
     Backend& backend = m_platform.backend();
-    backend.setInstallationValue(QStringLiteral("glName"), pin.name);
-    backend.setInstallationValue(QStringLiteral("glNumber"), pin.number);
-    backend.setInstallationValue(QStringLiteral("glDataType"), pin.dataType);
-    backend.setInstallationValue(QStringLiteral("latitudegl"), float(pin.coordinate.latitude));
-    backend.setInstallationValue(QStringLiteral("longitudegl"), float(pin.coordinate.longitude));
-    backend.setInstallationValue(QStringLiteral("loadsGL"),
-                                 backend.installationValue(QStringLiteral("loadsGL")).toLongLong() + 1);
+    backend.setInstallationValue(keys::kPickedStationName, pin.name);
+    backend.setInstallationValue(keys::kPickedStationNumber, pin.number);
+    backend.setInstallationValue(keys::kPickedStationDataType, pin.dataType);
+    backend.setInstallationValue(keys::kPickedStationLatitude, float(pin.coordinate.latitude));
+    backend.setInstallationValue(keys::kPickedStationLongitude, float(pin.coordinate.longitude));
+    backend.setInstallationValue(keys::kStationPicks, backend.installationValue(keys::kStationPicks).toLongLong() + 1);
     backend.saveInstallationInBackground([this, alive = QPointer<QObject>(this)](bool ok, const QString&) {
         if (!ok || !alive) return;
         // Pinned again, so that the green pin moves to the new pick.

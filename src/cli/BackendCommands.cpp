@@ -2,6 +2,7 @@
 #include "platform/EmbeddedBackend.h"
 #include "platform/Platform.h"
 #include "platform/RemoteBackend.h"
+#include "platform/StoredKeys.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -24,7 +25,8 @@ void pushCommand(CliContext& ctx, const QStringList& args)
     if (!remote)
         return ctx.usage(QStringLiteral("backend push: the settings name no hosted store (\"backend\": \"parse\")"));
     const QString masterKey = args[2];
-    auto classes = std::make_shared<QStringList>(QStringList{"TideStation", "BritishBuoy", "ForecastOffice", "Text"});
+    auto classes = std::make_shared<QStringList>(
+        QStringList{keys::kTideStationClass, keys::kStationClass, keys::kForecastOfficeClass, keys::kTextClass});
     auto counts = std::make_shared<QJsonObject>();
     auto next = std::make_shared<std::function<void()>>();
     *next = [&ctx, remote, masterKey, classes, counts, next] {
@@ -56,7 +58,7 @@ void backendCommand(CliContext& ctx, const QStringList& args)
     }
     BackendQuery q;
     q.className = args[1];
-    QString geoField = QStringLiteral("geoPoint");
+    QString geoField = keys::kGeoPoint;
     for (qsizetype i = 2; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--equal") && i + 2 < args.size()) {

@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "forecast/AWCStation.h"
 #include "platform/Platform.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
@@ -44,7 +45,7 @@ void zoneCommand(CliContext& ctx, const QStringList& args)
         return;
     }
     if (args.size() == 1) {
-        ctx.platform.defaults().setString(kZoneKey, args[0]);
+        ctx.platform.defaults().setString(keys::kZone, args[0]);
         (void)ctx.platform.defaults().synchronize();
     }
     auto* station = new AWCStation(ctx.platform, &ctx.platform);

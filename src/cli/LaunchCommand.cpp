@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "app/AppDelegate.h"
 #include "platform/Platform.h"
+#include "platform/StoredKeys.h"
 
 #include <QJsonObject>
 
@@ -16,7 +17,8 @@ void launchCommand(CliContext& ctx, const QStringList& args)
     }
     auto* delegate = new AppDelegate(ctx.platform, &ctx.platform);
     QObject::connect(delegate, &AppDelegate::launchedChanged, delegate, [&ctx, delegate] {
-        ctx.finish(QJsonObject{{kOpensKey, delegate->opens()}, {kOpens1Key, delegate->opens1()}}, 0);
+        ctx.finish(QJsonObject{{keys::kLaunchCount, delegate->opens()}, {keys::kPromptLaunchCount, delegate->opens1()}},
+                   0);
     });
     delegate->didFinishLaunching();
 }

@@ -5,6 +5,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/Platform.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 #include "tides/TideRecord.h"
 
@@ -94,10 +95,10 @@ void zoneLookupCommand(CliContext& ctx, const QStringList& args)
         const QString failure = roadFailure(ctx.platform.alerts(), d->calls, false);
         ctx.finish(QJsonObject{{"calls", d->calls},
                                {"alerts", alertsJson(ctx.platform)},
-                               {"zone", ctx.platform.defaults().contains(kZoneKey)
-                                            ? QJsonValue(ctx.platform.defaults().stringValue(kZoneKey))
-                                            : QJsonValue(QJsonValue::Null)},
-                               {"offshoreFavs2", favouritesJson(ctx.platform.defaults())},
+                               {keys::kZone, ctx.platform.defaults().contains(keys::kZone)
+                                                 ? QJsonValue(ctx.platform.defaults().stringValue(keys::kZone))
+                                                 : QJsonValue(QJsonValue::Null)},
+                               {keys::kOffshoreFavourites, favouritesJson(ctx.platform.defaults())},
                                {"requests", requestsJson(ctx.platform)}},
                    failure.isEmpty() ? 0 : 1, failure);
     });
@@ -143,8 +144,8 @@ void tapCommand(CliContext& ctx, const QStringList& args)
                                {"station", map->station()->toJson()},
                                {"tideDictionary",
                                 tides->document ? QJsonValue(*tides->document) : QJsonValue(QJsonValue::Null)},
-                               {"zone", ctx.platform.defaults().stringValue(kZoneKey)},
-                               {"offshoreFavs2", favouritesJson(ctx.platform.defaults())},
+                               {keys::kZone, ctx.platform.defaults().stringValue(keys::kZone)},
+                               {keys::kOffshoreFavourites, favouritesJson(ctx.platform.defaults())},
                                {"requests", requestsJson(ctx.platform)}},
                    failure.isEmpty() ? 0 : 1, failure);
     });

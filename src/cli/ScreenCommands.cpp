@@ -13,6 +13,7 @@
 #include "platform/Openers.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 #include "settings/ContactMail.h"
 #include "settings/SimpleSettings.h"
@@ -142,7 +143,9 @@ QJsonObject buoyState(AppRoot& root)
     for (const CustomAnnotation& a : vc.map().mapView()->annotations())
         pins.append(QJsonObject{{"number", a.number}, {"image", vc.map().viewForAnnotation(a).image}});
     Backend& backend = p.backend();
-    auto installation = [&backend](const char* key) { return QJsonValue::fromVariant(backend.installationValue(key)); };
+    auto installation = [&backend](const QString& key) {
+        return QJsonValue::fromVariant(backend.installationValue(key));
+    };
     return QJsonObject{
         {"title", vc.title()},
         {"updated", vc.updated()},
@@ -155,10 +158,10 @@ QJsonObject buoyState(AppRoot& root)
         {"trend", trend},
         {"pages", QJsonObject{{"count", vc.pages()->numberOfPages()}, {"current", vc.pages()->currentIndex()}}},
         {"pins", pins},
-        {"installation", QJsonObject{{"glName", installation("glName")},
-                                     {"glNumber", installation("glNumber")},
-                                     {"loadsGL", installation("loadsGL")},
-                                     {"loadsbc", installation("loadsbc")}}},
+        {"installation", QJsonObject{{keys::kPickedStationName, installation(keys::kPickedStationName)},
+                                     {keys::kPickedStationNumber, installation(keys::kPickedStationNumber)},
+                                     {keys::kStationPicks, installation(keys::kStationPicks)},
+                                     {keys::kStationLoads, installation(keys::kStationLoads)}}},
         {"alerts", alertsJson(p)},
         {"requests", requestsJson(p)},
     };
@@ -263,7 +266,7 @@ void settingsScreenCommand(CliContext& ctx, const QStringList& args)
     }
     const QJsonValue clipboard =
         openers.shared().isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(openers.shared().last());
-    const QVariant agreed = p.defaults().value(QStringLiteral("aagreeKZD2"));
+    const QVariant agreed = p.defaults().value(keys::kAgreedToTerms);
     bool failed = false;
     for (const Alert& a : p.alerts().shown())
         failed = failed || a.title == QLatin1String("Error") || a.title == QLatin1String(operatortext::kNoMailTitle);
@@ -271,7 +274,7 @@ void settingsScreenCommand(CliContext& ctx, const QStringList& args)
                            {"opened", opened},
                            {"mail", mail},
                            {"clipboard", clipboard},
-                           {"defaults", QJsonObject{{"aagreeKZD2", QJsonValue::fromVariant(agreed)}}}},
+                           {"defaults", QJsonObject{{keys::kAgreedToTerms, QJsonValue::fromVariant(agreed)}}}},
                failed ? 1 : 0, QStringLiteral("the action ended in an alert"));
 }
 

@@ -9,6 +9,7 @@
 #include "forecast/WeatherTVC.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/StoredKeys.h"
 #include "tides/HarmonicsFile.h"
 #include "tides/TideCharts.h"
 #include "tides/TidePredictions.h"
@@ -131,7 +132,7 @@ void APPChildViewController::rateAction()
 
 void APPChildViewController::emailAction()
 {
-    operatortext::showEmail(m_platform, QStringLiteral("contactUsKZD"), QString::fromLatin1(operatortext::kStationTint),
+    operatortext::showEmail(m_platform, keys::kForecastContactText, QString::fromLatin1(operatortext::kStationTint),
                             this);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 #include "util/Json.h"
 
@@ -111,9 +112,9 @@ void AWCStation::collectWeather(Completion done)
         m_platform.http().keep(r);
         applyPointFields(parsed.fields);
         UserDefaults& d = m_platform.defaults();
-        d.setFloat(kSavedLatitudeKey, latitude);
-        d.setFloat(kSavedLongitudeKey, longitude);
-        if (!zone.isEmpty()) d.setString(kZoneKey, zone);
+        d.setFloat(keys::kSavedLatitude, latitude);
+        d.setFloat(keys::kSavedLongitude, longitude);
+        if (!zone.isEmpty()) d.setString(keys::kZone, zone);
         (void)d.synchronize();
         lastFailure = r.fromKept ? answer.failure : FetchFailure::None;
         keptFrom = r.fromKept ? r.keptAt : QDateTime();
@@ -143,7 +144,7 @@ void AWCStation::collectZoneWeather(Completion done)
 {
     isZone = true;
     const UserDefaults& d = m_platform.defaults();
-    if (d.contains(kZoneKey)) zone = d.stringValue(kZoneKey);
+    if (d.contains(keys::kZone)) zone = d.stringValue(keys::kZone);
     weatherText.clear();
     weatherTimeArray.clear();
     // A zone forecast has no icons: rows must never show a point's.

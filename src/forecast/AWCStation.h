@@ -88,10 +88,4 @@ private:
     QPointer<QObject> m_request; // owns the running fetch's callback
 };
 
-inline const QString kSavedLatitudeKey = QStringLiteral("KZDLatitude");
-inline const QString kSavedLongitudeKey = QStringLiteral("KZDLongitude");
-inline const QString kZoneKey = QStringLiteral("zone");
-// The user agreed to the terms: hazard alerts and rating prompts wait for it.
-inline const QString kAgreedKey = QStringLiteral("aagreeKZD2");
-
 } // namespace tw

@@ -2,7 +2,6 @@
 
 #include "AWCStation.h"
 #include "ForecastTexts.h"
-#include "app/AppDelegate.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
 #include "platform/Openers.h"
@@ -10,6 +9,7 @@
 #include "platform/Scheduler.h"
 #include "platform/ServiceUrl.h"
 #include "platform/SettingsLookup.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 #include "tides/TideRecord.h"
 #include "util/Age.h"
@@ -19,7 +19,6 @@
 namespace tw {
 
 namespace {
-const QString kGraticuleKey = QStringLiteral("mapGraticule");
 const QString kDarkGray = QStringLiteral("darkGray");
 const QString kPurple = QStringLiteral("purple");
 
@@ -121,7 +120,7 @@ void BuoyContainerVC::applySmallScreenHeight()
 
 bool BuoyContainerVC::hasSavedPoint()
 {
-    return settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), kSavedLatitudeKey).isValid();
+    return settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), keys::kSavedLatitude).isValid();
 }
 
 QObject* BuoyContainerVC::newSequence()
@@ -146,12 +145,12 @@ void BuoyContainerVC::dropRunningLoads()
 void BuoyContainerVC::ratebro()
 {
     UserDefaults& d = m_platform.defaults();
-    if (!d.boolValue(kAgreedKey)) {
+    if (!d.boolValue(keys::kAgreedToTerms)) {
         showAlert(QStringLiteral("terms"), text(forecasttexts::kTermsTitle), text(forecasttexts::kTermsMessage),
                   {QStringLiteral("Agree"), QStringLiteral("View Terms & Conditions")}, -1);
         return;
     }
-    const int opens = d.integerValue(kOpens1Key);
+    const int opens = d.integerValue(keys::kPromptLaunchCount);
     if (opens != 3 && opens != 10 && opens != 30) return;
     if (m_platform.openers().requestReview()) return;
     if (m_shownRate) return;
@@ -162,7 +161,7 @@ void BuoyContainerVC::ratebro()
 
 void BuoyContainerVC::tcvcDidAgree()
 {
-    m_platform.defaults().setBool(kAgreedKey, true);
+    m_platform.defaults().setBool(keys::kAgreedToTerms, true);
     (void)m_platform.defaults().synchronize();
     emit dismiss();
 }
@@ -185,7 +184,7 @@ void BuoyContainerVC::alertButton(const QString& type, int button)
     m_alertViewDelegateType.clear();
     if (type == QLatin1String("terms")) {
         if (button == 0) {
-            m_platform.defaults().setBool(kAgreedKey, true);
+            m_platform.defaults().setBool(keys::kAgreedToTerms, true);
             (void)m_platform.defaults().synchronize();
         } else if (button == 1) {
             emit performSegue(QStringLiteral("showTC"));
@@ -244,8 +243,8 @@ void BuoyContainerVC::didFinish()
 {
     m_tapPromptVisible = false;
     UserDefaults& d = m_platform.defaults();
-    const QVariant lat = settingWithInstallationFallback(d, m_platform.backend(), kSavedLatitudeKey);
-    const QVariant lon = settingWithInstallationFallback(d, m_platform.backend(), kSavedLongitudeKey);
+    const QVariant lat = settingWithInstallationFallback(d, m_platform.backend(), keys::kSavedLatitude);
+    const QVariant lon = settingWithInstallationFallback(d, m_platform.backend(), keys::kSavedLongitude);
     if (!lat.isValid()) {
         // First use: nothing to load.
         m_titleBlockVisible = false;
@@ -496,7 +495,7 @@ void BuoyContainerVC::rebuildPages()
 void BuoyContainerVC::loadingFinished()
 {
     const QStringList hazards = m_station->hazArray;
-    if (m_platform.defaults().boolValue(kAgreedKey) && !hazards.isEmpty()) {
+    if (m_platform.defaults().boolValue(keys::kAgreedToTerms) && !hazards.isEmpty()) {
         const bool many = hazards.size() >= 6;
         QStringList buttons{QStringLiteral("OK")};
         if (many)
@@ -529,12 +528,12 @@ void BuoyContainerVC::infoa()
 
 bool BuoyContainerVC::graticule() const
 {
-    return m_platform.defaults().boolValue(kGraticuleKey);
+    return m_platform.defaults().boolValue(keys::kMapGraticule);
 }
 
 void BuoyContainerVC::setGraticule(bool on)
 {
-    m_platform.defaults().setBool(kGraticuleKey, on);
+    m_platform.defaults().setBool(keys::kMapGraticule, on);
     (void)m_platform.defaults().synchronize();
     update();
 }

@@ -2,7 +2,6 @@
 #include "platform/Log.h"
 
 #include "MapTexts.h"
-#include "app/AppDelegate.h"
 #include "forecast/AWCStation.h"
 #include "forecast/PointLoad.h"
 #include "offshore/OffshoreFavouritesStore.h"
@@ -14,6 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsLookup.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 #include "tides/TidePredictions.h"
 #include "tides/TideRecord.h"
@@ -26,8 +26,6 @@
 namespace tw {
 
 namespace {
-const QString kAviationStationKey = QStringLiteral("aviationStation");
-const QString kDontShowPointZoneKey = QStringLiteral("dontshowpointzone");
 const QString kAddToFavorites = QStringLiteral("Add to favorites");
 constexpr quint32 argb(int a, int r, int g, int b)
 {
@@ -78,9 +76,9 @@ void MapViewController::cancelTap()
 std::optional<GeoPoint> MapViewController::savedPoint()
 {
     const QVariant lat =
-        settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), kSavedLatitudeKey);
+        settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), keys::kSavedLatitude);
     const QVariant lon =
-        settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), kSavedLongitudeKey);
+        settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), keys::kSavedLongitude);
     if (!lat.isValid() || !lon.isValid()) return std::nullopt;
     return GeoPoint{double(lat.toFloat()), double(lon.toFloat())};
 }
@@ -126,7 +124,7 @@ void MapViewController::pinOverlaysOnMap()
 {
     if (delegate) delegate->mapDidStartLoading();
     BackendQuery q;
-    q.className = QStringLiteral("ForecastOffice");
+    q.className = keys::kForecastOfficeClass;
     q.limit = 999;
     m_platform.backend().query(q, this, [this](const QList<Record>& records, const QString& error) {
         if (!error.isEmpty()) {
@@ -137,7 +135,7 @@ void MapViewController::pinOverlaysOnMap()
         }
         for (const Record& r : records) {
             MapPolygon polygon;
-            for (const QVariant& v : r.value(QStringLiteral("polygonArray")).toList())
+            for (const QVariant& v : r.value(keys::kForecastOfficePolygon).toList())
                 if (const auto p = GeoPoint::fromVariant(v)) polygon.points.append(*p);
             polygon.style = forecastOfficeStyle();
             if (polygon.points.size() >= 3) m_map.addOverlay(polygon);
@@ -153,7 +151,7 @@ CustomAnnotationView MapViewController::viewForAnnotation(const CustomAnnotation
     v.reuseIdentifier = QStringLiteral("whatever");
     v.image = a.type == QLatin1String("Tide") ? QStringLiteral("redButton") : QStringLiteral("yellowButton");
     const QVariant aviation =
-        settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), kAviationStationKey);
+        settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), keys::kAviationStation);
     if (aviation.isValid() && a.name == aviation.toString()) v.image = QStringLiteral("blueButton");
     v.rightCalloutImage = QStringLiteral("rightArrow");
     v.canShowCallout = false;
@@ -233,26 +231,28 @@ void MapViewController::showTideStation(const NearestTideStation& station)
 void MapViewController::check4Error()
 {
     BackendQuery q;
-    q.className = QStringLiteral("Text");
-    q.equalTo = {{QStringLiteral("type"), QStringLiteral("issueWithKZDX3")}};
+    q.className = keys::kTextClass;
+    q.equalTo = {{keys::kTextType, keys::kServiceNoticeText}};
     m_platform.backend().query(q, this, [this](const QList<Record>& records, const QString& error) {
         if (!error.isEmpty() || records.isEmpty()) return;
         const Record& r = records.first();
-        if (r.value(QStringLiteral("extra")).toString() == QLatin1String("YES")) {
+        if (r.value(keys::kTextExtra).toString() == QLatin1String("YES")) {
             onMain([this, r] {
-                m_platform.alerts().show(Alert{r.value(QStringLiteral("title")).toString(),
-                                               QStringLiteral("\n%1").arg(r.value(QStringLiteral("text")).toString()),
+                m_platform.alerts().show(Alert{r.value(keys::kTextTitle).toString(),
+                                               QStringLiteral("\n%1").arg(r.value(keys::kTextBody).toString()),
                                                {"OK"},
                                                0,
                                                {}});
             });
             return;
         }
-        const QStringList promo = r.value(QStringLiteral("promoArray")).toStringList();
+        const QStringList promo = r.value(keys::kTextPromotion).toStringList();
         // A promotion is five texts: flag key, title, message, link, button.
         if (promo.size() < 5 || promo.at(0).isEmpty()) return;
         UserDefaults& d = m_platform.defaults();
-        if (d.boolValue(promo.at(0)) || d.integerValue(kOpens1Key) <= 4 || !d.boolValue(kAgreedKey)) return;
+        if (d.boolValue(promo.at(0)) || d.integerValue(keys::kPromptLaunchCount) <= 4 ||
+            !d.boolValue(keys::kAgreedToTerms))
+            return;
         m_promoURL = promo.at(3);
         d.setBool(promo.at(0), true);
         (void)d.synchronize();
@@ -306,7 +306,7 @@ void MapViewController::zoneFound(const ZoneLookup::Result& r)
         if (delegate) delegate->didFinishLoadingFromZoneAutoPop();
         return;
     case ZoneLookup::Result::Kind::Zone:
-        m_platform.defaults().setString(kZoneKey, r.zoneCode);
+        m_platform.defaults().setString(keys::kZone, r.zoneCode);
         (void)m_platform.defaults().synchronize();
         if (delegate) delegate->collectZoneData();
         showZoneInsteadNotice();
@@ -316,7 +316,7 @@ void MapViewController::zoneFound(const ZoneLookup::Result& r)
 
 void MapViewController::showZoneInsteadNotice()
 {
-    if (m_platform.defaults().boolValue(kDontShowPointZoneKey)) return;
+    if (m_platform.defaults().boolValue(keys::kHideZoneInsteadNotice)) return;
     m_myAlertC = m_platform.alerts().show(
         Alert{QString::fromUtf8(maptexts::kZoneInsteadTitle),
               QString::fromUtf8(maptexts::kZoneInsteadMessage),
@@ -325,7 +325,7 @@ void MapViewController::showZoneInsteadNotice()
               [self = QPointer<MapViewController>(this), &defaults = m_platform.defaults()](int button) {
                   if (self) self->m_myAlertC = 0;
                   if (button != 0) return;
-                  defaults.setBool(kDontShowPointZoneKey, true);
+                  defaults.setBool(keys::kHideZoneInsteadNotice, true);
                   (void)defaults.synchronize();
               }});
 }
@@ -426,11 +426,11 @@ void MapViewController::locationDenied()
 {
     UserDefaults& d = m_platform.defaults();
     const Backend& b = m_platform.backend();
-    const QVariant station = settingWithInstallationFallback(d, b, kAviationStationKey);
+    const QVariant station = settingWithInstallationFallback(d, b, keys::kAviationStation);
     GeoPoint center{33.93, -118.38};
     if (station.isValid() && !station.toString().isEmpty()) {
-        const QVariant lat = settingWithInstallationFallback(d, b, QStringLiteral("alatitude"));
-        const QVariant lon = settingWithInstallationFallback(d, b, QStringLiteral("alongitude"));
+        const QVariant lat = settingWithInstallationFallback(d, b, keys::kAviationLatitude);
+        const QVariant lon = settingWithInstallationFallback(d, b, keys::kAviationLongitude);
         center = GeoPoint{lat.toDouble(), lon.toDouble()};
     }
     m_map.setRegion(MapModel::Region{center, kLocationSpanMeters, kLocationSpanMeters}, false);

@@ -1,12 +1,13 @@
 #include "OffshoreFavouritesStore.h"
 
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 
 namespace tw {
 
 QList<QStringList> offshoreFavourites(const UserDefaults& defaults)
 {
-    return defaults.stringTable(kOffshoreFavsKey);
+    return defaults.stringTable(keys::kOffshoreFavourites);
 }
 
 bool containsOffshoreFavourite(const UserDefaults& defaults, const QStringList& entry)
@@ -19,7 +20,7 @@ bool appendOffshoreFavourite(UserDefaults& defaults, const QStringList& entry)
     QList<QStringList> favs = offshoreFavourites(defaults);
     const bool added = !favs.contains(entry);
     if (added) favs.append(entry);
-    defaults.setStringTable(kOffshoreFavsKey, favs);
+    defaults.setStringTable(keys::kOffshoreFavourites, favs);
     (void)defaults.synchronize();
     return added;
 }

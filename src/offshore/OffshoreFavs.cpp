@@ -3,6 +3,7 @@
 #include "OffshoreFavouritesStore.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Platform.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 
 namespace tw {
@@ -56,7 +57,7 @@ void OffshoreFavs::deleteRow(int row)
     if (row < 0 || row >= m_favs.size()) return;
     const QStringList entry = m_favs[row];
     m_favs.removeAll(entry);
-    m_platform.defaults().setStringTable(kOffshoreFavsKey, m_favs);
+    m_platform.defaults().setStringTable(keys::kOffshoreFavourites, m_favs);
     (void)m_platform.defaults().synchronize();
     emit changed();
 }

@@ -1,6 +1,7 @@
 #include "EmbeddedBackend.h"
 
 #include "Log.h"
+#include "platform/StoredKeys.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -24,8 +25,8 @@ namespace tw {
 
 namespace {
 
-const QStringList kSeedClasses = {QStringLiteral("TideStation"), QStringLiteral("BritishBuoy"),
-                                  QStringLiteral("ForecastOffice"), QStringLiteral("Text")};
+const QStringList kSeedClasses = {keys::kTideStationClass, keys::kStationClass, keys::kForecastOfficeClass,
+                                  keys::kTextClass};
 
 bool validName(const QString& name)
 {

@@ -4,6 +4,7 @@
 #include "platform/Backend.h"
 #include "platform/Openers.h"
 #include "platform/Platform.h"
+#include "platform/StoredKeys.h"
 
 namespace tw::operatortext {
 
@@ -22,8 +23,8 @@ void query(Platform& platform, const QString& type, QObject* context, int wait,
            std::function<void(const QVariantMap&)> use)
 {
     BackendQuery q;
-    q.className = QStringLiteral("Text");
-    q.equalTo = {{QStringLiteral("type"), type}};
+    q.className = keys::kTextClass;
+    q.equalTo = {{keys::kTextType, type}};
     platform.backend().query(q, context, [&platform, wait, use](const QList<Record>& records, const QString& error) {
         platform.alerts().dismiss(wait);
         if (!error.isEmpty()) return showError(platform, error);
@@ -48,9 +49,9 @@ void showEmail(Platform& platform, const QString& type, const QString& barTint, 
         return;
     }
     query(platform, type, context, wait, [&platform, barTint](const QVariantMap& r) {
-        platform.openers().composeMail(MailDraft{r.value(QStringLiteral("title")).toString(),
-                                                 r.value(QStringLiteral("text")).toString(),
-                                                 r.value(QStringLiteral("extra")).toString(), barTint});
+        platform.openers().composeMail(MailDraft{r.value(keys::kTextTitle).toString(),
+                                                 r.value(keys::kTextBody).toString(),
+                                                 r.value(keys::kTextExtra).toString(), barTint});
     });
 }
 

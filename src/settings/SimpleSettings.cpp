@@ -1,10 +1,10 @@
 #include "SimpleSettings.h"
 
 #include "ContactMail.h"
-#include "forecast/AWCStation.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Openers.h"
 #include "platform/Platform.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 
 namespace tw {
@@ -54,10 +54,10 @@ void SimpleSettings::select(int section, int row)
 
 void SimpleSettings::rateOnAppStore()
 {
-    operatortext::fetch(m_platform, QStringLiteral("appLinkKZD"), this, [this](const QVariantMap& r) {
+    operatortext::fetch(m_platform, keys::kReviewLinkText, this, [this](const QVariantMap& r) {
         // Only a web link opens; anything else from the backend is refused
         // as what it is. A web link the desktop cannot open says so itself.
-        const QUrl link(r.value(QStringLiteral("text")).toString().trimmed());
+        const QUrl link(r.value(keys::kTextBody).toString().trimmed());
         if (!Openers::isSafeLink(link)) {
             m_platform.alerts().show(
                 Alert{QStringLiteral("Error"), QString::fromUtf8(kNotAWebLink), {QStringLiteral("OK")}, 0, {}});
@@ -82,7 +82,7 @@ void SimpleSettings::sendMessage()
 
 void SimpleSettings::showEmail()
 {
-    operatortext::showEmail(m_platform, QStringLiteral("contactUsKZD"), QString::fromLatin1(operatortext::kStationTint),
+    operatortext::showEmail(m_platform, keys::kForecastContactText, QString::fromLatin1(operatortext::kStationTint),
                             this);
 }
 
@@ -93,7 +93,7 @@ void SimpleSettings::closeAction()
 
 void SimpleSettings::tcvcDidAgree()
 {
-    m_platform.defaults().setBool(kAgreedKey, true);
+    m_platform.defaults().setBool(keys::kAgreedToTerms, true);
     (void)m_platform.defaults().synchronize();
     emit dismissTerms();
 }

@@ -1,4 +1,5 @@
 #include "TideStationLookup.h"
+#include "platform/StoredKeys.h"
 
 namespace tw {
 
@@ -6,8 +7,8 @@ void findNearestTideStation(Backend& backend, const GeoPoint& point, QObject* co
                             std::function<void(std::optional<NearestTideStation>, const QString& error)> done)
 {
     BackendQuery q;
-    q.className = QStringLiteral("TideStation");
-    q.near = BackendQuery::Near{QStringLiteral("geoPoint"), point, kTideStationRadiusMiles};
+    q.className = keys::kTideStationClass;
+    q.near = BackendQuery::Near{keys::kGeoPoint, point, kTideStationRadiusMiles};
     // Only the nearest is used: a hosted store sends one record, not a
     // hundred (262 bytes a tap instead of about 19 KB).
     q.limit = 1;
@@ -21,9 +22,8 @@ void findNearestTideStation(Backend& backend, const GeoPoint& point, QObject* co
             return;
         }
         const Record& first = records.first();
-        done(NearestTideStation{first.value(QStringLiteral("stationNumber")).toString(),
-                                first.value(QStringLiteral("latitude")).toFloat(),
-                                first.value(QStringLiteral("longitude")).toFloat()},
+        done(NearestTideStation{first.value(keys::kTideStationNumber).toString(),
+                                first.value(keys::kLatitude).toFloat(), first.value(keys::kLongitude).toFloat()},
              {});
     });
 }

@@ -3,6 +3,7 @@
 #include "platform/EmbeddedBackend.h"
 #include "platform/Scheduler.h"
 #include "platform/SettingsLookup.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QElapsedTimer>
@@ -39,12 +40,12 @@ private slots:
         QFETCH(int, expectB);
         TestPlatform p;
         UserDefaults& d = p->defaults();
-        if (localA >= 0) d.setInteger(tw::kOpensKey, localA);
-        if (localB >= 0) d.setInteger(tw::kOpens1Key, localB);
+        if (localA >= 0) d.setInteger(tw::keys::kLaunchCount, localA);
+        if (localB >= 0) d.setInteger(tw::keys::kPromptLaunchCount, localB);
         QVERIFY(d.synchronize());
         QVERIFY(p->embeddedBackend().open());
-        if (installA >= 0) p->embeddedBackend().setInstallationValue(tw::kOpensKey, installA);
-        if (installB >= 0) p->embeddedBackend().setInstallationValue(tw::kOpens1Key, installB);
+        if (installA >= 0) p->embeddedBackend().setInstallationValue(tw::keys::kLaunchCount, installA);
+        if (installB >= 0) p->embeddedBackend().setInstallationValue(tw::keys::kPromptLaunchCount, installB);
 
         AppDelegate app(*p);
         QVERIFY(app.didFinishLaunching());
@@ -54,10 +55,10 @@ private slots:
         QCOMPARE(app.opens1(), expectB);
         // Stored durably, not only in memory.
         tw::FileUserDefaults reread(p->dataDir() + "/defaults.json");
-        QCOMPARE(reread.integerValue(tw::kOpensKey), expectA);
-        QCOMPARE(reread.integerValue(tw::kOpens1Key), expectB);
+        QCOMPARE(reread.integerValue(tw::keys::kLaunchCount), expectA);
+        QCOMPARE(reread.integerValue(tw::keys::kPromptLaunchCount), expectB);
         // The installation record is only read.
-        QCOMPARE(p->embeddedBackend().installationValue(tw::kOpensKey).isValid(), installA >= 0);
+        QCOMPARE(p->embeddedBackend().installationValue(tw::keys::kLaunchCount).isValid(), installA >= 0);
     }
 
     void secondLaunchCountsOnFromLocalValues()

@@ -15,6 +15,7 @@
 #include "platform/EmbeddedBackend.h"
 #include "platform/HttpClient.h"
 #include "platform/Scheduler.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 #include "tides/TideRecord.h"
 
@@ -55,7 +56,7 @@ struct Screen {
     {
         if (!p->embeddedBackend().open()) qFatal("no backend");
         p->defaults().setBool("aagreeKZD2", agreed);
-        p->defaults().setInteger(tw::kOpens1Key, opens);
+        p->defaults().setInteger(tw::keys::kPromptLaunchCount, opens);
         vc = std::make_unique<BuoyContainerVC>(*p);
         vc->attach();
         vc->setReady();
@@ -369,7 +370,7 @@ private slots:
         s.settle();
         QCOMPARE(s.vc->title(), QStringLiteral("17NM E Chincoteague VA"));
         QCOMPARE(s.vc->state(), QStringLiteral("point"));
-        QCOMPARE(s.p->defaults().floatValue(tw::kSavedLatitudeKey), 37.99f);
+        QCOMPARE(s.p->defaults().floatValue(tw::keys::kSavedLatitude), 37.99f);
     }
 
     // However a tap fails, the update line reads "--": what went wrong is
@@ -563,8 +564,8 @@ private slots:
         TestPlatform p(m_server.prefix());
         QVERIFY(p->embeddedBackend().open());
         p->device().setViewSize(view);
-        p->defaults().setFloat(tw::kSavedLatitudeKey, 37.99f);
-        p->defaults().setFloat(tw::kSavedLongitudeKey, -75.01f);
+        p->defaults().setFloat(tw::keys::kSavedLatitude, 37.99f);
+        p->defaults().setFloat(tw::keys::kSavedLongitude, -75.01f);
         BuoyContainerVC vc(*p);
         vc.attach();
         vc.setReady();

@@ -6,6 +6,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
 #include "platform/EmbeddedBackend.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 #include "tides/TideRecord.h"
 
@@ -138,7 +139,7 @@ private slots:
         QCOMPARE(d.calls.count("didFinishLoadingFromTap"), 1);
         QVERIFY2(!d.tideRecord.document || d.tideRecord.document->isEmpty(), "A's tides landed after B");
         QCOMPARE(map.station()->stationIdString, QStringLiteral("2 Miles S Tuscaloosa AL"));
-        QCOMPARE(p->defaults().floatValue(tw::kSavedLatitudeKey), 30.0f);
+        QCOMPARE(p->defaults().floatValue(tw::keys::kSavedLatitude), 30.0f);
         QVERIFY(p->alerts().shown().isEmpty());
         // The dropped transfer was aborted, not read to its end for nobody.
         const auto log = p->http().log();

@@ -3,6 +3,7 @@
 #include "TestPlatform.h"
 #include "forecast/AWCStation.h"
 #include "forecast/PointForecastParser.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
@@ -190,9 +191,9 @@ private slots:
         QVERIFY(s.hazUrlArray.first().contains("&amp;warncounty"));
         QCOMPARE(s.updatedAtString, *s.makeUTCDate("2018-11-03T06:43:03-04:00"));
         const tw::FileUserDefaults stored(p->dataDir() + "/defaults.json");
-        QCOMPARE(stored.floatValue(tw::kSavedLatitudeKey), 37.99f);
-        QCOMPARE(stored.floatValue(tw::kSavedLongitudeKey), -75.01f);
-        QCOMPARE(stored.stringValue(tw::kZoneKey), QStringLiteral("ANZ650"));
+        QCOMPARE(stored.floatValue(tw::keys::kSavedLatitude), 37.99f);
+        QCOMPARE(stored.floatValue(tw::keys::kSavedLongitude), -75.01f);
+        QCOMPARE(stored.stringValue(tw::keys::kZone), QStringLiteral("ANZ650"));
     }
 
     void failuresLeaveThePersistedPoint_data()
@@ -219,8 +220,8 @@ private slots:
         QFETCH(tw::HttpResponse, answer);
         QFETCH(QString, zoneAfter);
         TestPlatform p;
-        p->defaults().setFloat(tw::kSavedLatitudeKey, 41.5f);
-        p->defaults().setFloat(tw::kSavedLongitudeKey, -70.7f);
+        p->defaults().setFloat(tw::keys::kSavedLatitude, 41.5f);
+        p->defaults().setFloat(tw::keys::kSavedLongitude, -70.7f);
         QVERIFY(p->defaults().synchronize());
         AWCStation s(*p);
         s.latitude = 10;
@@ -235,9 +236,9 @@ private slots:
         QVERIFY(s.hazArray.isEmpty());
         QCOMPARE(s.stationIdString, QStringLiteral("before"));
         const tw::FileUserDefaults stored(p->dataDir() + "/defaults.json");
-        QCOMPARE(stored.floatValue(tw::kSavedLatitudeKey), 41.5f);
-        QCOMPARE(stored.floatValue(tw::kSavedLongitudeKey), -70.7f);
-        QVERIFY(!stored.contains(tw::kZoneKey));
+        QCOMPARE(stored.floatValue(tw::keys::kSavedLatitude), 41.5f);
+        QCOMPARE(stored.floatValue(tw::keys::kSavedLongitude), -70.7f);
+        QVERIFY(!stored.contains(tw::keys::kZone));
     }
 
     void missingKeysLeaveTheirFields()

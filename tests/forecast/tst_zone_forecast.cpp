@@ -3,6 +3,7 @@
 #include "TestPlatform.h"
 #include "forecast/AWCStation.h"
 #include "forecast/ZoneForecastParser.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
@@ -124,7 +125,7 @@ private slots:
         QFETCH(QString, recordZone);
         QFETCH(QByteArray, expected);
         TestPlatform p;
-        if (!stored.isEmpty()) p->defaults().setString(tw::kZoneKey, stored);
+        if (!stored.isEmpty()) p->defaults().setString(tw::keys::kZone, stored);
         auto* http = new RecordingHttpClient;
         p->setHttpClient(http);
         AWCStation s(*p);
@@ -179,7 +180,7 @@ private slots:
     void failedZoneKeepsTheTitleAndEmptyLists()
     {
         TestPlatform p;
-        p->defaults().setString(tw::kZoneKey, "PZZ545");
+        p->defaults().setString(tw::keys::kZone, "PZZ545");
         p->setHttpClient(new RecordingHttpClient([](const tw::HttpRequest&) {
             return RecordingHttpClient::ok(readFixture("mapclick/zone_PZZ545_graphical.html"));
         }));

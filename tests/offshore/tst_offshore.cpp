@@ -9,6 +9,7 @@
 #include "offshore/ProductTime.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Scheduler.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QSignalSpy>
@@ -210,18 +211,18 @@ private slots:
         QCOMPARE(tvc.zone(), entry[1]);
         QCOMPARE(tvc.synop(), entry[2]);
         const tw::FileUserDefaults stored(p->dataDir() + "/defaults.json");
-        QCOMPARE(stored.stringTable(tw::kOffshoreFavsKey), QList<QStringList>{entry});
+        QCOMPARE(stored.stringTable(tw::keys::kOffshoreFavourites), QList<QStringList>{entry});
 
         // The same zone again: "Duplicate Zone", nothing stored, nobody told.
         tvc.selectRow(section, row);
         QCOMPARE(d.selected, 1);
         QCOMPARE(p->alerts().title(), QStringLiteral("Duplicate Zone"));
         QCOMPARE(p->alerts().message(), QStringLiteral("\nYou have already added this zone to your favorites"));
-        QCOMPARE(p->defaults().stringTable(tw::kOffshoreFavsKey).size(), 1);
+        QCOMPARE(p->defaults().stringTable(tw::keys::kOffshoreFavourites).size(), 1);
         tvc.closea();
         QCOMPARE(d.closed, 1);
         tvc.selectRow(9, 0); // out of range: nothing
-        QCOMPARE(p->defaults().stringTable(tw::kOffshoreFavsKey).size(), 1);
+        QCOMPARE(p->defaults().stringTable(tw::keys::kOffshoreFavourites).size(), 1);
     }
 
     void emptyFavouritesExplainThemselves()
@@ -240,7 +241,7 @@ private slots:
         TestPlatform p;
         const QStringList maine{"Gulf of Maine to the Hague Line", "ANZ898", "ANZ800"};
         const QStringList gulf{"NW Gulf including Stetson Bank", "gmz001", "gmz011"};
-        p->defaults().setStringTable(tw::kOffshoreFavsKey, {maine, gulf, maine});
+        p->defaults().setStringTable(tw::keys::kOffshoreFavourites, {maine, gulf, maine});
         OffshoreFavs favs(*p);
         QSignalSpy segues(&favs, &OffshoreFavs::performSegue);
         favs.viewDidLoad();
@@ -267,8 +268,8 @@ private slots:
         favs.deleteRow(0);
         favs.deleteRow(0);
         const tw::FileUserDefaults stored(p->dataDir() + "/defaults.json");
-        QVERIFY(stored.contains(tw::kOffshoreFavsKey)); // an empty list, still stored
-        QVERIFY(stored.stringTable(tw::kOffshoreFavsKey).isEmpty());
+        QVERIFY(stored.contains(tw::keys::kOffshoreFavourites)); // an empty list, still stored
+        QVERIFY(stored.stringTable(tw::keys::kOffshoreFavourites).isEmpty());
         QCOMPARE(favs.header(), QStringLiteral("First, tap the (+) button to add an Offshore Marine Zone."));
         favs.deleteRow(5); // nothing there: nothing happens
     }

@@ -9,6 +9,7 @@
 #include "forecast/MapViewController.h"
 #include "offshore/OffshoreVC.h"
 #include "platform/AlertPresenter.h"
+#include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 #include "tides/TideRecord.h"
 #include "wavemodel/Buoy.h"
@@ -69,29 +70,30 @@ qint64 fixtureSize(const QString& rel)
 QList<Feed> feeds()
 {
     QList<Feed> out;
-    out.append({"point forecast",
-                QJsonObject{{"host", "forecast.weather.gov"},
-                            {"path", "/MapClick.php"},
-                            {"file", "mapclick/point_ANZ650.json"}},
-                {},
-                fixtureSize("mapclick/point_ANZ650.json"),
-                [](Platform& p) {
-                    p.defaults().setFloat(kSavedLatitudeKey, 41.5f);
-                    (void)p.defaults().synchronize();
-                    AWCStation s(p);
-                    s.latitude = 37.99f;
-                    s.longitude = -75.01f;
-                    int calls = 0;
-                    bool ok = true;
-                    s.collectWeather([&](bool r) {
-                        ok = r;
-                        ++calls;
-                    });
-                    if (!waitFor([&] { return calls > 0; })) qFatal("point forecast never ended");
-                    const FileUserDefaults stored(p.dataDir() + "/defaults.json");
-                    return Outcome{ok, stored.floatValue(kSavedLatitudeKey) == 41.5f && !stored.contains(kZoneKey),
-                                   s.lastFailure};
-                }});
+    out.append(
+        {"point forecast",
+         QJsonObject{
+             {"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"file", "mapclick/point_ANZ650.json"}},
+         {},
+         fixtureSize("mapclick/point_ANZ650.json"),
+         [](Platform& p) {
+             p.defaults().setFloat(tw::keys::kSavedLatitude, 41.5f);
+             (void)p.defaults().synchronize();
+             AWCStation s(p);
+             s.latitude = 37.99f;
+             s.longitude = -75.01f;
+             int calls = 0;
+             bool ok = true;
+             s.collectWeather([&](bool r) {
+                 ok = r;
+                 ++calls;
+             });
+             if (!waitFor([&] { return calls > 0; })) qFatal("point forecast never ended");
+             const FileUserDefaults stored(p.dataDir() + "/defaults.json");
+             return Outcome{ok,
+                            stored.floatValue(tw::keys::kSavedLatitude) == 41.5f && !stored.contains(tw::keys::kZone),
+                            s.lastFailure};
+         }});
     out.append({"zone forecast",
                 QJsonObject{{"host", "forecast.weather.gov"},
                             {"path", "/MapClick.php"},
@@ -99,7 +101,7 @@ QList<Feed> feeds()
                 {},
                 fixtureSize("mapclick/zone_PZZ545_textonly.html"),
                 [](Platform& p) {
-                    p.defaults().setString(kZoneKey, "PZZ545");
+                    p.defaults().setString(tw::keys::kZone, "PZZ545");
                     AWCStation s(p);
                     s.updatedAtString = "kept";
                     int calls = 0;
