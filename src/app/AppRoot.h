@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AppDelegate.h"
-#include "buoy/BuoyContainerVC2.h"
-#include "forecast/BuoyContainerVC.h"
+#include "buoy/BuoyScreen.h"
+#include "forecast/ForecastScreen.h"
 #include "offshore/OffshoreFlow.h"
 
 #include <QObject>

@@ -1,17 +1,17 @@
 #include "QmlRegistration.h"
 
 #include "AppRoot.h"
-#include "buoy/APPChildViewController2.h"
+#include "buoy/BuoyStationPage.h"
 #include "charts/ChartItem.h"
-#include "forecast/APPChildViewController.h"
+#include "forecast/ForecastPage.h"
 #include "forecast/PeriodIconProvider.h"
-#include "forecast/WeatherTVC.h"
+#include "forecast/PeriodList.h"
 #include "map/MapItem.h"
 #include "map/TileLayer.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
 #include "platform/Platform.h"
-#include "tides/ScrollVC.h"
+#include "tides/WeekTideCharts.h"
 
 #include <QQmlEngine>
 

@@ -1,6 +1,6 @@
 #include "BuoySummary.h"
 
-#include "BuoyNew.h"
+#include "BuoyObservations.h"
 #include "util/Numbers.h"
 #include "util/Text.h"
 

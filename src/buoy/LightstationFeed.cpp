@@ -1,5 +1,5 @@
 // The lightstation reports page of Environment Canada.
-#include "BuoyNew.h"
+#include "BuoyObservations.h"
 #include "LightstationParser.h"
 #include "platform/AnswerLimits.h"
 #include "platform/HttpClient.h"

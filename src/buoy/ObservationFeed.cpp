@@ -1,6 +1,6 @@
 // The standard meteorological feed of the observation record: the newest
 // reports of an NDBC station, read from the head of its file.
-#include "BuoyNew.h"
+#include "BuoyObservations.h"
 #include "StandardMetParser.h"
 #include "platform/AnswerLimits.h"
 #include "platform/HttpClient.h"

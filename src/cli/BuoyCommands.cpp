@@ -1,7 +1,7 @@
 #include "Cli.h"
-#include "buoy/BuoyNew.h"
+#include "buoy/BuoyObservations.h"
 #include "platform/Platform.h"
-#include "wavemodel/Buoy.h"
+#include "wavemodel/WaveForecast.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

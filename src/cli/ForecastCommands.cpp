@@ -1,5 +1,5 @@
 #include "Cli.h"
-#include "forecast/AWCStation.h"
+#include "forecast/ForecastPoint.h"
 #include "platform/Platform.h"
 #include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"

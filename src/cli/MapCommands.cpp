@@ -1,6 +1,6 @@
 #include "Cli.h"
-#include "forecast/AWCStation.h"
-#include "forecast/MapViewController.h"
+#include "forecast/ForecastMap.h"
+#include "forecast/ForecastPoint.h"
 #include "offshore/OffshoreFavouritesStore.h"
 #include "platform/AlertPresenter.h"
 #include "platform/EmbeddedBackend.h"

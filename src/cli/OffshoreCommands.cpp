@@ -1,5 +1,5 @@
 #include "Cli.h"
-#include "offshore/OffshoreVC.h"
+#include "offshore/OffshoreText.h"
 #include "platform/Platform.h"
 
 #include <QJsonObject>

@@ -1,15 +1,15 @@
 #include "Cli.h"
 #include "charts/ChartModel.h"
-#include "forecast/APPChildViewController.h"
+#include "forecast/ForecastPage.h"
 #include "forecast/PeriodIcons.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
-#include "tides/ScrollVC.h"
 #include "tides/TidePredictions.h"
 #include "tides/TideRecord.h"
 #include "tides/TideRequests.h"
 #include "tides/TideStationLookup.h"
+#include "tides/WeekTideCharts.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

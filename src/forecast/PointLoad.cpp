@@ -1,6 +1,6 @@
 #include "PointLoad.h"
 
-#include "AWCStation.h"
+#include "ForecastPoint.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "tides/TidePredictions.h"

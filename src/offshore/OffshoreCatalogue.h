@@ -1,22 +1,50 @@
 #pragma once
 
-#include <QList>
-#include <QString>
+#include "OffshoreText.h"
+#include "OffshoreZoneList.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
 
 namespace tw {
 
-struct CatalogueZone {
-    QString code; // in the letter case the catalogue keeps
-    QString name;
-    QString synopsisCode;
+class Platform;
+
+class OffshoreTVCDelegate {
+public:
+    virtual ~OffshoreTVCDelegate() = default;
+    virtual void offshoreDidSelect() = 0;
+    virtual void offshoreDidClose() = 0;
 };
 
-struct OffshoreSection {
-    QString name;
-    QList<CatalogueZone> zones;
-};
+// The catalogue of offshore zones, from which the user adds favourites.
+class OffshoreTVC : public QObject, public OffshoreVCDelegate {
+    Q_OBJECT
+    Q_PROPERTY(QStringList sections READ sections CONSTANT)
+    Q_PROPERTY(QVariantList rows READ rows CONSTANT)
+public:
+    explicit OffshoreTVC(Platform& platform, QObject* parent = nullptr);
 
-// The offshore forecast zones the user can add, by region, in display order.
-[[nodiscard]] const QList<OffshoreSection>& offshoreCatalogue();
+    OffshoreTVCDelegate* delegate = nullptr; // not owned
+
+    [[nodiscard]] QStringList sections() const;
+    // One map per zone: section, row, text ("CODE - name").
+    [[nodiscard]] QVariantList rows() const;
+    [[nodiscard]] static QString cellText(const CatalogueZone& z);
+
+    Q_INVOKABLE void selectRow(int section, int row);
+    Q_INVOKABLE void closea();
+
+    QString zone() const override { return m_zone; }
+    void setZone(const QString& z) override { m_zone = z; }
+    QString synop() const override { return m_synop; }
+    void setSynop(const QString& s) override { m_synop = s; }
+
+private:
+    Platform& m_platform;
+    QString m_zone;  // synopsis code of the last zone tapped
+    QString m_synop; // its zone code
+};
 
 } // namespace tw

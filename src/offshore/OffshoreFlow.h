@@ -1,8 +1,8 @@
 #pragma once
 
-#include "offshore/OffshoreFavs.h"
-#include "offshore/OffshoreTVC.h"
-#include "offshore/OffshoreVC.h"
+#include "offshore/OffshoreCatalogue.h"
+#include "offshore/OffshoreFavourites.h"
+#include "offshore/OffshoreText.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #include "Golden.h"
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
-#include "buoy/BuoyNew.h"
+#include "buoy/BuoyObservations.h"
 #include "buoy/LightstationParser.h"
 
 #include <QtTest>

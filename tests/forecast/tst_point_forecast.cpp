@@ -1,7 +1,7 @@
 #include "Golden.h"
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
-#include "forecast/AWCStation.h"
+#include "forecast/ForecastPoint.h"
 #include "forecast/PointForecastParser.h"
 #include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"

@@ -4,15 +4,15 @@
 // Each must end as a failure and leave the good data already in the record.
 #include "FixtureServer.h"
 #include "TestPlatform.h"
-#include "buoy/BuoyNew.h"
-#include "forecast/AWCStation.h"
-#include "forecast/MapViewController.h"
-#include "offshore/OffshoreVC.h"
+#include "buoy/BuoyObservations.h"
+#include "forecast/ForecastMap.h"
+#include "forecast/ForecastPoint.h"
+#include "offshore/OffshoreText.h"
 #include "platform/AlertPresenter.h"
 #include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
 #include "tides/TideRecord.h"
-#include "wavemodel/Buoy.h"
+#include "wavemodel/WaveForecast.h"
 
 #include <QJsonObject>
 #include <QtTest>

@@ -116,7 +116,7 @@ TestCase {
         const stack = find(shell.contentItem, "forecastScreen")
         for (const width of [320, 390, 768]) {
             shell.width = width
-            stack.push(Qt.resolvedUrl("qrc:/Tidewren/OffshoreVCView.qml"))
+            stack.push(Qt.resolvedUrl("qrc:/Tidewren/OffshoreTextView.qml"))
             tryCompare(stack, "busy", false)
             const view = stack.currentItem
             const text = find(view, "forecastText")

@@ -1,15 +1,15 @@
 // The settings, the terms from them, and the rate panels of both page rows:
 // the operator's texts from the backend, the mail, the links, the alerts.
 #include "TestPlatform.h"
-#include "buoy/APPChildViewController2.h"
-#include "buoy/BuoyNew.h"
-#include "forecast/APPChildViewController.h"
+#include "buoy/BuoyObservations.h"
+#include "buoy/BuoyStationPage.h"
+#include "forecast/ForecastPage.h"
 #include "forecast/PeriodIcons.h"
 #include "platform/AlertPresenter.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/UserDefaults.h"
 #include "settings/ContactMail.h"
-#include "settings/SimpleSettings.h"
+#include "settings/SettingsScreen.h"
 
 #include <QDir>
 #include <QJsonArray>

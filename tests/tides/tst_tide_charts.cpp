@@ -3,12 +3,12 @@
 // empty state.
 #include "TestPlatform.h"
 #include "charts/ChartModel.h"
-#include "forecast/APPChildViewController.h"
+#include "forecast/ForecastPage.h"
 #include "forecast/PeriodIcons.h"
 #include "platform/Device.h"
-#include "tides/ScrollVC.h"
 #include "tides/TideCharts.h"
 #include "tides/TideRecord.h"
+#include "tides/WeekTideCharts.h"
 
 #include <QJsonArray>
 #include <QtTest>

@@ -2,7 +2,7 @@
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
 #include "platform/Scheduler.h"
-#include "wavemodel/Buoy.h"
+#include "wavemodel/WaveForecast.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // server (which honours Range) from the real hourly file and the real
 // ten-minute file, against fetching the whole file (with and without gzip).
 #include "FixtureServer.h"
-#include "buoy/BuoyNew.h"
+#include "buoy/BuoyObservations.h"
 #include "platform/HttpClient.h"
 #include "platform/Openers.h"
 #include "platform/Platform.h"

@@ -12,7 +12,7 @@
 #include "BenchUtil.h"
 #include "FixtureServer.h"
 #include "TestPlatform.h"
-#include "buoy/BuoyContainerVC2.h"
+#include "buoy/BuoyScreen.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/HttpClient.h"
 #include "platform/Scheduler.h"

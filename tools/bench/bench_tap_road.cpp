@@ -8,7 +8,7 @@
 #include "BenchUtil.h"
 #include "FixtureServer.h"
 #include "TestPlatform.h"
-#include "forecast/BuoyContainerVC.h"
+#include "forecast/ForecastScreen.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/HttpClient.h"
 #include "platform/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "buoy/BuoyNew.h"
+#include "buoy/BuoyObservations.h"
 #include "buoy/StandardMetParser.h"
 
 #include <cstddef>

@@ -17,19 +17,19 @@ StackView {
 
     Component {
         id: buoyScreen
-        BuoyContainerVC2View {}
+        BuoyScreenView {}
     }
     Component {
         id: termsScreen
         // Until agreed: no way back to the screen but the agreement.
-        TCVCView {
+        TermsScreenView {
             terms: Buoys.terms
             closable: false
         }
     }
     Component {
         id: settingsScreen
-        SimpleSettingsView {
+        SettingsScreenView {
             settings: Buoys.settings
         }
     }

@@ -13,34 +13,34 @@ StackView {
 
     Component {
         id: forecastScreen
-        BuoyContainerVCView {}
+        ForecastScreenView {}
     }
     Component {
         id: favsScreen
-        OffshoreFavsView {
+        OffshoreFavouritesView {
             onOpenCatalogue: stack.push(catalogueScreen)
             onOpenForecast: stack.push(offshoreForecastScreen)
         }
     }
     Component {
         id: catalogueScreen
-        OffshoreTVCView {}
+        OffshoreCatalogueView {}
     }
     Component {
         id: offshoreForecastScreen
-        OffshoreVCView {
+        OffshoreTextView {
             onBack: stack.pop()
         }
     }
     Component {
         id: settingsScreen
-        SimpleSettingsView {
+        SettingsScreenView {
             settings: Forecast.settings
         }
     }
     Component {
         id: termsScreen
-        TCVCView {
+        TermsScreenView {
             terms: Forecast.terms
             onClose: stack.pop()
         }

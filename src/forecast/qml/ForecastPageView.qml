@@ -20,7 +20,7 @@ Item {
         radius: 3
         border.width: 0.5
         border.color: "#D8DCE0"
-        WeatherTVCView {
+        PeriodListView {
             anchors.fill: parent
             anchors.margins: 1
             weather: pageView.page ? pageView.page.weather : null
@@ -94,7 +94,7 @@ Item {
         closePolicy: Popup.CloseOnEscape
         // Closed by Escape: tell the page, as the close button does.
         onClosed: if (pageView.page && pageView.page.scroll) pageView.page.scroll.closeAction()
-        contentItem: ScrollVCView {
+        contentItem: WeekTideChartsView {
             scroll: pageView.page ? pageView.page.scroll : null
         }
     }

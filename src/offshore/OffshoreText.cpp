@@ -1,4 +1,4 @@
-#include "OffshoreVC.h"
+#include "OffshoreText.h"
 
 #include "ProductTime.h"
 #include "platform/Scheduler.h"

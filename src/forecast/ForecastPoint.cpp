@@ -1,4 +1,4 @@
-#include "AWCStation.h"
+#include "ForecastPoint.h"
 
 #include "PointForecastParser.h"
 #include "ZoneForecastParser.h"

@@ -1,6 +1,6 @@
-#include "BuoyContainerVC2.h"
+#include "BuoyScreen.h"
 
-#include "BuoyNew.h"
+#include "BuoyObservations.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Openers.h"
 #include "platform/Platform.h"

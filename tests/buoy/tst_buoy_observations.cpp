@@ -1,6 +1,6 @@
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
-#include "buoy/BuoyNew.h"
+#include "buoy/BuoyObservations.h"
 
 #include <QtTest>
 #include <ctime>
@@ -123,4 +123,4 @@ int main(int argc, char* argv[])
     TestBuoyNew t;
     return QTest::qExec(&t, argc, argv);
 }
-#include "tst_buoynew.moc"
+#include "tst_buoy_observations.moc"

@@ -2,11 +2,11 @@
 
 #include "PeriodIcons.h"
 #include "PointLoad.h"
-#include "forecast/IntroContainerViewController.h"
-#include "forecast/MapViewController.h"
-#include "offshore/OffshoreFavs.h"
-#include "settings/SimpleSettings.h"
-#include "settings/TCVC.h"
+#include "forecast/ForecastMap.h"
+#include "forecast/ForecastPageRow.h"
+#include "offshore/OffshoreFavourites.h"
+#include "settings/SettingsScreen.h"
+#include "settings/TermsScreen.h"
 
 #include <QObject>
 #include <QPointer>

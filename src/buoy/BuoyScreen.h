@@ -1,10 +1,10 @@
 #pragma once
 
-#include "MapViewController2.h"
-#include "buoy/IntroContainerViewController2.h"
-#include "settings/SimpleSettings.h"
-#include "settings/TCVC.h"
-#include "wavemodel/Buoy.h"
+#include "StationMap.h"
+#include "buoy/BuoyPageRow.h"
+#include "settings/SettingsScreen.h"
+#include "settings/TermsScreen.h"
+#include "wavemodel/WaveForecast.h"
 
 #include <QDateTime>
 #include <QObject>

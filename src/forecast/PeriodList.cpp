@@ -1,6 +1,6 @@
-#include "WeatherTVC.h"
+#include "PeriodList.h"
 
-#include "AWCStation.h"
+#include "ForecastPoint.h"
 #include "PeriodIcons.h"
 #include "platform/Device.h"
 #include "platform/Platform.h"

@@ -1,4 +1,4 @@
-#include "Buoy.h"
+#include "WaveForecast.h"
 
 #include "platform/AnswerLimits.h"
 #include "platform/HttpClient.h"

@@ -1,8 +1,8 @@
-#include "MapViewController.h"
+#include "ForecastMap.h"
 #include "platform/Log.h"
 
 #include "MapTexts.h"
-#include "forecast/AWCStation.h"
+#include "forecast/ForecastPoint.h"
 #include "forecast/PointLoad.h"
 #include "offshore/OffshoreFavouritesStore.h"
 #include "platform/AlertPresenter.h"

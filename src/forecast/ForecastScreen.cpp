@@ -1,6 +1,6 @@
-#include "BuoyContainerVC.h"
+#include "ForecastScreen.h"
 
-#include "AWCStation.h"
+#include "ForecastPoint.h"
 #include "ForecastTexts.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"

@@ -357,7 +357,7 @@ Page {
                                     : 0
             visible: page.vc.panelVisible && page.vc.panelHeight > 0
             container: page.vc.pages
-            pageDelegate: StationPage {}
+            pageDelegate: ForecastPageView {}
             // The panel takes its own swipes and taps.
             MouseArea {
                 anchors.fill: parent

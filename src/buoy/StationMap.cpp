@@ -1,4 +1,4 @@
-#include "MapViewController2.h"
+#include "StationMap.h"
 
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"

@@ -1,6 +1,6 @@
-#include "IntroContainerViewController.h"
+#include "ForecastPageRow.h"
 
-#include "APPChildViewController.h"
+#include "ForecastPage.h"
 
 namespace tw {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TCVC.h"
+#include "TermsScreen.h"
 
 #include <QObject>
 #include <QStringList>

@@ -4,9 +4,9 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "WeatherTVC.h"
+#include "PeriodList.h"
 #include "charts/ChartModel.h"
-#include "tides/ScrollVC.h"
+#include "tides/WeekTideCharts.h"
 
 namespace tw {
 

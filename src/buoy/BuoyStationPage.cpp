@@ -1,6 +1,6 @@
-#include "APPChildViewController2.h"
+#include "BuoyStationPage.h"
 
-#include "buoy/BuoyNew.h"
+#include "buoy/BuoyObservations.h"
 #include "buoy/BuoySummary.h"
 #include "buoy/BuoyTrendChart.h"
 #include "charts/ChartModel.h"

@@ -1,4 +1,4 @@
-#include "SimpleSettings.h"
+#include "SettingsScreen.h"
 
 #include "ContactMail.h"
 #include "platform/AlertPresenter.h"

@@ -14,7 +14,7 @@ StackView {
 
     Component {
         id: termsScreen
-        TCVCView {
+        TermsScreenView {
             terms: stack.settings ? stack.settings.terms : null
             onClose: stack.pop()
         }

@@ -345,7 +345,7 @@ Page {
             visible: page.vc.swipeVisible
             opacity: page.vc.contentAlpha
             container: page.vc.pages
-            pageDelegate: BuoyPage {}
+            pageDelegate: BuoyStationPageView {}
             MouseArea {
                 anchors.fill: parent
                 z: -1

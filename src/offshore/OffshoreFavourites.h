@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OffshoreTVC.h"
-#include "OffshoreVC.h"
+#include "OffshoreCatalogue.h"
+#include "OffshoreText.h"
 
 #include <QObject>
 #include <QStringList>

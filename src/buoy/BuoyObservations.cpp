@@ -1,4 +1,4 @@
-#include "BuoyNew.h"
+#include "BuoyObservations.h"
 
 #include "platform/Platform.h"
 #include "util/Json.h"

@@ -1,8 +1,8 @@
 #include "FixtureServer.h"
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
-#include "forecast/AWCStation.h"
-#include "forecast/MapViewController.h"
+#include "forecast/ForecastMap.h"
+#include "forecast/ForecastPoint.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
 #include "platform/EmbeddedBackend.h"
@@ -496,4 +496,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestMapController)
-#include "tst_map_controller.moc"
+#include "tst_forecast_map.moc"

@@ -1,4 +1,4 @@
-#include "ScrollVC.h"
+#include "WeekTideCharts.h"
 
 #include "TideCharts.h"
 #include "charts/ChartModel.h"

@@ -1,4 +1,4 @@
-#include "OffshoreFavs.h"
+#include "OffshoreFavourites.h"
 
 #include "OffshoreFavouritesStore.h"
 #include "platform/AlertPresenter.h"

@@ -1,7 +1,7 @@
-#include "IntroContainerViewController2.h"
+#include "BuoyPageRow.h"
 
-#include "APPChildViewController2.h"
-#include "buoy/BuoyNew.h"
+#include "BuoyStationPage.h"
+#include "buoy/BuoyObservations.h"
 
 #include <algorithm>
 

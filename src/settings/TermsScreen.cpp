@@ -1,4 +1,4 @@
-#include "TCVC.h"
+#include "TermsScreen.h"
 
 #include "TermsText.h"
 #include "platform/Openers.h"
