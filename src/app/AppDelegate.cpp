@@ -46,10 +46,10 @@ void AppDelegate::countLaunch()
     const int a = counterWithInstallationFallback(d, m_platform.backend(), keys::kLaunchCount);
     const int b = counterWithInstallationFallback(d, m_platform.backend(), keys::kPromptLaunchCount);
     // A counter at its end stays there rather than wrapping to a negative.
-    m_opens = saturatingIncrement(a);
-    m_opens1 = saturatingIncrement(b);
-    d.setInteger(keys::kLaunchCount, m_opens);
-    d.setInteger(keys::kPromptLaunchCount, m_opens1);
+    m_launchCount = saturatingIncrement(a);
+    m_promptLaunchCount = saturatingIncrement(b);
+    d.setInteger(keys::kLaunchCount, m_launchCount);
+    d.setInteger(keys::kPromptLaunchCount, m_promptLaunchCount);
     (void)d.synchronize();
 }
 

@@ -17,8 +17,8 @@ class AppDelegate : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool windowVisible READ windowVisible NOTIFY windowVisibleChanged)
     Q_PROPERTY(bool launched READ launched NOTIFY launchedChanged)
-    Q_PROPERTY(int opens READ opens NOTIFY launchedChanged)
-    Q_PROPERTY(int opens1 READ opens1 NOTIFY launchedChanged)
+    Q_PROPERTY(int launchCount READ launchCount NOTIFY launchedChanged)
+    Q_PROPERTY(int promptLaunchCount READ promptLaunchCount NOTIFY launchedChanged)
     Q_PROPERTY(tw::AlertQueue* alerts READ alerts CONSTANT)
     Q_PROPERTY(tw::Device* device READ device CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
@@ -33,8 +33,8 @@ public:
 
     [[nodiscard]] bool windowVisible() const { return m_windowVisible; }
     [[nodiscard]] bool launched() const { return m_launched; }
-    [[nodiscard]] int opens() const { return m_opens; }
-    [[nodiscard]] int opens1() const { return m_opens1; }
+    [[nodiscard]] int launchCount() const { return m_launchCount; }
+    [[nodiscard]] int promptLaunchCount() const { return m_promptLaunchCount; }
     [[nodiscard]] AlertQueue* alerts() const;
     [[nodiscard]] Device* device() const;
     [[nodiscard]] QString version() const;
@@ -51,8 +51,8 @@ private:
     Platform& m_platform;
     bool m_windowVisible = false;
     bool m_launched = false;
-    int m_opens = 0;
-    int m_opens1 = 0;
+    int m_launchCount = 0;
+    int m_promptLaunchCount = 0;
 };
 
 } // namespace tw

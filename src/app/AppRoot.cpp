@@ -12,7 +12,7 @@ AppRoot::AppRoot(Platform& platform, QObject* parent)
         m_buoys.setReady();
     });
     // The favourites report their closing to the forecast screen that opened them.
-    m_offshore.favs()->delegate = &m_forecast;
+    m_offshore.favourites()->delegate = &m_forecast;
 }
 
 void AppRoot::start()

@@ -22,9 +22,9 @@ public:
 
     [[nodiscard]] Platform& platform() const { return m_platform; }
     [[nodiscard]] AppDelegate& app() { return m_app; }
-    [[nodiscard]] BuoyContainerVC& forecast() { return m_forecast; }
+    [[nodiscard]] ForecastScreen& forecast() { return m_forecast; }
     [[nodiscard]] OffshoreFlow& offshore() { return m_offshore; }
-    [[nodiscard]] BuoyContainerVC2& buoys() { return m_buoys; }
+    [[nodiscard]] BuoyScreen& buoys() { return m_buoys; }
 
     // The platform's "launching has finished": runs start-up, after which the
     // screens that read the backend load.
@@ -33,9 +33,9 @@ public:
 private:
     Platform& m_platform;
     AppDelegate m_app;
-    BuoyContainerVC m_forecast;
+    ForecastScreen m_forecast;
     OffshoreFlow m_offshore;
-    BuoyContainerVC2 m_buoys;
+    BuoyScreen m_buoys;
 };
 
 } // namespace tw

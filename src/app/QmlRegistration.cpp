@@ -55,23 +55,20 @@ void registerQmlTypes(AppRoot& root)
     // One line per screen.
     qmlRegisterSingletonInstance(uri, 1, 0, "App", &root.app());
     qmlRegisterSingletonInstance(uri, 1, 0, "Forecast", &root.forecast());
-    qmlRegisterUncreatableType<IntroContainerViewController>(uri, 1, 0, "IntroContainerViewController",
-                                                             QStringLiteral("owned by its screen"));
-    qmlRegisterUncreatableType<APPChildViewController>(uri, 1, 0, "APPChildViewController",
-                                                       QStringLiteral("made by its container"));
-    qmlRegisterUncreatableType<WeatherTVC>(uri, 1, 0, "WeatherTVC", QStringLiteral("owned by its page"));
-    qmlRegisterUncreatableType<ScrollVC>(uri, 1, 0, "ScrollVC", QStringLiteral("opened by its page"));
-    qmlRegisterUncreatableType<TCVC>(uri, 1, 0, "TCVC", QStringLiteral("owned by its presenter"));
-    qmlRegisterUncreatableType<SimpleSettings>(uri, 1, 0, "SimpleSettings", QStringLiteral("owned by its presenter"));
+    qmlRegisterUncreatableType<ForecastPageRow>(uri, 1, 0, "ForecastPageRow", QStringLiteral("owned by its screen"));
+    qmlRegisterUncreatableType<ForecastPage>(uri, 1, 0, "ForecastPage", QStringLiteral("made by its container"));
+    qmlRegisterUncreatableType<PeriodList>(uri, 1, 0, "PeriodList", QStringLiteral("owned by its page"));
+    qmlRegisterUncreatableType<WeekTideCharts>(uri, 1, 0, "WeekTideCharts", QStringLiteral("opened by its page"));
+    qmlRegisterUncreatableType<TermsScreen>(uri, 1, 0, "TermsScreen", QStringLiteral("owned by its presenter"));
+    qmlRegisterUncreatableType<SettingsScreen>(uri, 1, 0, "SettingsScreen", QStringLiteral("owned by its presenter"));
     qmlRegisterSingletonInstance(uri, 1, 0, "Offshore", &root.offshore());
-    qmlRegisterUncreatableType<OffshoreFavs>(uri, 1, 0, "OffshoreFavs", QStringLiteral("owned by the flow"));
-    qmlRegisterUncreatableType<OffshoreTVC>(uri, 1, 0, "OffshoreTVC", QStringLiteral("owned by the flow"));
-    qmlRegisterUncreatableType<OffshoreVC>(uri, 1, 0, "OffshoreVC", QStringLiteral("owned by the flow"));
+    qmlRegisterUncreatableType<OffshoreFavourites>(uri, 1, 0, "OffshoreFavourites",
+                                                   QStringLiteral("owned by the flow"));
+    qmlRegisterUncreatableType<OffshoreCatalogue>(uri, 1, 0, "OffshoreCatalogue", QStringLiteral("owned by the flow"));
+    qmlRegisterUncreatableType<OffshoreText>(uri, 1, 0, "OffshoreText", QStringLiteral("owned by the flow"));
     qmlRegisterSingletonInstance(uri, 1, 0, "Buoys", &root.buoys());
-    qmlRegisterUncreatableType<IntroContainerViewController2>(uri, 1, 0, "IntroContainerViewController2",
-                                                              QStringLiteral("owned by its screen"));
-    qmlRegisterUncreatableType<APPChildViewController2>(uri, 1, 0, "APPChildViewController2",
-                                                        QStringLiteral("made by its container"));
+    qmlRegisterUncreatableType<BuoyPageRow>(uri, 1, 0, "BuoyPageRow", QStringLiteral("owned by its screen"));
+    qmlRegisterUncreatableType<BuoyStationPage>(uri, 1, 0, "BuoyStationPage", QStringLiteral("made by its container"));
 }
 
 } // namespace tw

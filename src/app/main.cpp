@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
     }
 
     tw::AppRoot root(*platform);
-    tw::BuoyContainerVC& forecast = root.forecast();
+    tw::ForecastScreen& forecast = root.forecast();
     if (startRegion) forecast.setStartRegion(*startRegion);
     tw::registerQmlTypes(root);
 

@@ -7,13 +7,13 @@
 
 namespace tw {
 
-BuoyNew::BuoyNew(Platform& platform, QObject* parent)
+BuoyObservations::BuoyObservations(Platform& platform, QObject* parent)
     : QObject(parent), m_platform(platform), m_tides(new TideRecord(platform, this))
 {
-    connect(m_tides, &TideRecord::changed, this, &BuoyNew::changed);
+    connect(m_tides, &TideRecord::changed, this, &BuoyObservations::changed);
 }
 
-QJsonObject BuoyNew::toJson() const
+QJsonObject BuoyObservations::toJson() const
 {
     QJsonArray history;
     for (const QVariant& v : waveHeightHistoryArray) {
@@ -24,7 +24,7 @@ QJsonObject BuoyNew::toJson() const
                                    {"sigWvPer", floatJson(e.value("sigWvPer").toFloat())}});
     }
     QJsonArray lightData;
-    for (const QStringList& lines : lightHouseDataArray) lightData.append(QJsonArray::fromStringList(lines));
+    for (const QStringList& lines : lightstationBulletins) lightData.append(QJsonArray::fromStringList(lines));
     auto text = [](const QString& s) { return s.isNull() ? QJsonValue(QJsonValue::Null) : QJsonValue(s); };
     return QJsonObject{
         {"number", text(number)},
@@ -33,7 +33,7 @@ QJsonObject BuoyNew::toJson() const
         {"tideStation", text(m_tides->station)},
         {"windDirection", text(windDirection)},
         {"windSpeedString", text(windSpeedString)},
-        {"windgust", text(windgust)},
+        {"windgust", text(windGust)},
         {"sigWvHtNow", text(sigWvHtNow)},
         {"sigWvPer", text(sigWvPer)},
         {"sigWvDir", text(sigWvDir)},
@@ -50,14 +50,13 @@ QJsonObject BuoyNew::toJson() const
         {"swellMax", floatJson(swellMax)},
         {"windMax", floatJson(windMax)},
         {"tideDictionary", m_tides->document ? QJsonValue(*m_tides->document) : QJsonValue(QJsonValue::Null)},
-        {"lightHouseNumberArray",
-         lightHouseNumberArray ? QJsonValue(*lightHouseNumberArray) : QJsonValue(QJsonValue::Null)},
-        {"lightHouseTitleArray", QJsonArray::fromStringList(lightHouseTitleArray)},
+        {"lightHouseNumberArray", lightstationCount ? QJsonValue(*lightstationCount) : QJsonValue(QJsonValue::Null)},
+        {"lightHouseTitleArray", QJsonArray::fromStringList(lightstationTitles)},
         {"lightHouseDataArray", lightData},
     };
 }
 
-void BuoyNew::cancel()
+void BuoyObservations::cancel()
 {
     m_tides->cancel();
     delete m_observationFetch;

@@ -24,12 +24,12 @@ struct StandardMetObservation;
 // the wave-height history, the tide predictions of a linked tide station and
 // the lightstation reports.
 // Every field starts empty; values received are kept as text.
-class BuoyNew : public QObject {
+class BuoyObservations : public QObject {
     Q_OBJECT
 public:
     using Completion = std::function<void(bool success)>;
 
-    explicit BuoyNew(Platform& platform, QObject* parent = nullptr);
+    explicit BuoyObservations(Platform& platform, QObject* parent = nullptr);
 
     // Identity.
     QString number;
@@ -39,7 +39,7 @@ public:
     // Newest observation, display texts in the feed's units.
     QString windDirection;
     QString windSpeedString;
-    QString windgust;
+    QString windGust;
     QString sigWvHtNow;
     QString sigWvPer;
     QString sigWvDir;
@@ -66,9 +66,9 @@ public:
     [[nodiscard]] const TideRecord& tides() const { return *m_tides; }
 
     // Lightstation reports.
-    std::optional<int> lightHouseNumberArray; // a count, despite its name
-    QStringList lightHouseTitleArray;
-    QList<QStringList> lightHouseDataArray;
+    std::optional<int> lightstationCount; // none until a page was read
+    QStringList lightstationTitles;
+    QList<QStringList> lightstationBulletins;
 
     // Why the last fetch of each feed failed (None after a success).
     FetchFailure lastObservationFailure = FetchFailure::None;
@@ -87,11 +87,11 @@ public:
     // meteorological file, asking only for the head of the file. The
     // completion gets false, and nothing but `year` changes, when no report
     // can be read.
-    void collectWaterTemp(const QString& number, Completion done);
+    void fetchObservations(const QString& number, Completion done);
 
     // Reads the lightstation reports page. The completion always gets true;
     // an empty, undecodable or unexpected page leaves the three fields.
-    void collectLightHouseInfo(Completion done);
+    void collectLightstations(Completion done);
 
     // Its two halves, for a caller that asks early and decides later whether
     // to show the answer: fetching touches nothing and ends with `ready`
@@ -101,10 +101,10 @@ public:
         std::optional<LightstationReports> reports; // none: the page could not be read
         QDateTime keptFrom;                         // set when the page is the kept one
     };
-    void fetchLightHouseInfo(std::function<void(const LightstationAnswer&)> ready);
-    void applyLightHouseInfo(const LightstationAnswer& answer);
+    void fetchLightstations(std::function<void(const LightstationAnswer&)> ready);
+    void applyLightstationAnswer(const LightstationAnswer& answer);
     // Drops a lightstation fetch under way (its answer is not wanted).
-    void cancelLightHouseInfo();
+    void cancelLightstations();
 
     // Metres to feet with the factor 3.28, in single precision, as "%0.2f";
     // text that does not start with a number reads as 0.

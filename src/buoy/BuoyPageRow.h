@@ -6,17 +6,17 @@
 
 namespace tw {
 
-class BuoyNew;
-class APPChildViewController2;
+class BuoyObservations;
+class BuoyStationPage;
 class Platform;
 
 // What the buoy pages ask of the screen above them.
-class IntroContainerParent2 {
+class BuoyPageRowOwner {
 public:
-    virtual ~IntroContainerParent2() = default;
-    virtual BuoyNew* buoy() = 0;
+    virtual ~BuoyPageRowOwner() = default;
+    virtual BuoyObservations* buoy() = 0;
     // Page 3 + `section` (a lightstation section) is shown.
-    virtual void viewingSomething(qint64 section) = 0;
+    virtual void viewingLightstation(qint64 section) = 0;
     // One of the station's own pages is shown.
     virtual void viewingBuoyData() = 0;
     virtual void addHistoricalEnergyData() {}
@@ -24,9 +24,9 @@ public:
 };
 
 // What a buoy page tells its container.
-class APPChildViewControllerDelegate2 {
+class BuoyStationPageDelegate {
 public:
-    virtual ~APPChildViewControllerDelegate2() = default;
+    virtual ~BuoyStationPageDelegate() = default;
     virtual void parentAddHistoricalData() = 0;
     virtual void parentRemoveHistoricalData() = 0;
 };
@@ -35,13 +35,13 @@ public:
 // the rate panel, and after a stale forecast one page per lightstation
 // section and a last page. Every page asked for is new, built from the
 // parent's own record; a reset rebuilds the row from page 0.
-class IntroContainerViewController2 : public PageContainer, public APPChildViewControllerDelegate2 {
+class BuoyPageRow : public PageContainer, public BuoyStationPageDelegate {
     Q_OBJECT
 public:
-    IntroContainerViewController2(Platform& platform, IntroContainerParent2& parent, QObject* owner = nullptr);
+    BuoyPageRow(Platform& platform, BuoyPageRowOwner& parent, QObject* owner = nullptr);
 
     void viewDidLoad();
-    Q_INVOKABLE tw::APPChildViewController2* viewControllerAtIndex(int index);
+    Q_INVOKABLE tw::BuoyStationPage* pageAt(int index);
 
     // `count` + 4 pages (a missing count is 0), a new page 0 shown.
     void backToInitialView(std::optional<int> count);
@@ -56,7 +56,7 @@ private:
     void pageShown(int b) override;
 
     Platform& m_platform;
-    IntroContainerParent2& m_parent;
+    BuoyPageRowOwner& m_parent;
 };
 
 } // namespace tw

@@ -21,7 +21,7 @@ namespace {
 } // namespace
 
 // One collection: what has arrived, and how far the sequence has got.
-struct BuoyContainerVC2::Run {
+struct BuoyScreen::Run {
     enum class Step { Observation, Forecast, Lightstations, Done };
     enum class Forecast { Waiting, Regular, Stale };
     Step step = Step::Observation;
@@ -31,7 +31,7 @@ struct BuoyContainerVC2::Run {
     std::optional<bool> observation;
     Forecast forecast = Forecast::Waiting;
     bool lightstationsAsked = false;
-    std::optional<BuoyNew::LightstationAnswer> lightstations;
+    std::optional<BuoyObservations::LightstationAnswer> lightstations;
     // Some answer of this collection came from its service: the connection
     // is up, whatever else failed.
     bool reached = false;
@@ -48,32 +48,32 @@ bool reachedService(FetchFailure failure, const QDateTime& keptFrom)
 }
 } // namespace
 
-BuoyContainerVC2::BuoyContainerVC2(Platform& platform, QObject* parent)
-    : QObject(parent), m_platform(platform), m_map(platform, this), m_buoy(new BuoyNew(platform, this)),
+BuoyScreen::BuoyScreen(Platform& platform, QObject* parent)
+    : QObject(parent), m_platform(platform), m_map(platform, this), m_buoy(new BuoyObservations(platform, this)),
       m_pages(platform, *this, this), m_terms(platform, this), m_settings(platform, this)
 {
     m_settings.delegate = this;
     m_map.delegate = this;
     m_terms.delegate = this;
-    connect(m_map.mapView(), &MapModel::annotationsChanged, this, &BuoyContainerVC2::stationsChanged);
+    connect(m_map.mapView(), &MapModel::annotationsChanged, this, &BuoyScreen::stationsChanged);
     auto* ticker = new QTimer(this);
     connect(ticker, &QTimer::timeout, this, [this] { update(); });
     ticker->start(60 * 1000);
 }
 
 // The ages are of what is shown, not of a collection still under way.
-QString BuoyContainerVC2::observedAge() const
+QString BuoyScreen::observedAge() const
 {
     if (!m_titleVisible) return {};
     return agoText(QStringLiteral("observed"), m_shown.observed, m_platform.clock().now());
 }
 
-QString BuoyContainerVC2::observedLevel() const
+QString BuoyScreen::observedLevel() const
 {
     return ageLevel(m_shown.observed, m_platform.clock().now(), 2 * 3600, 6 * 3600);
 }
 
-QString BuoyContainerVC2::forecastAge() const
+QString BuoyScreen::forecastAge() const
 {
     if (!m_titleVisible || !m_shown.forecastRun.isValid()) return {};
     const QString age = ageText(m_shown.forecastRun, m_platform.clock().now());
@@ -81,28 +81,28 @@ QString BuoyContainerVC2::forecastAge() const
     return QStringLiteral("%1Z wave-model run, %2 old").arg(m_shown.runHour, age);
 }
 
-QString BuoyContainerVC2::offline() const
+QString BuoyScreen::offline() const
 {
     if (!m_titleVisible) return {};
     return offlineText(m_shown.keptFrom, m_platform.clock().now());
 }
 
-void BuoyContainerVC2::remember(const Run& run)
+void BuoyScreen::remember(const Run& run)
 {
     m_shown.name = run.name;
     m_shown.number = run.number;
     m_shown.observed = m_buoy->dateFromWater;
-    const bool read = m_forecastBuoy && m_forecastBuoy->source() != Buoy::Source::None;
-    m_shown.forecastRun = read ? m_forecastBuoy->runInstant() : QDateTime();
-    m_shown.runHour = read ? m_forecastBuoy->runHour : QString();
+    const bool read = m_waveForecast && m_waveForecast->source() != WaveForecast::Source::None;
+    m_shown.forecastRun = read ? m_waveForecast->runInstant() : QDateTime();
+    m_shown.runHour = read ? m_waveForecast->runHour : QString();
     QDateTime oldest;
-    for (const QDateTime& t : {m_buoy->observationKeptFrom, m_forecastBuoy ? m_forecastBuoy->keptFrom : QDateTime(),
+    for (const QDateTime& t : {m_buoy->observationKeptFrom, m_waveForecast ? m_waveForecast->keptFrom : QDateTime(),
                                m_buoy->lightstationKeptFrom})
         if (t.isValid() && (!oldest.isValid() || t < oldest)) oldest = t;
     m_shown.keptFrom = oldest;
 }
 
-BuoyContainerVC2::~BuoyContainerVC2()
+BuoyScreen::~BuoyScreen()
 {
     m_run.reset();
     m_buoy->cancel();
@@ -110,33 +110,33 @@ BuoyContainerVC2::~BuoyContainerVC2()
 
 // ---- loading the screen
 
-void BuoyContainerVC2::attach()
+void BuoyScreen::attach()
 {
     m_attached = true;
     if (m_attached && m_ready && !m_loaded) viewDidLoad();
 }
 
-void BuoyContainerVC2::setReady()
+void BuoyScreen::setReady()
 {
     m_ready = true;
     if (m_attached && m_ready && !m_loaded) viewDidLoad();
     if (m_appearedEarly) viewDidAppear();
 }
 
-void BuoyContainerVC2::viewDidAppear()
+void BuoyScreen::viewDidAppear()
 {
     // The agreement is read from the backend, there once start-up is done.
     m_appearedEarly = !m_ready;
     if (m_ready && !termsAgreed()) emit performSegue(QStringLiteral("showTC"));
 }
 
-bool BuoyContainerVC2::termsAgreed() const
+bool BuoyScreen::termsAgreed() const
 {
     return m_platform.backend().installationValue(keys::kAgreedToTermsOnStations).toBool() ||
            m_platform.defaults().boolValue(keys::kAgreedToTerms);
 }
 
-void BuoyContainerVC2::viewDidLoad()
+void BuoyScreen::viewDidLoad()
 {
     m_loaded = true;
     m_loadingVisible = true;
@@ -163,7 +163,7 @@ void BuoyContainerVC2::viewDidLoad()
 
 // ---- the map
 
-void BuoyContainerVC2::mapDidStartLoading()
+void BuoyScreen::mapDidStartLoading()
 {
     m_loadingText = QStringLiteral("Loading Buoys");
     m_loadingVisible = true;
@@ -173,16 +173,15 @@ void BuoyContainerVC2::mapDidStartLoading()
     update();
 }
 
-void BuoyContainerVC2::mapDidFinishLoading()
+void BuoyScreen::mapDidFinishLoading()
 {
     m_loadingText = QStringLiteral("Loading Data");
     update();
     m_platform.scheduler().after(Delay::kShortStep, this, [this] { collectData(); });
 }
 
-void BuoyContainerVC2::mapViewControllerDidSelectBuoy(const QString& number, const QString& name,
-                                                      const QString& dataType, const QString& tideStation,
-                                                      const QString&, const QString&)
+void BuoyScreen::didPickStation(const QString& number, const QString& name, const QString& dataType,
+                                const QString& tideStation, const QString&, const QString&)
 {
     m_buoy->number = number;
     m_buoy->name = name;
@@ -191,7 +190,7 @@ void BuoyContainerVC2::mapViewControllerDidSelectBuoy(const QString& number, con
     refreshButton();
 }
 
-QVariantList BuoyContainerVC2::stations()
+QVariantList BuoyScreen::stations()
 {
     QVariantList rows;
     for (const CustomAnnotation& a : m_map.mapView()->annotations())
@@ -204,7 +203,7 @@ QVariantList BuoyContainerVC2::stations()
 
 // ---- actions
 
-void BuoyContainerVC2::refreshButton()
+void BuoyScreen::refreshButton()
 {
     m_loadingVisible = true;
     m_spinning = true;
@@ -213,7 +212,7 @@ void BuoyContainerVC2::refreshButton()
     m_platform.scheduler().after(Delay::kShortStep, this, [this] { collectData(); });
 }
 
-void BuoyContainerVC2::flip()
+void BuoyScreen::flip()
 {
     if (m_isList) {
         m_flipImage = QStringLiteral("hamburger");
@@ -227,19 +226,19 @@ void BuoyContainerVC2::flip()
     update();
 }
 
-void BuoyContainerVC2::hideButton()
+void BuoyScreen::hideButton()
 {
     m_swipeVisible = false;
     m_titleVisible = false;
     update();
 }
 
-void BuoyContainerVC2::rateOnAppStore()
+void BuoyScreen::rateOnAppStore()
 {
     m_platform.openers().openInStore(QUrl(m_platform.settings().storePageUrl));
 }
 
-void BuoyContainerVC2::tcvcDidAgree()
+void BuoyScreen::termsScreenDidAgree()
 {
     m_platform.backend().setInstallationValue(keys::kAgreedToTermsOnStations, true);
     m_platform.backend().saveInstallationEventually();
@@ -248,7 +247,7 @@ void BuoyContainerVC2::tcvcDidAgree()
 
 // ---- the collection sequence
 
-void BuoyContainerVC2::collectData()
+void BuoyScreen::collectData()
 {
     // Whatever the station now is, the collection under way is for one no
     // longer asked for: it stops before it touches the record.
@@ -258,17 +257,17 @@ void BuoyContainerVC2::collectData()
     run->name = m_buoy->name;
     run->number = m_buoy->number;
     m_run = run; // an older collection's answers are dropped from here on
-    if (m_forecastBuoy) m_forecastBuoy->deleteLater();
-    m_forecastBuoy = new Buoy(m_platform, this);
-    m_forecastBuoy->delegate = this;
-    m_forecastBuoy->number = m_buoy->number;
-    m_forecastBuoy->createArrays();
-    m_forecastBuoy->setConcurrentSources(m_mode == Mode::Concurrent);
+    if (m_waveForecast) m_waveForecast->deleteLater();
+    m_waveForecast = new WaveForecast(m_platform, this);
+    m_waveForecast->delegate = this;
+    m_waveForecast->number = m_buoy->number;
+    m_waveForecast->createArrays();
+    m_waveForecast->setConcurrentSources(m_mode == Mode::Concurrent);
     if (m_mode == Mode::Concurrent) {
         startForecast(run);
         startLightstations(run);
     }
-    m_buoy->collectWaterTemp(m_buoy->number, [this, run](bool ok) {
+    m_buoy->fetchObservations(m_buoy->number, [this, run](bool ok) {
         if (run != m_run) return;
         run->observation = ok;
         run->reached |= reachedService(m_buoy->lastObservationFailure, m_buoy->observationKeptFrom);
@@ -276,16 +275,16 @@ void BuoyContainerVC2::collectData()
     });
 }
 
-void BuoyContainerVC2::stopCollection()
+void BuoyScreen::stopCollection()
 {
     m_run.reset();
-    if (m_forecastBuoy) m_forecastBuoy->cancel();
+    if (m_waveForecast) m_waveForecast->cancel();
     m_buoy->cancel();
 }
 
-void BuoyContainerVC2::startForecast(const std::shared_ptr<Run>& run)
+void BuoyScreen::startForecast(const std::shared_ptr<Run>& run)
 {
-    m_forecastBuoy->collectDataFromNOAA(m_buoy->number, [this, run](bool) {
+    m_waveForecast->collectDataFromNOAA(m_buoy->number, [this, run](bool) {
         if (run != m_run) return;
         noteBulletin(*run);
         run->forecast = Run::Forecast::Regular;
@@ -293,7 +292,7 @@ void BuoyContainerVC2::startForecast(const std::shared_ptr<Run>& run)
     });
 }
 
-void BuoyContainerVC2::noForecastAvailable()
+void BuoyScreen::noForecastAvailable()
 {
     if (!m_run) return;
     noteBulletin(*m_run);
@@ -301,18 +300,18 @@ void BuoyContainerVC2::noForecastAvailable()
     advance(m_run);
 }
 
-void BuoyContainerVC2::noteBulletin(Run& run) const
+void BuoyScreen::noteBulletin(Run& run) const
 {
-    const Buoy& b = *m_forecastBuoy;
-    run.reached |= b.source() != Buoy::Source::None
+    const WaveForecast& b = *m_waveForecast;
+    run.reached |= b.source() != WaveForecast::Source::None
                        ? !b.keptFrom.isValid()
                        : reachedService(b.lastFailure, b.keptFrom) && b.lastFailure != FetchFailure::None;
 }
 
-void BuoyContainerVC2::startLightstations(const std::shared_ptr<Run>& run)
+void BuoyScreen::startLightstations(const std::shared_ptr<Run>& run)
 {
     run->lightstationsAsked = true;
-    m_buoy->fetchLightHouseInfo([this, run](const BuoyNew::LightstationAnswer& answer) {
+    m_buoy->fetchLightstations([this, run](const BuoyObservations::LightstationAnswer& answer) {
         if (run != m_run) return;
         run->reached |= reachedService(answer.failure, answer.keptFrom);
         run->lightstations = answer;
@@ -322,7 +321,7 @@ void BuoyContainerVC2::startLightstations(const std::shared_ptr<Run>& run)
 
 // Moves the sequence on as far as what has arrived allows, in its order:
 // the observations, the forecast check, then the lightstation reports.
-void BuoyContainerVC2::advance(const std::shared_ptr<Run>& run)
+void BuoyScreen::advance(const std::shared_ptr<Run>& run)
 {
     if (run != m_run) return;
     if (run->step == Run::Step::Observation) {
@@ -343,7 +342,7 @@ void BuoyContainerVC2::advance(const std::shared_ptr<Run>& run)
         if (run->forecast == Run::Forecast::Waiting) return;
         if (run->forecast == Run::Forecast::Stale) {
             // The lightstation reports are not shown after a stale forecast.
-            m_buoy->cancelLightHouseInfo();
+            m_buoy->cancelLightstations();
             run->step = Run::Step::Done;
             return staleFinish(run);
         }
@@ -359,7 +358,7 @@ void BuoyContainerVC2::advance(const std::shared_ptr<Run>& run)
     }
 }
 
-void BuoyContainerVC2::showErrorAlert(bool connection, bool kept)
+void BuoyScreen::showErrorAlert(bool connection, bool kept)
 {
     // A station that fails on its own gets the screen's own text; no
     // connection is no fault of the station.
@@ -369,7 +368,7 @@ void BuoyContainerVC2::showErrorAlert(bool connection, bool kept)
         Alert{QString::fromUtf8(title), QString::fromUtf8(message), {QStringLiteral("OK")}, 0, {}});
 }
 
-void BuoyContainerVC2::observationFailed(bool connection)
+void BuoyScreen::observationFailed(bool connection)
 {
     m_loadingVisible = false;
     m_spinning = false;
@@ -381,24 +380,24 @@ void BuoyContainerVC2::observationFailed(bool connection)
 
 // Title, update line, ages and pages change together, here and in the
 // stale-forecast finish: never a new name over the old station's data.
-void BuoyContainerVC2::lightstationsArrived(const std::shared_ptr<Run>& run)
+void BuoyScreen::lightstationsArrived(const std::shared_ptr<Run>& run)
 {
-    m_buoy->applyLightHouseInfo(*run->lightstations);
+    m_buoy->applyLightstationAnswer(*run->lightstations);
     m_run.reset();
     countLoad();
     remember(*run);
-    setTitleT1();
-    setTitleT2();
+    showStationTitle();
+    showUpdatedLine();
     m_loadingVisible = false;
     m_spinning = false;
     showContent();
     loadingFinished();
-    m_pages.showingWeatherOnly(m_buoy->lightHouseNumberArray);
+    m_pages.showingWeatherOnly(m_buoy->lightstationCount);
     if (run->keptObservation) showErrorAlert(!run->reached, true);
     emit collectionFinished(true);
 }
 
-void BuoyContainerVC2::staleFinish(const std::shared_ptr<Run>& run)
+void BuoyScreen::staleFinish(const std::shared_ptr<Run>& run)
 {
     if (m_buoy->tides().station.isNull()) return staleFinishRest(*run);
     const TideDateWindow window = tideDateWindow(m_platform.clock().now(), m_platform.clock().offsetFromUtc());
@@ -413,17 +412,17 @@ void BuoyContainerVC2::staleFinish(const std::shared_ptr<Run>& run)
         });
 }
 
-void BuoyContainerVC2::staleFinishRest(const Run& run)
+void BuoyScreen::staleFinishRest(const Run& run)
 {
     m_run.reset();
     remember(run);
     loadingFinished();
-    m_pages.backToInitialView(m_buoy->lightHouseNumberArray);
+    m_pages.backToInitialView(m_buoy->lightstationCount);
     countLoad();
     const QVariantList& history = m_buoy->waveHeightHistoryArray;
     m_updated = history.isEmpty() ? QStringLiteral("Last Updated: Unknown")
                                   : lastUpdated(history.last().toMap().value(QStringLiteral("date")).toDateTime());
-    setTitleT1();
+    showStationTitle();
     m_loadingVisible = false;
     m_spinning = false;
     showContent();
@@ -431,7 +430,7 @@ void BuoyContainerVC2::staleFinishRest(const Run& run)
     emit collectionFinished(true);
 }
 
-void BuoyContainerVC2::showContent()
+void BuoyScreen::showContent()
 {
     m_swipeVisible = true;
     m_titleVisible = true;
@@ -439,13 +438,13 @@ void BuoyContainerVC2::showContent()
     update();
 }
 
-void BuoyContainerVC2::loadingFinished()
+void BuoyScreen::loadingFinished()
 {
     m_swipeVisible = true;
     update();
 }
 
-void BuoyContainerVC2::countLoad()
+void BuoyScreen::countLoad()
 {
     Backend& backend = m_platform.backend();
     backend.setInstallationValue(keys::kStationLoads, backend.installationValue(keys::kStationLoads).toLongLong() + 1);
@@ -454,9 +453,9 @@ void BuoyContainerVC2::countLoad()
 
 // ---- the title block
 
-// T1 and T2 read the station shown, which a collection under way has not
-// changed yet.
-void BuoyContainerVC2::setTitleT1()
+// The title and the update line read the station shown, which a
+// collection under way has not changed yet.
+void BuoyScreen::showStationTitle()
 {
     m_titleName = m_shown.name;
     m_titleNumber = m_shown.number;
@@ -464,13 +463,13 @@ void BuoyContainerVC2::setTitleT1()
     update();
 }
 
-void BuoyContainerVC2::setTitleT2()
+void BuoyScreen::showUpdatedLine()
 {
     m_updated = m_shown.observed.isValid() ? lastUpdated(m_shown.observed) : QStringLiteral("Last Updated: Unknown");
     update();
 }
 
-QString BuoyContainerVC2::lastUpdated(const QDateTime& when) const
+QString BuoyScreen::lastUpdated(const QDateTime& when) const
 {
     if (!when.isValid()) return QStringLiteral("Last Updated: Unknown");
     // The calendar year ("yy"), also in the last days of December.
@@ -479,11 +478,11 @@ QString BuoyContainerVC2::lastUpdated(const QDateTime& when) const
            QLocale(QLocale::English, QLocale::UnitedStates).toString(local, QStringLiteral("MM/dd/yy h:mm AP"));
 }
 
-void BuoyContainerVC2::viewingBuoyData()
+void BuoyScreen::viewingBuoyData()
 {
     if (!m_shown.number.isNull()) {
-        setTitleT1();
-        setTitleT2();
+        showStationTitle();
+        showUpdatedLine();
     }
     m_updatedColor = QStringLiteral("lightGray");
     update();

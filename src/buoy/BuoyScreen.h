@@ -15,19 +15,19 @@
 namespace tw {
 
 class Platform;
-class BuoyNew;
+class BuoyObservations;
 
 // The Great Lakes screen: the station map (or the list of its stations),
 // the title block with the station and the time of its newest report, and
 // the row of buoy pages. A pick collects the station's observations, checks
 // for a current wave-model forecast, then reads the lightstation reports or,
 // when the forecast is stale, the tides. The views only bind to it.
-class BuoyContainerVC2 : public QObject,
-                         public MapViewControllerDelegate2,
-                         public IntroContainerParent2,
-                         public BuoyDelegate,
-                         public TCVCDelegate,
-                         public SimpleSettingsDelegate {
+class BuoyScreen : public QObject,
+                   public StationMapDelegate,
+                   public BuoyPageRowOwner,
+                   public WaveForecastDelegate,
+                   public TermsScreenDelegate,
+                   public SettingsScreenDelegate {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // The title's two parts ("%@ - %@"): a view shortens the name, never
@@ -60,9 +60,9 @@ class BuoyContainerVC2 : public QObject,
     Q_PROPERTY(QString flipImage READ flipImage NOTIFY changed)
     // The stations of the map as rows: {name, number, dataType, image}.
     Q_PROPERTY(QVariantList stations READ stations NOTIFY stationsChanged)
-    Q_PROPERTY(tw::IntroContainerViewController2* pages READ pages CONSTANT)
-    Q_PROPERTY(tw::TCVC* terms READ terms CONSTANT)
-    Q_PROPERTY(tw::SimpleSettings* settings READ settings CONSTANT)
+    Q_PROPERTY(tw::BuoyPageRow* pages READ pages CONSTANT)
+    Q_PROPERTY(tw::TermsScreen* terms READ terms CONSTANT)
+    Q_PROPERTY(tw::SettingsScreen* settings READ settings CONSTANT)
     Q_PROPERTY(QObject* mapModel READ mapModel CONSTANT)
     Q_PROPERTY(QObject* pinViews READ pinViews CONSTANT)
 public:
@@ -71,8 +71,8 @@ public:
     // which asks for each when the sequence reaches it.
     enum class Mode { Concurrent, Serial };
 
-    explicit BuoyContainerVC2(Platform& platform, QObject* parent = nullptr);
-    ~BuoyContainerVC2() override;
+    explicit BuoyScreen(Platform& platform, QObject* parent = nullptr);
+    ~BuoyScreen() override;
 
     // The view is there and start-up is done: the screen loads once both
     // have happened.
@@ -84,7 +84,7 @@ public:
     Q_INVOKABLE void hideButton();
     Q_INVOKABLE void cancel() { emit buoyContainerDidCancel(); }
     Q_INVOKABLE void settingsAction() { emit performSegue(QStringLiteral("showSettings")); }
-    Q_INVOKABLE void showSimpleSettings() { emit performSegue(QStringLiteral("showSimpleSettings")); }
+    Q_INVOKABLE void showSettingsScreen() { emit performSegue(QStringLiteral("showSimpleSettings")); }
     Q_INVOKABLE void rateOnAppStore();
     // The screen came to the front: until the terms are agreed it presents
     // them ("showTC").
@@ -115,32 +115,31 @@ public:
     [[nodiscard]] bool isMap() const { return m_isMap; }
     [[nodiscard]] QString flipImage() const { return m_flipImage; }
     [[nodiscard]] QVariantList stations();
-    [[nodiscard]] IntroContainerViewController2* pages() { return &m_pages; }
-    [[nodiscard]] TCVC* terms() { return &m_terms; }
-    [[nodiscard]] SimpleSettings* settings() { return &m_settings; }
+    [[nodiscard]] BuoyPageRow* pages() { return &m_pages; }
+    [[nodiscard]] TermsScreen* terms() { return &m_terms; }
+    [[nodiscard]] SettingsScreen* settings() { return &m_settings; }
     [[nodiscard]] QObject* mapModel() { return m_map.mapView(); }
     [[nodiscard]] QObject* pinViews() { return &m_map; }
-    [[nodiscard]] MapViewController2& map() { return m_map; }
-    [[nodiscard]] Buoy* forecastBuoy() const { return m_forecastBuoy; }
+    [[nodiscard]] StationMap& map() { return m_map; }
+    [[nodiscard]] WaveForecast* waveForecast() const { return m_waveForecast; }
     // A collection is under way.
     [[nodiscard]] bool collecting() const { return bool(m_run); }
     void setMode(Mode mode) { m_mode = mode; }
 
-    // MapViewControllerDelegate2
+    // StationMapDelegate
     void mapDidStartLoading() override;
     void mapDidFinishLoading() override;
-    void mapViewControllerDidSelectBuoy(const QString& number, const QString& name, const QString& dataType,
-                                        const QString& tideStation, const QString& latitude,
-                                        const QString& longitude) override;
-    // IntroContainerParent2
-    BuoyNew* buoy() override { return m_buoy; }
-    void viewingSomething(qint64) override {}
+    void didPickStation(const QString& number, const QString& name, const QString& dataType, const QString& tideStation,
+                        const QString& latitude, const QString& longitude) override;
+    // BuoyPageRowOwner
+    BuoyObservations* buoy() override { return m_buoy; }
+    void viewingLightstation(qint64) override {}
     void viewingBuoyData() override;
-    // BuoyDelegate
+    // WaveForecastDelegate
     void noForecastAvailable() override;
-    // TCVCDelegate
-    void tcvcDidAgree() override;
-    Q_INVOKABLE void simpmleSettingsDidCancel() override { emit dismiss(); }
+    // TermsScreenDelegate
+    void termsScreenDidAgree() override;
+    Q_INVOKABLE void settingsScreenDidClose() override { emit dismiss(); }
     Q_INVOKABLE void settingsDidCancel() { emit dismiss(); }
 
     // The collection sequence for the station of `buoy`.
@@ -188,18 +187,18 @@ private:
     void showContent();
     void loadingFinished();
     void countLoad();
-    void setTitleT1();
-    void setTitleT2();
+    void showStationTitle();
+    void showUpdatedLine();
     [[nodiscard]] QString lastUpdated(const QDateTime& when) const;
     void update() { emit changed(); }
 
     Platform& m_platform;
-    MapViewController2 m_map;
-    BuoyNew* m_buoy;
-    QPointer<Buoy> m_forecastBuoy;
-    IntroContainerViewController2 m_pages;
-    TCVC m_terms;
-    SimpleSettings m_settings;
+    StationMap m_map;
+    BuoyObservations* m_buoy;
+    QPointer<WaveForecast> m_waveForecast;
+    BuoyPageRow m_pages;
+    TermsScreen m_terms;
+    SettingsScreen m_settings;
     Mode m_mode = Mode::Concurrent;
     std::shared_ptr<Run> m_run;
     bool m_attached = false;

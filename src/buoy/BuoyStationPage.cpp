@@ -13,18 +13,18 @@
 
 namespace tw {
 
-APPChildViewController2::APPChildViewController2(Platform& platform, BuoyNew* buoy, int index, int numberOfPages,
-                                                 QObject* parent)
+BuoyStationPage::BuoyStationPage(Platform& platform, BuoyObservations* buoy, int index, int numberOfPages,
+                                 QObject* parent)
     : QObject(parent), m_platform(platform), m_buoy(buoy), m_index(index), m_numberOfPages(numberOfPages)
 {
 }
 
-BuoyNew* APPChildViewController2::buoy() const
+BuoyObservations* BuoyStationPage::buoy() const
 {
     return m_buoy;
 }
 
-QString APPChildViewController2::panel() const
+QString BuoyStationPage::panel() const
 {
     switch (m_index) {
     case 0:
@@ -38,7 +38,7 @@ QString APPChildViewController2::panel() const
     }
 }
 
-void APPChildViewController2::viewDidLoad()
+void BuoyStationPage::viewDidLoad()
 {
     const QString name = m_platform.backend().currentUser().value(keys::kUserName).toString();
     m_staffLabelsVisible = !name.isEmpty() && m_platform.settings().staffUsers.contains(name);
@@ -46,7 +46,7 @@ void APPChildViewController2::viewDidLoad()
     case 0:
         m_summaryVisible = true;
         m_ratePanelVisible = false;
-        if (m_buoy) weatherActionOnlyNoWaves();
+        if (m_buoy) fillSummary();
         break;
     case 1:
         m_summaryVisible = false;
@@ -68,10 +68,10 @@ void APPChildViewController2::viewDidLoad()
     default: {
         // A lightstation section's report, or the row's last page.
         const int section = m_index - 3;
-        if (m_buoy && section < m_buoy->lightHouseTitleArray.size() && m_index < m_numberOfPages - 1) {
-            m_lightstationTitle = m_buoy->lightHouseTitleArray.at(section);
+        if (m_buoy && section < m_buoy->lightstationTitles.size() && m_index < m_numberOfPages - 1) {
+            m_lightstationTitle = m_buoy->lightstationTitles.at(section);
             // The report is the piece's text up to the end of its block.
-            for (const QString& line : m_buoy->lightHouseDataArray.value(section)) {
+            for (const QString& line : m_buoy->lightstationBulletins.value(section)) {
                 const qsizetype end = line.indexOf(QLatin1String("</pre"), 0, Qt::CaseInsensitive);
                 if (end >= 0) {
                     if (!line.left(end).trimmed().isEmpty()) m_lightstationLines.append(line.left(end));
@@ -87,7 +87,7 @@ void APPChildViewController2::viewDidLoad()
     }
 }
 
-void APPChildViewController2::weatherActionOnlyNoWaves()
+void BuoyStationPage::fillSummary()
 {
     if (!m_buoy) return;
     const BuoySummary s = BuoySummary::of(*m_buoy);
@@ -113,12 +113,12 @@ void APPChildViewController2::weatherActionOnlyNoWaves()
     m_weatherButtonVisible = false;
 }
 
-void APPChildViewController2::rateAction()
+void BuoyStationPage::rateAction()
 {
     m_platform.openers().openInStore(QUrl(m_platform.settings().storePageUrl));
 }
 
-void APPChildViewController2::emailAction()
+void BuoyStationPage::emailAction()
 {
     // The system's standard blue on the Great Lakes row.
     operatortext::showEmail(m_platform, keys::kStationContactText, QString(), this);

@@ -9,16 +9,16 @@
 
 namespace tw {
 
-class BuoyNew;
+class BuoyObservations;
 class Platform;
-class APPChildViewControllerDelegate2;
+class BuoyStationPageDelegate;
 
 // One page of the buoy row; its index decides the panel. Page 0 is the
 // summary of the newest observation, page 1 the wave-height trend, page 2
 // the rate panel, pages 3 and on one lightstation section each, and the
 // last of those rows a note that the wave model has no current forecast.
 // The page reads the buoy screen's record; it fetches nothing.
-class APPChildViewController2 : public QObject {
+class BuoyStationPage : public QObject {
     Q_OBJECT
     Q_PROPERTY(int index READ index CONSTANT)
     Q_PROPERTY(QString panel READ panel CONSTANT)
@@ -34,13 +34,14 @@ class APPChildViewController2 : public QObject {
     Q_PROPERTY(QStringList lightstationLines READ lightstationLines CONSTANT)
     Q_PROPERTY(QString noteText READ noteText CONSTANT)
 public:
-    APPChildViewController2(Platform& platform, BuoyNew* buoy, int index, int numberOfPages, QObject* parent = nullptr);
+    BuoyStationPage(Platform& platform, BuoyObservations* buoy, int index, int numberOfPages,
+                    QObject* parent = nullptr);
 
-    APPChildViewControllerDelegate2* delegate = nullptr; // not owned
+    BuoyStationPageDelegate* delegate = nullptr; // not owned
 
     void viewDidLoad();
     // Fills the summary panel from the record.
-    void weatherActionOnlyNoWaves();
+    void fillSummary();
 
     [[nodiscard]] int index() const { return m_index; }
     [[nodiscard]] QString panel() const;
@@ -54,7 +55,7 @@ public:
     [[nodiscard]] QString lightstationTitle() const { return m_lightstationTitle; }
     [[nodiscard]] QStringList lightstationLines() const { return m_lightstationLines; }
     [[nodiscard]] QString noteText() const { return m_noteText; }
-    [[nodiscard]] BuoyNew* buoy() const;
+    [[nodiscard]] BuoyObservations* buoy() const;
 
     // The rate panel's buttons: the product's store page; a mail to the
     // operator with the backend's "contactUsGL" text.
@@ -66,7 +67,7 @@ public:
 
 private:
     Platform& m_platform;
-    QPointer<BuoyNew> m_buoy;
+    QPointer<BuoyObservations> m_buoy;
     int m_index = 0;
     int m_numberOfPages = 3;
     bool m_summaryVisible = false;

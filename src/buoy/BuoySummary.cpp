@@ -57,7 +57,7 @@ QString gust(const QString& metresPerSecond)
 
 namespace tw {
 
-BuoySummary BuoySummary::of(const BuoyNew& b)
+BuoySummary BuoySummary::of(const BuoyObservations& b)
 {
     namespace s = buoysummary;
     return BuoySummary{s::fahrenheit(b.waterTemp),
@@ -66,7 +66,7 @@ BuoySummary BuoySummary::of(const BuoyNew& b)
                        s::pressure(b.pressure),
                        s::windSpeed(b.windSpeedString),
                        b.windDirection,
-                       s::gust(b.windgust)};
+                       s::gust(b.windGust)};
 }
 
 } // namespace tw

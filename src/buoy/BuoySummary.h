@@ -4,7 +4,7 @@
 
 namespace tw {
 
-class BuoyNew;
+class BuoyObservations;
 
 // The texts of a station's summary panel, from the observation record's
 // texts (a field that is not a number reads as 0).
@@ -17,7 +17,7 @@ struct BuoySummary {
     QString windDirection; // as received
     QString gust;          // "Gusting to %0.f kts", or "--"
 
-    [[nodiscard]] static BuoySummary of(const BuoyNew& buoy);
+    [[nodiscard]] static BuoySummary of(const BuoyObservations& buoy);
 };
 
 namespace buoysummary {

@@ -8,15 +8,15 @@
 
 namespace tw {
 
-void BuoyNew::collectLightHouseInfo(Completion done)
+void BuoyObservations::collectLightstations(Completion done)
 {
-    fetchLightHouseInfo([this, done](const LightstationAnswer& answer) {
-        applyLightHouseInfo(answer);
+    fetchLightstations([this, done](const LightstationAnswer& answer) {
+        applyLightstationAnswer(answer);
         if (done) done(true);
     });
 }
 
-void BuoyNew::fetchLightHouseInfo(std::function<void(const LightstationAnswer&)> ready)
+void BuoyObservations::fetchLightstations(std::function<void(const LightstationAnswer&)> ready)
 {
     QObject* fetch = replaceFetchContext(m_lightstationFetch, this);
     const QUrl url = serviceUrl(m_platform.settings().lightstationHost,
@@ -39,12 +39,12 @@ void BuoyNew::fetchLightHouseInfo(std::function<void(const LightstationAnswer&)>
     });
 }
 
-void BuoyNew::cancelLightHouseInfo()
+void BuoyObservations::cancelLightstations()
 {
     delete m_lightstationFetch;
 }
 
-void BuoyNew::applyLightHouseInfo(const LightstationAnswer& answer)
+void BuoyObservations::applyLightstationAnswer(const LightstationAnswer& answer)
 {
     lastLightstationFailure = answer.failure;
     if (!answer.reports) return;
@@ -53,11 +53,11 @@ void BuoyNew::applyLightHouseInfo(const LightstationAnswer& answer)
     emit changed();
 }
 
-void BuoyNew::applyLightstations(const LightstationReports& reports)
+void BuoyObservations::applyLightstations(const LightstationReports& reports)
 {
-    lightHouseNumberArray = reports.count;
-    lightHouseTitleArray = reports.titles;
-    lightHouseDataArray = reports.bulletins;
+    lightstationCount = reports.count;
+    lightstationTitles = reports.titles;
+    lightstationBulletins = reports.bulletins;
 }
 
 } // namespace tw

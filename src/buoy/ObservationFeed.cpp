@@ -20,7 +20,7 @@ constexpr qint64 kMostBytes = 2 * 1024 * 1024;
 constexpr int kReportsWanted = kHistoryReports + 1;
 } // namespace
 
-void BuoyNew::collectWaterTemp(const QString& station, Completion done)
+void BuoyObservations::fetchObservations(const QString& station, Completion done)
 {
     if (year.isEmpty()) year = m_platform.clock().now().toLocalTime().toString(QStringLiteral("yyyy"));
     QObject* fetch = replaceFetchContext(m_observationFetch, this);
@@ -31,7 +31,8 @@ void BuoyNew::collectWaterTemp(const QString& station, Completion done)
     fetchObservationRange(url, fetch, {}, kFirstRange, std::move(done));
 }
 
-void BuoyNew::fetchObservationRange(const QUrl& url, QObject* fetch, QByteArray text, qint64 step, Completion done)
+void BuoyObservations::fetchObservationRange(const QUrl& url, QObject* fetch, QByteArray text, qint64 step,
+                                             Completion done)
 {
     const qint64 first = text.size();
     // The cap holds for the whole file too: a server that ignores the range
@@ -62,7 +63,7 @@ void BuoyNew::fetchObservationRange(const QUrl& url, QObject* fetch, QByteArray 
     });
 }
 
-void BuoyNew::finishObservation(const QByteArray& text, Completion done)
+void BuoyObservations::finishObservation(const QByteArray& text, Completion done)
 {
     if (m_observationFetch) m_observationFetch->deleteLater();
     // Text that is not ASCII cannot be decoded: no reports.
@@ -85,7 +86,7 @@ void BuoyNew::finishObservation(const QByteArray& text, Completion done)
     if (done) done(true);
 }
 
-void BuoyNew::applyObservation(const StandardMetObservation& o)
+void BuoyObservations::applyObservation(const StandardMetObservation& o)
 {
     year = o.year;
     month = o.month;
@@ -104,7 +105,7 @@ void BuoyNew::applyObservation(const StandardMetObservation& o)
     airTemp = o.airTemp;
     pressure = o.pressure;
     windSpeedString = o.windSpeedString;
-    windgust = o.windgust;
+    windGust = o.windGust;
     waterTemp = o.waterTemp;
     windDirection = o.windDirection;
     sigWvHtNow = o.sigWvHtNow;

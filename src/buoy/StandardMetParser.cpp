@@ -96,7 +96,7 @@ std::optional<StandardMetObservation> parseStandardMet(const QByteArray& text)
     o.airTemp = shown(newest.at(12));
     o.pressure = shown(newest.at(11));
     o.windSpeedString = shown(newest.at(5));
-    o.windgust = shown(newest.at(6));
+    o.windGust = shown(newest.at(6));
     o.waterTemp = shown(newest.at(13));
     o.windDirection = shown(newest.at(4), QStringLiteral("%1\u00b0"));
     o.sigWvHtNow = shown(newest.at(7));

@@ -40,7 +40,7 @@ struct WaveHistoryEntry {
 struct StandardMetObservation {
     QString year, month, day, hour, minute;
     QDateTime dateFromWater;
-    QString windDirection, windSpeedString, windgust, sigWvHtNow, sigWvPer, sigWvDir, pressure, airTemp, waterTemp;
+    QString windDirection, windSpeedString, windGust, sigWvHtNow, sigWvPer, sigWvDir, pressure, airTemp, waterTemp;
     QList<WaveHistoryEntry> history;
     float swellMax = 4.0f;
     float windMax = 4.0f;

@@ -21,9 +21,9 @@ float coordinateOf(const QVariant& v)
 }
 } // namespace
 
-MapViewController2::MapViewController2(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
+StationMap::StationMap(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
 
-void MapViewController2::viewDidLoad()
+void StationMap::viewDidLoad()
 {
     MapModel::Region r;
     r.center = GeoPoint{kLatitude, kLongitude};
@@ -32,7 +32,7 @@ void MapViewController2::viewDidLoad()
     pinStuffOnMap();
 }
 
-void MapViewController2::pinStuffOnMap()
+void StationMap::pinStuffOnMap()
 {
     if (delegate) delegate->mapDidStartLoading();
     BackendQuery q;
@@ -46,13 +46,13 @@ void MapViewController2::pinStuffOnMap()
                 Alert{QStringLiteral("Error"), QStringLiteral("Please try again..."), {"OK"}, 0, {}});
             return;
         }
-        m_buoyArray = records;
+        m_stationRecords = records;
         pinRecords(false);
         if (delegate) delegate->mapDidFinishLoading();
     });
 }
 
-CustomAnnotation MapViewController2::pinOf(const Record& r)
+CustomAnnotation StationMap::pinOf(const Record& r)
 {
     CustomAnnotation pin;
     pin.type = keys::kDataTypeWeather;
@@ -67,9 +67,9 @@ CustomAnnotation MapViewController2::pinOf(const Record& r)
     return pin;
 }
 
-void MapViewController2::pinRecords(bool typeFromDataType)
+void StationMap::pinRecords(bool typeFromDataType)
 {
-    for (const Record& r : std::as_const(m_buoyArray)) {
+    for (const Record& r : std::as_const(m_stationRecords)) {
         CustomAnnotation pin = pinOf(r);
         if (typeFromDataType)
             pin.type = pin.dataType == keys::kDataTypeWeather ? keys::kDataTypeWeather : keys::kDataTypeBuoy;
@@ -77,7 +77,7 @@ void MapViewController2::pinRecords(bool typeFromDataType)
     }
 }
 
-CustomAnnotationView MapViewController2::viewForAnnotation(const CustomAnnotation& a)
+CustomAnnotationView StationMap::viewForAnnotation(const CustomAnnotation& a)
 {
     CustomAnnotationView v;
     v.reuseIdentifier = QStringLiteral("whatever");
@@ -95,7 +95,7 @@ CustomAnnotationView MapViewController2::viewForAnnotation(const CustomAnnotatio
     return v;
 }
 
-bool MapViewController2::pickStation(const QString& number)
+bool StationMap::pickStation(const QString& number)
 {
     const auto& pins = m_map.annotations();
     for (qsizetype i = 0; i < pins.size(); ++i) {
@@ -106,7 +106,7 @@ bool MapViewController2::pickStation(const QString& number)
     return false;
 }
 
-void MapViewController2::calloutAccessoryTapped(int index)
+void StationMap::calloutAccessoryTapped(int index)
 {
     const auto& pins = m_map.annotations();
     if (index < 0 || index >= pins.size()) return;
@@ -131,9 +131,9 @@ void MapViewController2::calloutAccessoryTapped(int index)
     });
     m_map.deselectAnnotations();
     if (delegate)
-        delegate->mapViewControllerDidSelectBuoy(pin.number, pin.name, pin.dataType, pin.tideStation,
-                                                 QString::asprintf("%f", pin.coordinate.latitude),
-                                                 QString::asprintf("%f", pin.coordinate.longitude));
+        delegate->didPickStation(pin.number, pin.name, pin.dataType, pin.tideStation,
+                                 QString::asprintf("%f", pin.coordinate.latitude),
+                                 QString::asprintf("%f", pin.coordinate.longitude));
 }
 
 } // namespace tw

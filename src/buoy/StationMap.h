@@ -11,28 +11,27 @@ namespace tw {
 class Platform;
 
 // What the buoy map tells its screen.
-class MapViewControllerDelegate2 {
+class StationMapDelegate {
 public:
-    virtual ~MapViewControllerDelegate2() = default;
+    virtual ~StationMapDelegate() = default;
     virtual void mapDidStartLoading() = 0;
     virtual void mapDidFinishLoading() = 0;
     // A picked station; the position as "%f" texts.
-    virtual void mapViewControllerDidSelectBuoy(const QString& number, const QString& name, const QString& dataType,
-                                                const QString& tideStation, const QString& latitude,
-                                                const QString& longitude) = 0;
+    virtual void didPickStation(const QString& number, const QString& name, const QString& dataType,
+                                const QString& tideStation, const QString& latitude, const QString& longitude) = 0;
 };
 
 // The map of the Great Lakes stations the backend knows: pins in three
 // colours (green for the last pick, red offline, yellow with data), a pick
 // through the pin's callout accessory remembered in the installation record.
-class MapViewController2 : public QObject, public PinViewProvider {
+class StationMap : public QObject, public PinViewProvider {
     Q_OBJECT
 public:
-    explicit MapViewController2(Platform& platform, QObject* parent = nullptr);
+    explicit StationMap(Platform& platform, QObject* parent = nullptr);
 
-    MapViewControllerDelegate2* delegate = nullptr; // not owned
+    StationMapDelegate* delegate = nullptr; // not owned
     [[nodiscard]] MapModel* mapView() { return &m_map; }
-    [[nodiscard]] const QList<Record>& buoyArray() const { return m_buoyArray; }
+    [[nodiscard]] const QList<Record>& stationRecords() const { return m_stationRecords; }
 
     // The region over the lakes, then the stations.
     void viewDidLoad();
@@ -54,7 +53,7 @@ private:
 
     Platform& m_platform;
     MapModel m_map;
-    QList<Record> m_buoyArray;
+    QList<Record> m_stationRecords;
 };
 
 inline constexpr char kBuoyOfflineTitle[] = "Buoy Offline";

@@ -16,9 +16,9 @@ void buoyCommand(CliContext& ctx, const QStringList& args)
         ctx.usage(QStringLiteral("buoy takes one station NUMBER"));
         return;
     }
-    auto* b = new BuoyNew(ctx.platform, &ctx.platform);
+    auto* b = new BuoyObservations(ctx.platform, &ctx.platform);
     b->number = args[0];
-    b->collectWaterTemp(args[0], [&ctx, b](bool ok) {
+    b->fetchObservations(args[0], [&ctx, b](bool ok) {
         QJsonObject out = b->toJson();
         out.insert("success", ok);
         out.insert("request", firstRequest(ctx.platform));
@@ -31,22 +31,22 @@ void buoyCommand(CliContext& ctx, const QStringList& args)
 }
 
 // Collects the outcome of a wave-model fetch: the completion or the delegate.
-class WaveModelRun : public QObject, public BuoyDelegate {
+class WaveModelRun : public QObject, public WaveForecastDelegate {
 public:
-    WaveModelRun(CliContext& ctx, Buoy* buoy) : QObject(buoy), m_ctx(ctx), m_buoy(buoy) {}
+    WaveModelRun(CliContext& ctx, WaveForecast* buoy) : QObject(buoy), m_ctx(ctx), m_buoy(buoy) {}
     void noForecastAvailable() override { report("noForecastAvailable", false); }
     void completed(bool ok) { report("completion", ok); }
 
 private:
     void report(const char* signal, bool ok)
     {
-        const Buoy::Source s = m_buoy->source();
+        const WaveForecast::Source s = m_buoy->source();
         QJsonObject out = m_buoy->toJson();
         out.insert("signal", QLatin1String(signal));
         out.insert("success", ok);
-        out.insert("source", s == Buoy::Source::First    ? QJsonValue("first")
-                             : s == Buoy::Source::Second ? QJsonValue("second")
-                                                         : QJsonValue(QJsonValue::Null));
+        out.insert("source", s == WaveForecast::Source::First    ? QJsonValue("first")
+                             : s == WaveForecast::Source::Second ? QJsonValue("second")
+                                                                 : QJsonValue(QJsonValue::Null));
         out.insert("requests", requestsJson(m_ctx.platform));
         out.insert("failure", failureName(m_buoy->lastFailure));
         m_ctx.finish(
@@ -56,7 +56,7 @@ private:
                 : QStringLiteral("no wave-model bulletin could be read (%1)").arg(failureName(m_buoy->lastFailure)));
     }
     CliContext& m_ctx;
-    Buoy* m_buoy;
+    WaveForecast* m_buoy;
 };
 
 void waveModelCommand(CliContext& ctx, const QStringList& args)
@@ -65,7 +65,7 @@ void waveModelCommand(CliContext& ctx, const QStringList& args)
         ctx.usage(QStringLiteral("wavemodel takes one station NUMBER"));
         return;
     }
-    auto* buoy = new Buoy(ctx.platform, &ctx.platform);
+    auto* buoy = new WaveForecast(ctx.platform, &ctx.platform);
     auto* run = new WaveModelRun(ctx, buoy);
     buoy->number = args[0];
     buoy->delegate = run;
@@ -79,8 +79,8 @@ void lightstationsCommand(CliContext& ctx, const QStringList& args)
         ctx.usage(QStringLiteral("lightstations takes no arguments"));
         return;
     }
-    auto* b = new BuoyNew(ctx.platform, &ctx.platform);
-    b->collectLightHouseInfo([&ctx, b](bool ok) {
+    auto* b = new BuoyObservations(ctx.platform, &ctx.platform);
+    b->collectLightstations([&ctx, b](bool ok) {
         const QJsonObject record = b->toJson();
         QJsonObject out{{"success", ok},
                         {"request", firstRequest(ctx.platform)},

@@ -11,7 +11,7 @@ namespace tw {
 
 namespace {
 
-QJsonObject stationJson(const Platform& platform, const AWCStation& s, bool success)
+QJsonObject stationJson(const Platform& platform, const ForecastPoint& s, bool success)
 {
     QJsonObject o = s.toJson();
     o.insert(QStringLiteral("request"), firstRequest(platform));
@@ -29,7 +29,7 @@ void forecastCommand(CliContext& ctx, const QStringList& args)
     const auto lat = ctx.number(QStringLiteral("latitude"), args[0], -90, 90);
     const auto lon = lat ? ctx.number(QStringLiteral("longitude"), args[1], -180, 180) : std::nullopt;
     if (!lat || !lon) return;
-    auto* station = new AWCStation(ctx.platform, &ctx.platform);
+    auto* station = new ForecastPoint(ctx.platform, &ctx.platform);
     station->latitude = float(*lat);
     station->longitude = float(*lon);
     station->collectWeather([&ctx, station](bool ok) {
@@ -48,7 +48,7 @@ void zoneCommand(CliContext& ctx, const QStringList& args)
         ctx.platform.defaults().setString(keys::kZone, args[0]);
         (void)ctx.platform.defaults().synchronize();
     }
-    auto* station = new AWCStation(ctx.platform, &ctx.platform);
+    auto* station = new ForecastPoint(ctx.platform, &ctx.platform);
     station->collectZoneWeather([&ctx, station](bool ok) {
         ctx.finish(
             stationJson(ctx.platform, *station, ok), ok ? 0 : 1,

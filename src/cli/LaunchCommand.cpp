@@ -17,7 +17,8 @@ void launchCommand(CliContext& ctx, const QStringList& args)
     }
     auto* delegate = new AppDelegate(ctx.platform, &ctx.platform);
     QObject::connect(delegate, &AppDelegate::launchedChanged, delegate, [&ctx, delegate] {
-        ctx.finish(QJsonObject{{keys::kLaunchCount, delegate->opens()}, {keys::kPromptLaunchCount, delegate->opens1()}},
+        ctx.finish(QJsonObject{{keys::kLaunchCount, delegate->launchCount()},
+                               {keys::kPromptLaunchCount, delegate->promptLaunchCount()}},
                    0);
     });
     delegate->didFinishLaunching();

@@ -19,7 +19,7 @@ namespace {
 
 // Records what the map tells its screen, in order. The run ends when the
 // map has nothing more to say: a tap has finished, failed or handed over.
-class RecordingMapDelegate : public QObject, public MapViewControllerDelegate {
+class RecordingMapDelegate : public QObject, public ForecastMapDelegate {
 public:
     RecordingMapDelegate(Platform& p, std::function<void()> ended) : m_tides(p, this), m_ended(std::move(ended)) {}
 
@@ -89,7 +89,7 @@ void zoneLookupCommand(CliContext& ctx, const QStringList& args)
         return;
     }
     if (!parsePoint(ctx, args, &lat, &lon)) return;
-    auto* map = new MapViewController(ctx.platform, &ctx.platform);
+    auto* map = new ForecastMap(ctx.platform, &ctx.platform);
     auto* delegate = new RecordingMapDelegate(ctx.platform, [&ctx, map] {
         auto* d = dynamic_cast<RecordingMapDelegate*>(map->delegate);
         const QString failure = roadFailure(ctx.platform.alerts(), d->calls, false);
@@ -107,9 +107,9 @@ void zoneLookupCommand(CliContext& ctx, const QStringList& args)
     map->station()->latitude = lat;
     map->station()->longitude = lon;
     if (second)
-        map->testingWrecksForErrorZone(lat, lon);
+        map->findForecastZone(lat, lon);
     else
-        map->testingWrecks(lat, lon);
+        map->findZone(lat, lon);
 }
 
 void tapCommand(CliContext& ctx, const QStringList& args)
@@ -125,7 +125,7 @@ void tapCommand(CliContext& ctx, const QStringList& args)
         ctx.fail(QStringLiteral("backend: %1").arg(backend.lastError()));
         return;
     }
-    auto* map = new MapViewController(ctx.platform, &ctx.platform);
+    auto* map = new ForecastMap(ctx.platform, &ctx.platform);
     auto* delegate = new RecordingMapDelegate(ctx.platform, [&ctx, map] {
         auto* d = dynamic_cast<RecordingMapDelegate*>(map->delegate);
         QJsonArray pins;

@@ -8,7 +8,7 @@ namespace tw {
 
 namespace {
 
-struct FixedZone : OffshoreVCDelegate {
+struct FixedZone : OffshoreTextDelegate {
     QString code;
     QString zone() const override { return {}; }
     void setZone(const QString&) override {}
@@ -24,21 +24,22 @@ void offshoreCommand(CliContext& ctx, const QStringList& args)
     }
     auto* zone = new FixedZone;
     zone->code = args[0];
-    auto* vc = new OffshoreVC(ctx.platform, &ctx.platform);
-    vc->delegate = zone;
-    QObject::connect(vc, &OffshoreVC::loaded, vc, [&ctx, vc, zone](bool ok) {
+    auto* screen = new OffshoreText(ctx.platform, &ctx.platform);
+    screen->delegate = zone;
+    QObject::connect(screen, &OffshoreText::loaded, screen, [&ctx, screen, zone](bool ok) {
         ctx.finish(QJsonObject{{"success", ok},
-                               {"title", vc->title()},
+                               {"title", screen->title()},
                                {"request", firstRequest(ctx.platform)},
-                               {"text", vc->text()},
-                               {"age", vc->age()},
-                               {"offline", vc->offline()},
-                               {"failure", failureName(vc->lastFailure())},
-                               {"failureText", vc->failure()}},
-                   ok ? 0 : 1, QStringLiteral("no offshore forecast for '%1': %2").arg(vc->title(), vc->failure()));
+                               {"text", screen->text()},
+                               {"age", screen->age()},
+                               {"offline", screen->offline()},
+                               {"failure", failureName(screen->lastFailure())},
+                               {"failureText", screen->failure()}},
+                   ok ? 0 : 1,
+                   QStringLiteral("no offshore forecast for '%1': %2").arg(screen->title(), screen->failure()));
         delete zone;
     });
-    vc->viewDidLoad();
+    screen->viewDidLoad();
 }
 
 } // namespace

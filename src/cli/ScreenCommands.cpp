@@ -51,10 +51,10 @@ bool waitUntilQuiet(Platform& platform, int maxMs = 60000)
 
 QJsonObject forecastState(AppRoot& root)
 {
-    BuoyContainerVC& vc = root.forecast();
+    ForecastScreen& screen = root.forecast();
     Platform& p = root.platform();
     // What a view shows: the pages of the row as it is now.
-    auto* periodsPage = vc.pages()->viewControllerAtIndex(0);
+    auto* periodsPage = screen.pages()->pageAt(0);
     QJsonArray periods;
     if (periodsPage) {
         for (const QVariant& row : periodsPage->weather()->rows()) {
@@ -66,9 +66,9 @@ QJsonObject forecastState(AppRoot& root)
         }
     }
     const QList<TidePrediction> tides =
-        vc.tides()->document ? predictionsOf(*vc.tides()->document) : QList<TidePrediction>{};
+        screen.tides()->document ? predictionsOf(*screen.tides()->document) : QList<TidePrediction>{};
     QJsonArray pins;
-    for (const CustomAnnotation& a : vc.map().mapView()->annotations())
+    for (const CustomAnnotation& a : screen.map().mapView()->annotations())
         pins.append(QJsonObject{{"type", a.type},
                                 {"title", a.title},
                                 {"latitude", a.coordinate.latitude},
@@ -77,29 +77,29 @@ QJsonObject forecastState(AppRoot& root)
     for (const QUrl& u : static_cast<RecordingOpeners&>(p.openers()).opened())
         opened.append(QString::fromUtf8(u.toEncoded()));
     return QJsonObject{
-        {"state", vc.state()},
-        {"title", vc.title()},
-        {"titleColor", vc.titleColor()},
-        {"updated", vc.updated()},
-        {"age", vc.age()},
-        {"offline", vc.offline()},
-        {"leftButton", QJsonObject{{"title", vc.leftButtonTitle()}, {"enabled", vc.leftButtonEnabled()}}},
-        {"screenTitle", vc.screenTitle()},
-        {"refreshEnabled", vc.refreshEnabled()},
-        {"tapPromptVisible", vc.tapPromptVisible()},
-        {"panelVisible", vc.panelVisible()},
-        {"panelHeight", vc.panelHeight()},
+        {"state", screen.state()},
+        {"title", screen.title()},
+        {"titleColor", screen.titleColor()},
+        {"updated", screen.updated()},
+        {"age", screen.age()},
+        {"offline", screen.offline()},
+        {"leftButton", QJsonObject{{"title", screen.leftButtonTitle()}, {"enabled", screen.leftButtonEnabled()}}},
+        {"screenTitle", screen.screenTitle()},
+        {"refreshEnabled", screen.refreshEnabled()},
+        {"tapPromptVisible", screen.tapPromptVisible()},
+        {"panelVisible", screen.panelVisible()},
+        {"panelHeight", screen.panelHeight()},
         {"pages",
          QJsonObject{
-             {"count", vc.pages()->numberOfPages()},
-             {"current", vc.pages()->currentIndex()},
+             {"count", screen.pages()->numberOfPages()},
+             {"current", screen.pages()->currentIndex()},
              {"periods", periods},
              {"noDataText", periodsPage && periodsPage->noDataVisible() ? QJsonValue(periodsPage->noDataText())
                                                                         : QJsonValue(QJsonValue::Null)},
              {"tides",
               QJsonObject{{"count", tides.size()},
-                          {"source", vc.tides()->source},
-                          {"sourceText", vc.tides()->ageText(p.clock().now())},
+                          {"source", screen.tides()->source},
+                          {"sourceText", screen.tides()->ageText(p.clock().now())},
                           {"first", tides.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tides.first().t)},
                           {"last", tides.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tides.last().t)}}}}},
         {"pins", pins},
@@ -111,11 +111,11 @@ QJsonObject forecastState(AppRoot& root)
 
 QJsonObject buoyState(AppRoot& root)
 {
-    BuoyContainerVC2& vc = root.buoys();
+    BuoyScreen& screen = root.buoys();
     Platform& p = root.platform();
     // The pages a view would show now.
     QJsonObject summary;
-    if (auto* page = vc.pages()->viewControllerAtIndex(0)) {
+    if (auto* page = screen.pages()->pageAt(0)) {
         const QVariantMap s = page->summary();
         summary = QJsonObject{{"waterTemp", s.value("weatherTempLabel").toString()},
                               {"airTemp", s.value("surfSpotLabel").toString()},
@@ -126,7 +126,7 @@ QJsonObject buoyState(AppRoot& root)
                               {"gust", s.value("maxEnergy2Label").toString()}};
     }
     QJsonObject trend;
-    auto* trendPage = vc.pages()->viewControllerAtIndex(1);
+    auto* trendPage = screen.pages()->pageAt(1);
     if (trendPage && trendPage->trendChart()) {
         const Chart& c = trendPage->trendChart()->chart();
         QJsonArray labels, values;
@@ -140,23 +140,23 @@ QJsonObject buoyState(AppRoot& root)
                             {"values", values}};
     }
     QJsonArray pins;
-    for (const CustomAnnotation& a : vc.map().mapView()->annotations())
-        pins.append(QJsonObject{{"number", a.number}, {"image", vc.map().viewForAnnotation(a).image}});
+    for (const CustomAnnotation& a : screen.map().mapView()->annotations())
+        pins.append(QJsonObject{{"number", a.number}, {"image", screen.map().viewForAnnotation(a).image}});
     Backend& backend = p.backend();
     auto installation = [&backend](const QString& key) {
         return QJsonValue::fromVariant(backend.installationValue(key));
     };
     return QJsonObject{
-        {"title", vc.title()},
-        {"updated", vc.updated()},
-        {"updatedColor", vc.updatedColor()},
-        {"observedAge", vc.observedAge()},
-        {"observedLevel", vc.observedLevel()},
-        {"forecastAge", vc.forecastAge()},
-        {"offline", vc.offline()},
+        {"title", screen.title()},
+        {"updated", screen.updated()},
+        {"updatedColor", screen.updatedColor()},
+        {"observedAge", screen.observedAge()},
+        {"observedLevel", screen.observedLevel()},
+        {"forecastAge", screen.forecastAge()},
+        {"offline", screen.offline()},
         {"summary", summary},
         {"trend", trend},
-        {"pages", QJsonObject{{"count", vc.pages()->numberOfPages()}, {"current", vc.pages()->currentIndex()}}},
+        {"pages", QJsonObject{{"count", screen.pages()->numberOfPages()}, {"current", screen.pages()->currentIndex()}}},
         {"pins", pins},
         {"installation", QJsonObject{{keys::kPickedStationName, installation(keys::kPickedStationName)},
                                      {keys::kPickedStationNumber, installation(keys::kPickedStationNumber)},
@@ -196,22 +196,22 @@ void buoyScreenCommand(CliContext& ctx, const QStringList& args)
     Platform& p = ctx.platform;
     p.scheduler().setScale(0);
     auto* root = new AppRoot(p, &p);
-    BuoyContainerVC2& vc = root->buoys();
+    BuoyScreen& screen = root->buoys();
     bool shown = false;
-    QObject::connect(&vc, &BuoyContainerVC2::collectionFinished, &vc, [&shown](bool withData) { shown = withData; });
+    QObject::connect(&screen, &BuoyScreen::collectionFinished, &screen, [&shown](bool withData) { shown = withData; });
     root->start();
-    vc.attach();
+    screen.attach();
     waitUntilQuiet(p);
     for (const Action& a : actions) {
         if (a.verb == QLatin1String("pick")) {
-            if (!vc.map().pickStation(a.station))
+            if (!screen.map().pickStation(a.station))
                 return ctx.usage(QStringLiteral("pick: no station '%1' on the map").arg(a.station));
         } else if (a.verb == QLatin1String("refresh")) {
-            vc.refreshButton();
+            screen.refreshButton();
         } else if (a.verb == QLatin1String("flip")) {
-            vc.flip();
+            screen.flip();
         } else if (a.verb == QLatin1String("page")) {
-            vc.pages()->setCurrentIndex(a.n);
+            screen.pages()->setCurrentIndex(a.n);
         }
         waitUntilQuiet(p);
     }
@@ -238,7 +238,7 @@ void settingsScreenCommand(CliContext& ctx, const QStringList& args)
     auto* root = new AppRoot(p, &p);
     root->start();
     waitUntilQuiet(p); // start-up opens the backend
-    SimpleSettings& settings = *root->forecast().settings();
+    SettingsScreen& settings = *root->forecast().settings();
     if (action == QLatin1String("rate")) {
         settings.select(0, 0);
     } else if (action == QLatin1String("share")) {
@@ -323,23 +323,23 @@ void screenCommand(CliContext& ctx, const QStringList& args)
     // The delays between steps only let a window draw: none here.
     p.scheduler().setScale(0);
     auto* root = new AppRoot(p, &p);
-    BuoyContainerVC& vc = root->forecast();
+    ForecastScreen& screen = root->forecast();
     root->start();
-    vc.attach(); // the view is there at once
+    screen.attach(); // the view is there at once
     auto settle = [&] {
         waitUntilQuiet(p);
         // Drawing the period list asks for its icons.
-        if (auto* page = vc.pages()->viewControllerAtIndex(0)) (void)page->weather()->rows();
+        if (auto* page = screen.pages()->pageAt(0)) (void)page->weather()->rows();
         waitUntilQuiet(p);
     };
     settle();
     for (const Action& a : actions) {
         if (a.verb == QLatin1String("tap")) {
-            vc.map().handleMapTapAt(GeoPoint{a.a, a.b});
+            screen.map().handleMapTapAt(GeoPoint{a.a, a.b});
         } else if (a.verb == QLatin1String("zone")) {
-            vc.zoneAction();
+            screen.zoneAction();
         } else if (a.verb == QLatin1String("refresh")) {
-            vc.refreshButton();
+            screen.refreshButton();
         } else if (a.verb == QLatin1String("agree")) {
             if (!p.alerts().respondTo(QStringLiteral("Terms & Conditions"), 0)) {
                 ctx.usage(QStringLiteral("agree: the terms prompt is not open"));
@@ -352,13 +352,13 @@ void screenCommand(CliContext& ctx, const QStringList& args)
             }
             p.alerts().respond(int(a.a));
         } else if (a.verb == QLatin1String("page")) {
-            vc.pages()->setCurrentIndex(int(a.a));
+            screen.pages()->setCurrentIndex(int(a.a));
         }
         settle();
     }
-    const bool showing = vc.state() == QLatin1String("point") || vc.state() == QLatin1String("zone");
+    const bool showing = screen.state() == QLatin1String("point") || screen.state() == QLatin1String("zone");
     ctx.finish(forecastState(*root), showing ? 0 : 1,
-               QStringLiteral("the screen ends showing no forecast (%1)").arg(vc.state()));
+               QStringLiteral("the screen ends showing no forecast (%1)").arg(screen.state()));
 }
 
 } // namespace

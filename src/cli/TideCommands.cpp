@@ -98,7 +98,7 @@ void tideChartsCommand(CliContext& ctx, const QStringList& args)
     auto* tides = new TideRecord(ctx.platform, &ctx.platform);
     tides->collect(args[0], window->begin, window->end, [&ctx, tides](bool) {
         auto* icons = new PeriodIcons(ctx.platform, tides);
-        auto* page = new APPChildViewController(ctx.platform, *icons, nullptr, tides, 1, tides);
+        auto* page = new ForecastPage(ctx.platform, *icons, nullptr, tides, 1, tides);
         page->viewDidLoad();
         QJsonValue today(QJsonValue::Null);
         QJsonValue todayTouch(QJsonValue::Null);
@@ -122,10 +122,10 @@ void tideChartsCommand(CliContext& ctx, const QStringList& args)
             if (!model->title().isEmpty()) todayTouch = model->title();
         }
         // The seven days, as the page's button opens them.
-        ScrollVC scroll(ctx.platform, page);
+        WeekTideCharts scroll(ctx.platform, page);
         scroll.viewDidLoad();
         QJsonArray days;
-        for (int n = 1; n <= ScrollVC::kDays; ++n) {
+        for (int n = 1; n <= WeekTideCharts::kDays; ++n) {
             const Chart& c = scroll.chart(n)->chart();
             QJsonArray visible;
             for (const AxisLabel& l : c.xAxis.labels)

@@ -33,47 +33,47 @@ constexpr quint32 argb(int a, int r, int g, int b)
 }
 } // namespace
 
-MapViewController::MapViewController(Platform& platform, QObject* parent)
+ForecastMap::ForecastMap(Platform& platform, QObject* parent)
     : QObject(parent), m_platform(platform), m_map(this), m_zones(platform)
 {
     m_positionFactory = [](QObject* p) { return QGeoPositionInfoSource::createDefaultSource(p); };
 }
 
-MapViewController::~MapViewController() = default;
+ForecastMap::~ForecastMap() = default;
 
-AWCStation* MapViewController::station()
+ForecastPoint* ForecastMap::station()
 {
-    if (!m_station) m_station = new AWCStation(m_platform, this);
+    if (!m_station) m_station = new ForecastPoint(m_platform, this);
     return m_station;
 }
 
-void MapViewController::setStation(AWCStation* s)
+void ForecastMap::setStation(ForecastPoint* s)
 {
     m_station = s;
 }
 
-void MapViewController::onMain(std::function<void()> fn)
+void ForecastMap::onMain(std::function<void()> fn)
 {
     QMetaObject::invokeMethod(this, std::move(fn), Qt::QueuedConnection);
 }
 
-void MapViewController::onTap(std::function<void()> fn)
+void ForecastMap::onTap(std::function<void()> fn)
 {
     // Queued on the tap's context: deleting it drops the call.
     if (m_tap) QMetaObject::invokeMethod(m_tap.data(), std::move(fn), Qt::QueuedConnection);
 }
 
-void MapViewController::newTapContext()
+void ForecastMap::newTapContext()
 {
     replaceFetchContext(m_tap, this); // a newer tap drops the older one's results
 }
 
-void MapViewController::cancelTap()
+void ForecastMap::cancelTap()
 {
     delete m_tap;
 }
 
-std::optional<GeoPoint> MapViewController::savedPoint()
+std::optional<GeoPoint> ForecastMap::savedPoint()
 {
     const QVariant lat =
         settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), keys::kSavedLatitude);
@@ -83,15 +83,15 @@ std::optional<GeoPoint> MapViewController::savedPoint()
     return GeoPoint{double(lat.toFloat()), double(lon.toFloat())};
 }
 
-PolygonStyle MapViewController::forecastOfficeStyle()
+PolygonStyle ForecastMap::forecastOfficeStyle()
 {
     return PolygonStyle{argb(int(std::lround(0.1 * 255)), 50, 255, 200), argb(int(std::lround(0.33 * 255)), 0, 0, 0),
                         2};
 }
 
-void MapViewController::viewDidLoad()
+void ForecastMap::viewDidLoad()
 {
-    check4Error();
+    showServiceNotice();
     if (delegate) delegate->mapDidStartLoading();
     m_map.removeAllOverlays();
     m_platform.scheduler().after(Delay::kShortStep, this, [this] { pinStuffOnMap(); });
@@ -110,7 +110,7 @@ void MapViewController::viewDidLoad()
     m_map.setRegion(r, false);
 }
 
-void MapViewController::pinStuffOnMap()
+void ForecastMap::pinStuffOnMap()
 {
     if (const auto saved = savedPoint()) {
         CustomAnnotation pin;
@@ -120,7 +120,7 @@ void MapViewController::pinStuffOnMap()
     }
 }
 
-void MapViewController::pinOverlaysOnMap()
+void ForecastMap::pinOverlaysOnMap()
 {
     if (delegate) delegate->mapDidStartLoading();
     BackendQuery q;
@@ -140,12 +140,12 @@ void MapViewController::pinOverlaysOnMap()
             polygon.style = forecastOfficeStyle();
             if (polygon.points.size() >= 3) m_map.addOverlay(polygon);
         }
-        m_buoyArray = records;
+        m_officeRecords = records;
         if (delegate) delegate->mapDidFinishLoading();
     });
 }
 
-CustomAnnotationView MapViewController::viewForAnnotation(const CustomAnnotation& a)
+CustomAnnotationView ForecastMap::viewForAnnotation(const CustomAnnotation& a)
 {
     CustomAnnotationView v;
     v.reuseIdentifier = QStringLiteral("whatever");
@@ -160,15 +160,15 @@ CustomAnnotationView MapViewController::viewForAnnotation(const CustomAnnotation
     return v;
 }
 
-void MapViewController::handleMapTap(const QPointF& p)
+void ForecastMap::handleMapTap(const QPointF& p)
 {
     handleMapTapAt(m_map.coordinateForPoint(p));
 }
 
-void MapViewController::handleMapTapAt(const GeoPoint& c)
+void ForecastMap::handleMapTapAt(const GeoPoint& c)
 {
     newTapContext();
-    AWCStation* s = station();
+    ForecastPoint* s = station();
     // The older tap's answers must not reach the records this tap fills.
     s->cancel();
     if (delegate && delegate->tides()) delegate->tides()->cancel();
@@ -185,20 +185,20 @@ void MapViewController::handleMapTapAt(const GeoPoint& c)
     m_platform.scheduler().after(Delay::kShortStep, m_tap, [this] { weather(); });
 }
 
-void MapViewController::weather()
+void ForecastMap::weather()
 {
     TideRecord* tides = delegate ? delegate->tides() : nullptr;
     if (tides) {
         tides->document = QJsonObject();
         tides->station.clear();
     }
-    AWCStation* s = station();
+    ForecastPoint* s = station();
     QPointer<QObject> tap = m_tap;
     PointLoad::start(m_platform, s, tides, m_tap, m_loadMode, [this, s, tides, tap](const PointLoad::Result& r) {
         if (!tap) return;
         if (!r.forecastOk) {
             const float lat = s->latitude, lon = s->longitude;
-            onTap([this, lat, lon] { testingWrecks(lat, lon); });
+            onTap([this, lat, lon] { findZone(lat, lon); });
             return;
         }
         // A failed query shows the point without tides rather than leaving
@@ -213,9 +213,9 @@ void MapViewController::weather()
     });
 }
 
-void MapViewController::didClickAPin(double, double) {}
+void ForecastMap::didClickAPin(double, double) {}
 
-void MapViewController::showTideStation(const NearestTideStation& station)
+void ForecastMap::showTideStation(const NearestTideStation& station)
 {
     // One pin per station: a reload of the point must not add another.
     m_map.removeAnnotations(QStringLiteral("Tide"));
@@ -228,7 +228,7 @@ void MapViewController::showTideStation(const NearestTideStation& station)
 
 // ---- service notice and promotion
 
-void MapViewController::check4Error()
+void ForecastMap::showServiceNotice()
 {
     BackendQuery q;
     q.className = keys::kTextClass;
@@ -269,19 +269,19 @@ void MapViewController::check4Error()
 
 // ---- zone lookup
 
-void MapViewController::testingWrecks(float lat, float lon)
+void ForecastMap::findZone(float lat, float lon)
 {
     if (!m_tap) newTapContext();
     m_zones.findOffshoreZone(lat, lon, m_tap, [this](const ZoneLookup::Result& r) { zoneFound(r); });
 }
 
-void MapViewController::testingWrecksForErrorZone(float lat, float lon)
+void ForecastMap::findForecastZone(float lat, float lon)
 {
     if (!m_tap) newTapContext();
     m_zones.findForecastZone(lat, lon, m_tap, [this](const ZoneLookup::Result& r) { zoneFound(r); });
 }
 
-void MapViewController::zoneFound(const ZoneLookup::Result& r)
+void ForecastMap::zoneFound(const ZoneLookup::Result& r)
 {
     switch (r.kind) {
     case ZoneLookup::Result::Kind::NoConnection:
@@ -291,8 +291,8 @@ void MapViewController::zoneFound(const ZoneLookup::Result& r)
         didFail();
         return;
     case ZoneLookup::Result::Kind::NotOffshore: {
-        AWCStation* s = station();
-        testingWrecksForErrorZone(s->latitude, s->longitude);
+        ForecastPoint* s = station();
+        findForecastZone(s->latitude, s->longitude);
         return;
     }
     case ZoneLookup::Result::Kind::OffshoreRedirect:
@@ -314,37 +314,37 @@ void MapViewController::zoneFound(const ZoneLookup::Result& r)
     }
 }
 
-void MapViewController::showZoneInsteadNotice()
+void ForecastMap::showZoneInsteadNotice()
 {
     if (m_platform.defaults().boolValue(keys::kHideZoneInsteadNotice)) return;
-    m_myAlertC = m_platform.alerts().show(
+    m_zoneNoticeAlert = m_platform.alerts().show(
         Alert{QString::fromUtf8(maptexts::kZoneInsteadTitle),
               QString::fromUtf8(maptexts::kZoneInsteadMessage),
               {QString::fromUtf8(maptexts::kDontShowAgain), QStringLiteral("OK")},
               1,
-              [self = QPointer<MapViewController>(this), &defaults = m_platform.defaults()](int button) {
-                  if (self) self->m_myAlertC = 0;
+              [self = QPointer<ForecastMap>(this), &defaults = m_platform.defaults()](int button) {
+                  if (self) self->m_zoneNoticeAlert = 0;
                   if (button != 0) return;
                   defaults.setBool(keys::kHideZoneInsteadNotice, true);
                   (void)defaults.synchronize();
               }});
 }
 
-void MapViewController::testDasWrecks()
+void ForecastMap::lookUpZone()
 {
-    AWCStation* s = station();
+    ForecastPoint* s = station();
     const float lat = s->latitude, lon = s->longitude;
     newTapContext();
-    onTap([this, lat, lon] { testingWrecksForErrorZone(lat, lon); });
+    onTap([this, lat, lon] { findForecastZone(lat, lon); });
 }
 
-void MapViewController::didHaveError()
+void ForecastMap::didHaveError()
 {
     if (delegate) delegate->didFinishLoadingFromTapFail();
     showConnectionIssue();
 }
 
-void MapViewController::showConnectionIssue()
+void ForecastMap::showConnectionIssue()
 {
     const QString support = m_platform.settings().supportAddress;
     m_platform.alerts().show(
@@ -360,7 +360,7 @@ void MapViewController::showConnectionIssue()
               }});
 }
 
-void MapViewController::didFail()
+void ForecastMap::didFail()
 {
     if (delegate) delegate->didFinishLoadingFromTapFail();
     const QString support = m_platform.settings().supportAddress;
@@ -374,7 +374,7 @@ void MapViewController::didFail()
 
 // ---- the user's position
 
-void MapViewController::whereAreYou()
+void ForecastMap::locateUser()
 {
     if (!m_locationManager) {
         m_locationManager = m_positionFactory ? m_positionFactory(this) : nullptr;
@@ -385,7 +385,7 @@ void MapViewController::whereAreYou()
             locationDenied();
             return;
         }
-        connect(m_locationManager, &QGeoPositionInfoSource::positionUpdated, this, &MapViewController::positionUpdated);
+        connect(m_locationManager, &QGeoPositionInfoSource::positionUpdated, this, &ForecastMap::positionUpdated);
         connect(m_locationManager, &QGeoPositionInfoSource::errorOccurred, this,
                 [this](QGeoPositionInfoSource::Error e) {
                     switch (e) {
@@ -415,14 +415,14 @@ void MapViewController::whereAreYou()
     m_locationManager->startUpdates();
 }
 
-void MapViewController::locationFailed(const QString& message)
+void ForecastMap::locationFailed(const QString& message)
 {
     if (m_locateTimer) m_locateTimer->stop();
     if (m_locationManager) m_locationManager->stopUpdates();
     m_platform.alerts().show(Alert{QStringLiteral("Error"), message, {"OK"}, 0, {}});
 }
 
-void MapViewController::locationDenied()
+void ForecastMap::locationDenied()
 {
     UserDefaults& d = m_platform.defaults();
     const Backend& b = m_platform.backend();
@@ -437,7 +437,7 @@ void MapViewController::locationDenied()
     pinStuffOnMap();
 }
 
-void MapViewController::positionUpdated(const QGeoPositionInfo& info)
+void ForecastMap::positionUpdated(const QGeoPositionInfo& info)
 {
     latitude = float(info.coordinate().latitude());
     longitude = float(info.coordinate().longitude());

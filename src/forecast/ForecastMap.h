@@ -16,14 +16,14 @@ class QGeoPositionInfo;
 namespace tw {
 
 class Platform;
-class AWCStation;
+class ForecastPoint;
 class TideRecord;
 
 // What the map tells the screen that embeds it. Calls arrive on the main
 // thread, each in its own turn of the event loop.
-class MapViewControllerDelegate {
+class ForecastMapDelegate {
 public:
-    virtual ~MapViewControllerDelegate() = default;
+    virtual ~ForecastMapDelegate() = default;
     virtual void mapDidStartLoading() = 0;
     virtual void mapDidFinishLoading() = 0;
     virtual void didFinishLoadingFromTap() = 0;
@@ -39,21 +39,21 @@ public:
 // The forecast map: forecast-office areas, the forecast point and its tide
 // station as pins, a tap turned into a forecast, and the marine-zone lookup
 // when a point has no point forecast.
-class MapViewController : public QObject, public PinViewProvider {
+class ForecastMap : public QObject, public PinViewProvider {
     Q_OBJECT
 public:
     using PositionSourceFactory = std::function<QGeoPositionInfoSource*(QObject* parent)>;
 
-    explicit MapViewController(Platform& platform, QObject* parent = nullptr);
-    ~MapViewController() override;
+    explicit ForecastMap(Platform& platform, QObject* parent = nullptr);
+    ~ForecastMap() override;
 
-    MapViewControllerDelegate* delegate = nullptr; // not owned
+    ForecastMapDelegate* delegate = nullptr; // not owned
     [[nodiscard]] MapModel* mapView() { return &m_map; }
-    [[nodiscard]] AWCStation* station();
-    void setStation(AWCStation* station);
-    [[nodiscard]] const QList<Record>& buoyArray() const { return m_buoyArray; }
+    [[nodiscard]] ForecastPoint* station();
+    void setStation(ForecastPoint* station);
+    [[nodiscard]] const QList<Record>& officeRecords() const { return m_officeRecords; }
     [[nodiscard]] QString promoURL() const { return m_promoURL; }
-    [[nodiscard]] int myAlertC() const { return m_myAlertC; }
+    [[nodiscard]] int zoneNoticeAlert() const { return m_zoneNoticeAlert; }
     float latitude = 0;
     float longitude = 0;
 
@@ -68,18 +68,18 @@ public:
     // fetches are their owners' to cancel.
     void cancelTap();
     // Centres the map on the user's position.
-    void whereAreYou();
+    void locateUser();
     void didClickAPin(double latitude, double longitude);
     // Pins the tide station of the point shown, in place of any earlier
     // tide pin.
     void showTideStation(const NearestTideStation& station);
 
     // The marine-zone lookup: first stage for a tapped point, second stage
-    // for a point that is not offshore; testDasWrecks runs the second for
+    // for a point that is not offshore; lookUpZone runs the second for
     // the station's point.
-    void testingWrecks(float latitude, float longitude);
-    void testingWrecksForErrorZone(float latitude, float longitude);
-    void testDasWrecks();
+    void findZone(float latitude, float longitude);
+    void findForecastZone(float latitude, float longitude);
+    void lookUpZone();
     void didHaveError();
     // The connection alert alone, for a screen showing kept data.
     void showConnectionIssue();
@@ -102,7 +102,7 @@ public:
 private:
     void pinStuffOnMap();
     void pinOverlaysOnMap();
-    void check4Error();
+    void showServiceNotice();
     void weather();
     // What the screen is told of the zone the lookup found.
     void zoneFound(const ZoneLookup::Result& r);
@@ -119,10 +119,10 @@ private:
     Platform& m_platform;
     MapModel m_map;
     ZoneLookup m_zones;
-    QPointer<AWCStation> m_station;
-    QList<Record> m_buoyArray;
+    QPointer<ForecastPoint> m_station;
+    QList<Record> m_officeRecords;
     QString m_promoURL;
-    int m_myAlertC = 0;
+    int m_zoneNoticeAlert = 0;
     QPointer<QObject> m_tap; // owns the running tap's callbacks
     QGeoPositionInfoSource* m_locationManager = nullptr;
     QTimer* m_locateTimer = nullptr;

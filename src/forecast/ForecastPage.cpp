@@ -17,32 +17,32 @@
 
 namespace tw {
 
-APPChildViewController::APPChildViewController(Platform& platform, PeriodIcons& icons, AWCStation* station,
-                                               TideRecord* tides, int index, QObject* parent)
+ForecastPage::ForecastPage(Platform& platform, PeriodIcons& icons, ForecastPoint* station, TideRecord* tides, int index,
+                           QObject* parent)
     : QObject(parent), m_platform(platform), m_station(station), m_tides(tides), m_index(index)
 {
     // A page whose container set no record works on empty ones.
-    if (!m_station) m_station = new AWCStation(platform, this);
+    if (!m_station) m_station = new ForecastPoint(platform, this);
     if (!m_tides) m_tides = new TideRecord(platform, this);
     // The period list is embedded on every page; only page 0 shows it.
-    m_weather = new WeatherTVC(platform, icons, this);
+    m_weather = new PeriodList(platform, icons, this);
     if (!m_weatherDidLoad) {
         m_weather->setStation(m_station);
         m_weatherDidLoad = true;
     }
 }
 
-AWCStation* APPChildViewController::station() const
+ForecastPoint* ForecastPage::station() const
 {
     return m_station;
 }
 
-TideRecord* APPChildViewController::tides() const
+TideRecord* ForecastPage::tides() const
 {
     return m_tides;
 }
 
-QString APPChildViewController::panel() const
+QString ForecastPage::panel() const
 {
     switch (m_index) {
     case 0:
@@ -56,12 +56,12 @@ QString APPChildViewController::panel() const
     }
 }
 
-QString APPChildViewController::noTideText() const
+QString ForecastPage::noTideText() const
 {
     return QString::fromUtf8(kNoTides);
 }
 
-void APPChildViewController::viewDidLoad()
+void ForecastPage::viewDidLoad()
 {
     switch (m_index) {
     case 0:
@@ -108,16 +108,16 @@ void APPChildViewController::viewDidLoad()
     }
 }
 
-void APPChildViewController::showTideForecast()
+void ForecastPage::showTideForecast()
 {
     if (!m_tideForecastButtonVisible || m_scroll) return;
-    m_scroll = new ScrollVC(m_platform, this, this);
+    m_scroll = new WeekTideCharts(m_platform, this, this);
     m_scroll->viewDidLoad();
     emit scrollChanged();
     emit performSegue(QStringLiteral("showTable"));
 }
 
-void APPChildViewController::scrollDidClose()
+void ForecastPage::weekTideChartsDidClose()
 {
     if (!m_scroll) return;
     m_scroll->deleteLater();
@@ -125,12 +125,12 @@ void APPChildViewController::scrollDidClose()
     emit scrollChanged();
 }
 
-void APPChildViewController::rateAction()
+void ForecastPage::rateAction()
 {
     m_platform.openers().openInStore(QUrl(m_platform.settings().storePageUrl));
 }
 
-void APPChildViewController::emailAction()
+void ForecastPage::emailAction()
 {
     operatortext::showEmail(m_platform, keys::kForecastContactText, QString::fromLatin1(operatortext::kStationTint),
                             this);

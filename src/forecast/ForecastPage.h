@@ -10,11 +10,11 @@
 
 namespace tw {
 
-class AWCStation;
+class ForecastPoint;
 class TideRecord;
 class Platform;
 class PeriodIcons;
-class APPChildViewControllerDelegate;
+class ForecastPageDelegate;
 class ChartModel;
 
 // One page of the station row: its index decides the panel. Page 0 lists the
@@ -22,21 +22,21 @@ class ChartModel;
 // tides and opens the seven-day charts (or says there are no tides), page 2
 // is the rate panel. The page reads the forecast screen's records; it
 // fetches nothing.
-class APPChildViewController : public QObject, public ScrollVCDelegate {
+class ForecastPage : public QObject, public WeekTideChartsDelegate {
     Q_OBJECT
     Q_PROPERTY(int index READ index CONSTANT)
     Q_PROPERTY(QString panel READ panel CONSTANT)
     Q_PROPERTY(bool weatherVisible READ weatherVisible CONSTANT)
     Q_PROPERTY(bool noDataVisible READ noDataVisible CONSTANT)
     Q_PROPERTY(QString noDataText READ noDataText CONSTANT)
-    Q_PROPERTY(tw::WeatherTVC* weather READ weather CONSTANT)
+    Q_PROPERTY(tw::PeriodList* weather READ weather CONSTANT)
     Q_PROPERTY(bool tidesVisible READ tidesVisible CONSTANT)
     Q_PROPERTY(bool noTideVisible READ noTideVisible CONSTANT)
     Q_PROPERTY(QString noTideText READ noTideText CONSTANT)
     Q_PROPERTY(bool tideForecastButtonVisible READ tideForecastButtonVisible CONSTANT)
     Q_PROPERTY(tw::ChartModel* tideChart READ tideChart CONSTANT)
     // The seven-day charts while they are open.
-    Q_PROPERTY(tw::ScrollVC* scroll READ scroll NOTIFY scrollChanged)
+    Q_PROPERTY(tw::WeekTideCharts* scroll READ scroll NOTIFY scrollChanged)
     // The tide station's current hour ("HH"), which today's chart marks.
     Q_PROPERTY(QString hourNumberString READ hourNumberString CONSTANT)
     // When the tides shown arrived ("tides fetched 5 min ago").
@@ -45,10 +45,10 @@ class APPChildViewController : public QObject, public ScrollVCDelegate {
     Q_PROPERTY(bool tidesKept READ tidesKept CONSTANT)
     Q_PROPERTY(bool ratePanelVisible READ ratePanelVisible CONSTANT)
 public:
-    APPChildViewController(Platform& platform, PeriodIcons& icons, AWCStation* station, TideRecord* tides, int index,
-                           QObject* parent = nullptr);
+    ForecastPage(Platform& platform, PeriodIcons& icons, ForecastPoint* station, TideRecord* tides, int index,
+                 QObject* parent = nullptr);
 
-    APPChildViewControllerDelegate* delegate = nullptr; // not owned
+    ForecastPageDelegate* delegate = nullptr; // not owned
 
     // The page set-up: which panel shows, and its contents.
     void viewDidLoad();
@@ -58,18 +58,18 @@ public:
     [[nodiscard]] bool weatherVisible() const { return m_weatherVisible; }
     [[nodiscard]] bool noDataVisible() const { return m_noDataVisible; }
     [[nodiscard]] QString noDataText() const { return m_noDataText; }
-    [[nodiscard]] WeatherTVC* weather() const { return m_weather; }
+    [[nodiscard]] PeriodList* weather() const { return m_weather; }
     [[nodiscard]] bool tidesVisible() const { return m_tidesVisible; }
     [[nodiscard]] bool noTideVisible() const { return m_noTideVisible; }
     [[nodiscard]] QString noTideText() const;
     [[nodiscard]] bool tideForecastButtonVisible() const { return m_tideForecastButtonVisible; }
     [[nodiscard]] ChartModel* tideChart() const { return m_tideChart; }
-    [[nodiscard]] ScrollVC* scroll() const { return m_scroll; }
+    [[nodiscard]] WeekTideCharts* scroll() const { return m_scroll; }
     [[nodiscard]] QString hourNumberString() const { return m_hourNumberString; }
     [[nodiscard]] QString tidesAge() const { return m_tidesAge; }
     [[nodiscard]] bool tidesKept() const { return m_tidesKept; }
     [[nodiscard]] bool ratePanelVisible() const { return m_ratePanelVisible; }
-    [[nodiscard]] AWCStation* station() const;
+    [[nodiscard]] ForecastPoint* station() const;
     [[nodiscard]] TideRecord* tides() const override;
 
     // The rate panel's buttons: the product's store page; a mail to the
@@ -79,7 +79,7 @@ public:
 
     // The button under today's chart: opens the seven-day charts.
     Q_INVOKABLE void showTideForecast();
-    void scrollDidClose() override;
+    void weekTideChartsDidClose() override;
 
 signals:
     // "showTable": the seven-day charts (`scroll`) are to be shown.
@@ -93,10 +93,10 @@ public:
 
 private:
     Platform& m_platform;
-    QPointer<AWCStation> m_station;
+    QPointer<ForecastPoint> m_station;
     QPointer<TideRecord> m_tides;
     int m_index = 0;
-    WeatherTVC* m_weather = nullptr;
+    PeriodList* m_weather = nullptr;
     bool m_weatherDidLoad = false;
     bool m_weatherVisible = false;
     bool m_noDataVisible = false;
@@ -105,7 +105,7 @@ private:
     bool m_noTideVisible = false;
     bool m_tideForecastButtonVisible = false;
     ChartModel* m_tideChart = nullptr;
-    QPointer<ScrollVC> m_scroll;
+    QPointer<WeekTideCharts> m_scroll;
     QString m_hourNumberString;
     QString m_tidesAge;
     bool m_tidesKept = false;

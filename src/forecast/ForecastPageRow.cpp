@@ -4,28 +4,27 @@
 
 namespace tw {
 
-IntroContainerViewController::IntroContainerViewController(Platform& platform, PeriodIcons& icons,
-                                                           IntroContainerParent& parent, QObject* owner)
+ForecastPageRow::ForecastPageRow(Platform& platform, PeriodIcons& icons, ForecastPageRowOwner& parent, QObject* owner)
     : PageContainer(owner), m_platform(platform), m_icons(icons), m_parent(parent)
 {
 }
 
-void IntroContainerViewController::viewDidLoad()
+void ForecastPageRow::viewDidLoad()
 {
     start(3);
 }
 
-APPChildViewController* IntroContainerViewController::viewControllerAtIndex(int index)
+ForecastPage* ForecastPageRow::pageAt(int index)
 {
     if (index < 0 || index >= numberOfPages()) return nullptr;
-    auto* page = new APPChildViewController(m_platform, m_icons, m_parent.station(), m_parent.tides(), index, this);
+    auto* page = new ForecastPage(m_platform, m_icons, m_parent.station(), m_parent.tides(), index, this);
     page->delegate = this;
     page->viewDidLoad();
     keep(page);
     return page;
 }
 
-void IntroContainerViewController::backToInitialView()
+void ForecastPageRow::backToInitialView()
 {
     resetTo(3);
 }

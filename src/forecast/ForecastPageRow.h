@@ -4,17 +4,17 @@
 
 namespace tw {
 
-class AWCStation;
+class ForecastPoint;
 class TideRecord;
-class APPChildViewController;
+class ForecastPage;
 class Platform;
 class PeriodIcons;
 
 // What the station pages ask of the screen above them.
-class IntroContainerParent {
+class ForecastPageRowOwner {
 public:
-    virtual ~IntroContainerParent() = default;
-    virtual AWCStation* station() = 0;
+    virtual ~ForecastPageRowOwner() = default;
+    virtual ForecastPoint* station() = 0;
     virtual TideRecord* tides() = 0;
     virtual void addHistoricalEnergyData() {}
     virtual void removeHistoricalEnergyData() {}
@@ -22,9 +22,9 @@ public:
 };
 
 // What a station page tells its container.
-class APPChildViewControllerDelegate {
+class ForecastPageDelegate {
 public:
-    virtual ~APPChildViewControllerDelegate() = default;
+    virtual ~ForecastPageDelegate() = default;
     virtual void parentAddHistoricalData() = 0;
     virtual void parentRemoveHistoricalData() = 0;
     virtual void didClickAPin(float latitude, float longitude) = 0;
@@ -33,15 +33,14 @@ public:
 // The row of station pages under the forecast screen: a page count, the page
 // shown, and a fresh page for every index asked for, built from the parent's
 // own records (shared, never copied). A reset rebuilds the row from page 0.
-class IntroContainerViewController : public PageContainer, public APPChildViewControllerDelegate {
+class ForecastPageRow : public PageContainer, public ForecastPageDelegate {
     Q_OBJECT
 public:
-    IntroContainerViewController(Platform& platform, PeriodIcons& icons, IntroContainerParent& parent,
-                                 QObject* owner = nullptr);
+    ForecastPageRow(Platform& platform, PeriodIcons& icons, ForecastPageRowOwner& parent, QObject* owner = nullptr);
 
     void viewDidLoad();
     // A new page for `index` (parented to this container until the next reset).
-    Q_INVOKABLE tw::APPChildViewController* viewControllerAtIndex(int index);
+    Q_INVOKABLE tw::ForecastPage* pageAt(int index);
     // Three pages, a new page 0 shown.
     void backToInitialView();
 
@@ -52,7 +51,7 @@ public:
 private:
     Platform& m_platform;
     PeriodIcons& m_icons;
-    IntroContainerParent& m_parent;
+    ForecastPageRowOwner& m_parent;
 };
 
 } // namespace tw

@@ -16,27 +16,27 @@
 
 namespace tw {
 
-AWCStation::AWCStation(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
+ForecastPoint::ForecastPoint(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
 
-QObject* AWCStation::startRequest()
+QObject* ForecastPoint::startRequest()
 {
     return replaceFetchContext(m_request, this);
 }
 
-void AWCStation::cancel()
+void ForecastPoint::cancel()
 {
     if (!m_request) return;
     delete m_request;
     lastFailure = FetchFailure::Superseded;
 }
 
-QUrl AWCStation::mapClickUrl(const QUrlQuery& query) const
+QUrl ForecastPoint::mapClickUrl(const QUrlQuery& query) const
 {
     return serviceUrl(m_platform.settings().pointForecastHost, QStringLiteral("/MapClick.php"),
                       query.toString(QUrl::FullyEncoded));
 }
 
-QJsonObject AWCStation::toJson() const
+QJsonObject ForecastPoint::toJson() const
 {
     return QJsonObject{
         {"latitude", floatJson(latitude)},
@@ -46,26 +46,26 @@ QJsonObject AWCStation::toJson() const
         {"weatherTimeArray", QJsonArray::fromStringList(weatherTimeArray)},
         {"weatherText", QJsonArray::fromStringList(weatherText)},
         {"iconLinks", QJsonArray::fromStringList(iconLinks)},
-        {"hazArray", QJsonArray::fromStringList(hazArray)},
-        {"hazUrlArray", QJsonArray::fromStringList(hazUrlArray)},
+        {"hazArray", QJsonArray::fromStringList(hazards)},
+        {"hazUrlArray", QJsonArray::fromStringList(hazardUrls)},
         {"zone", zone},
         {"isZone", isZone},
     };
 }
 
-std::optional<QString> AWCStation::makeUTCDate(const QString& creationDate) const
+std::optional<QString> ForecastPoint::makeUTCDate(const QString& creationDate) const
 {
     return tw::makeUTCDate(creationDate, m_platform.clock().offsetFromUtc());
 }
 
-void AWCStation::collectWeather(Completion done)
+void ForecastPoint::collectWeather(Completion done)
 {
     isZone = false;
     iconLinks.clear();
     weatherText.clear();
     weatherTimeArray.clear();
-    hazArray.clear();
-    hazUrlArray.clear();
+    hazards.clear();
+    hazardUrls.clear();
     emit changed();
 
     QUrlQuery query;
@@ -123,15 +123,15 @@ void AWCStation::collectWeather(Completion done)
     });
 }
 
-void AWCStation::applyPointFields(const PointForecastFields& f)
+void ForecastPoint::applyPointFields(const PointForecastFields& f)
 {
     if (f.iconLinks) iconLinks = *f.iconLinks;
     if (f.zone) zone = *f.zone;
     if (f.weatherText) weatherText = *f.weatherText;
     if (f.weatherTimeArray) weatherTimeArray = *f.weatherTimeArray;
     if (f.areaDescription) stationIdString = *f.areaDescription;
-    if (f.hazArray) hazArray = *f.hazArray;
-    if (f.hazUrlArray) hazUrlArray = *f.hazUrlArray;
+    if (f.hazards) hazards = *f.hazards;
+    if (f.hazardUrls) hazardUrls = *f.hazardUrls;
     // A creation time out of layout leaves the previous update text.
     if (f.creationDate)
         if (auto shown = makeUTCDate(*f.creationDate)) {
@@ -140,7 +140,7 @@ void AWCStation::applyPointFields(const PointForecastFields& f)
         }
 }
 
-void AWCStation::collectZoneWeather(Completion done)
+void ForecastPoint::collectZoneWeather(Completion done)
 {
     isZone = true;
     const UserDefaults& d = m_platform.defaults();

@@ -17,7 +17,7 @@ struct PointForecastFields;
 
 // One forecast point and the forecast parsed for it: a point forecast
 // (isZone false) or the zone forecast of its marine zone (isZone true).
-class AWCStation : public QObject {
+class ForecastPoint : public QObject {
     Q_OBJECT
     Q_PROPERTY(float latitude MEMBER latitude NOTIFY changed)
     Q_PROPERTY(float longitude MEMBER longitude NOTIFY changed)
@@ -26,14 +26,14 @@ class AWCStation : public QObject {
     Q_PROPERTY(QStringList weatherTimeArray MEMBER weatherTimeArray NOTIFY changed)
     Q_PROPERTY(QStringList weatherText MEMBER weatherText NOTIFY changed)
     Q_PROPERTY(QStringList iconLinks MEMBER iconLinks NOTIFY changed)
-    Q_PROPERTY(QStringList hazArray MEMBER hazArray NOTIFY changed)
-    Q_PROPERTY(QStringList hazUrlArray MEMBER hazUrlArray NOTIFY changed)
+    Q_PROPERTY(QStringList hazards MEMBER hazards NOTIFY changed)
+    Q_PROPERTY(QStringList hazardUrls MEMBER hazardUrls NOTIFY changed)
     Q_PROPERTY(QString zone MEMBER zone NOTIFY changed)
     Q_PROPERTY(bool isZone MEMBER isZone NOTIFY changed)
 public:
     using Completion = std::function<void(bool success)>;
 
-    explicit AWCStation(Platform& platform, QObject* parent = nullptr);
+    explicit ForecastPoint(Platform& platform, QObject* parent = nullptr);
 
     float latitude = 0;
     float longitude = 0;
@@ -42,8 +42,8 @@ public:
     QStringList weatherTimeArray;
     QStringList weatherText;
     QStringList iconLinks;
-    QStringList hazArray;
-    QStringList hazUrlArray;
+    QStringList hazards;
+    QStringList hazardUrls;
     QString zone;
     // When the Weather Service made the point forecast shown (UTC); none for
     // a zone forecast or a creation time out of layout.

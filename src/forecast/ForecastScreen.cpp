@@ -28,8 +28,8 @@ QString text(const char* s)
 }
 } // namespace
 
-BuoyContainerVC::BuoyContainerVC(Platform& platform, QObject* parent)
-    : QObject(parent), m_platform(platform), m_map(platform, this), m_station(new AWCStation(platform, this)),
+ForecastScreen::ForecastScreen(Platform& platform, QObject* parent)
+    : QObject(parent), m_platform(platform), m_map(platform, this), m_station(new ForecastPoint(platform, this)),
       m_tides(new TideRecord(platform, this)), m_icons(platform, this), m_pages(platform, m_icons, *this, this),
       m_terms(platform, this), m_settings(platform, this)
 {
@@ -45,13 +45,13 @@ BuoyContainerVC::BuoyContainerVC(Platform& platform, QObject* parent)
     ticker->start(60 * 1000);
 }
 
-QString BuoyContainerVC::age() const
+QString ForecastScreen::age() const
 {
     if (m_state != QLatin1String("point")) return {};
     return agoText(QStringLiteral("issued"), m_station->issuedAt, m_platform.clock().now());
 }
 
-QString BuoyContainerVC::offline() const
+QString ForecastScreen::offline() const
 {
     if (m_state != QLatin1String("point") && m_state != QLatin1String("zone")) return {};
     return offlineText(m_station->keptFrom, m_platform.clock().now());
@@ -59,13 +59,13 @@ QString BuoyContainerVC::offline() const
 
 // ---- loading the screen
 
-void BuoyContainerVC::attach()
+void ForecastScreen::attach()
 {
     m_attached = true;
     loadWhenBothAreThere();
 }
 
-void BuoyContainerVC::setReady()
+void ForecastScreen::setReady()
 {
     m_ready = true;
     loadWhenBothAreThere();
@@ -73,7 +73,7 @@ void BuoyContainerVC::setReady()
 
 // The screen loads once its view exists and start-up (the backend) is done,
 // whichever comes last.
-void BuoyContainerVC::loadWhenBothAreThere()
+void ForecastScreen::loadWhenBothAreThere()
 {
     if (!m_attached || !m_ready || m_loaded) return;
     m_loaded = true;
@@ -82,10 +82,10 @@ void BuoyContainerVC::loadWhenBothAreThere()
     if (m_startRegion) m_map.mapView()->setRegion(*m_startRegion, false);
 }
 
-void BuoyContainerVC::viewDidLoad()
+void ForecastScreen::viewDidLoad()
 {
     m_tapPromptVisible = false;
-    ratebro();
+    launchPrompts();
     m_leftButtonEnabled = false;
     m_spinning = true;
     m_loadingVisible = true;
@@ -95,10 +95,10 @@ void BuoyContainerVC::viewDidLoad()
     m_pages.viewDidLoad();
     applySmallScreenHeight();
     update();
-    m_platform.scheduler().after(Delay::kStep, this, [this] { cmonBro(); });
+    m_platform.scheduler().after(Delay::kStep, this, [this] { sizePanel(); });
 }
 
-void BuoyContainerVC::viewDidAppear()
+void ForecastScreen::viewDidAppear()
 {
     if (m_dontDoUI) {
         m_dontDoUI = false;
@@ -106,10 +106,10 @@ void BuoyContainerVC::viewDidAppear()
     }
     if (!hasSavedPoint()) return;
     applySmallScreenHeight();
-    m_platform.scheduler().after(Delay::kStep, this, [this] { cmonBro(); });
+    m_platform.scheduler().after(Delay::kStep, this, [this] { sizePanel(); });
 }
 
-void BuoyContainerVC::applySmallScreenHeight()
+void ForecastScreen::applySmallScreenHeight()
 {
     const QSizeF v = m_platform.device().viewSize();
     if (v.width() == 320 && (v.height() == 480 || v.height() == 416)) {
@@ -118,12 +118,12 @@ void BuoyContainerVC::applySmallScreenHeight()
     }
 }
 
-bool BuoyContainerVC::hasSavedPoint()
+bool ForecastScreen::hasSavedPoint()
 {
     return settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), keys::kSavedLatitude).isValid();
 }
 
-QObject* BuoyContainerVC::newSequence()
+QObject* ForecastScreen::newSequence()
 {
     return replaceFetchContext(m_sequence, this);
 }
@@ -132,7 +132,7 @@ QObject* BuoyContainerVC::newSequence()
 // point, a zone, a zone lookup. Every piece of it is dropped before its answer
 // touches a record or the screen, so the screen ends wholly in the new load.
 // (A new tap does the same through the map.)
-void BuoyContainerVC::dropRunningLoads()
+void ForecastScreen::dropRunningLoads()
 {
     m_map.cancelTap();
     m_station->cancel();
@@ -142,7 +142,7 @@ void BuoyContainerVC::dropRunningLoads()
 
 // ---- the terms and the rating prompt
 
-void BuoyContainerVC::ratebro()
+void ForecastScreen::launchPrompts()
 {
     UserDefaults& d = m_platform.defaults();
     if (!d.boolValue(keys::kAgreedToTerms)) {
@@ -159,7 +159,7 @@ void BuoyContainerVC::ratebro()
               {QStringLiteral("Not Now"), QStringLiteral("Rate on the App Store")}, 0);
 }
 
-void BuoyContainerVC::tcvcDidAgree()
+void ForecastScreen::termsScreenDidAgree()
 {
     m_platform.defaults().setBool(keys::kAgreedToTerms, true);
     (void)m_platform.defaults().synchronize();
@@ -168,18 +168,18 @@ void BuoyContainerVC::tcvcDidAgree()
 
 // ---- alerts
 
-void BuoyContainerVC::showAlert(const QString& type, const QString& title, const QString& message,
-                                const QStringList& buttons, int cancelIndex)
+void ForecastScreen::showAlert(const QString& type, const QString& title, const QString& message,
+                               const QStringList& buttons, int cancelIndex)
 {
     m_alertViewDelegateType = type;
     // An alert may outlive this screen: its action checks the screen is there.
-    QPointer<BuoyContainerVC> self(this);
+    QPointer<ForecastScreen> self(this);
     m_platform.alerts().show(Alert{title, message, buttons, cancelIndex, [self, type](int button) {
                                        if (self) self->alertButton(type, button);
                                    }});
 }
 
-void BuoyContainerVC::alertButton(const QString& type, int button)
+void ForecastScreen::alertButton(const QString& type, int button)
 {
     m_alertViewDelegateType.clear();
     if (type == QLatin1String("terms")) {
@@ -193,9 +193,9 @@ void BuoyContainerVC::alertButton(const QString& type, int button)
         if (button == 1) m_platform.openers().openInStore(QUrl(m_platform.settings().storePageUrl));
     } else if (type == QLatin1String("alert")) {
         if (button < 1) return;
-        const QStringList urls = m_station->hazUrlArray;
+        const QStringList urls = m_station->hazardUrls;
         // "View Alerts" (with six hazards or more) opens the first address.
-        const qsizetype entry = m_station->hazArray.size() >= 6 ? 0 : button - 1;
+        const qsizetype entry = m_station->hazards.size() >= 6 ? 0 : button - 1;
         if (entry < urls.size()) {
             QString address = urls.at(entry);
             address.remove(QStringLiteral("amp;"));
@@ -206,7 +206,7 @@ void BuoyContainerVC::alertButton(const QString& type, int button)
 
 // ---- the map's calls
 
-void BuoyContainerVC::loadingState()
+void ForecastScreen::loadingState()
 {
     m_state = QStringLiteral("loading");
     m_loadingText = QStringLiteral("Loading Data");
@@ -221,25 +221,25 @@ void BuoyContainerVC::loadingState()
     update();
 }
 
-void BuoyContainerVC::mapDidStartLoading()
+void ForecastScreen::mapDidStartLoading()
 {
     newSequence(); // what an older sequence still has to do is dropped
     loadingState();
 }
 
-void BuoyContainerVC::mapDidFinishLoading()
+void ForecastScreen::mapDidFinishLoading()
 {
     m_platform.scheduler().after(Delay::kShortStep, newSequence(), [this] { didFinish(); });
 }
 
-void BuoyContainerVC::showPoint(const QString& updatedText)
+void ForecastScreen::showPoint(const QString& updatedText)
 {
     m_title = m_station->stationIdString;
     m_updated = updatedText;
     update();
 }
 
-void BuoyContainerVC::didFinish()
+void ForecastScreen::didFinish()
 {
     m_tapPromptVisible = false;
     UserDefaults& d = m_platform.defaults();
@@ -267,7 +267,7 @@ void BuoyContainerVC::didFinish()
     PointLoad::start(m_platform, m_station, m_tides, sequence, m_loadMode, [this, guard](const PointLoad::Result& r) {
         if (!guard) return;
         if (!r.forecastOk) {
-            m_map.testDasWrecks();
+            m_map.lookUpZone();
             return;
         }
         if (!r.lookupError.isEmpty()) {
@@ -295,7 +295,7 @@ void BuoyContainerVC::didFinish()
     });
 }
 
-void BuoyContainerVC::didFinishLoadingFromTap()
+void ForecastScreen::didFinishLoadingFromTap()
 {
     m_station = m_map.station();
     m_state = QStringLiteral("point");
@@ -316,12 +316,12 @@ void BuoyContainerVC::didFinishLoadingFromTap()
 
 // A kept forecast stands in for one the service could not give: the
 // connection alert still shows.
-void BuoyContainerVC::alertWhenKept()
+void ForecastScreen::alertWhenKept()
 {
     if (m_station->keptFrom.isValid()) m_map.showConnectionIssue();
 }
 
-void BuoyContainerVC::didFinishLoadingFromTapFail()
+void ForecastScreen::didFinishLoadingFromTapFail()
 {
     m_tapPromptVisible = false;
     m_refreshEnabled = false;
@@ -330,7 +330,7 @@ void BuoyContainerVC::didFinishLoadingFromTapFail()
     QObject* sequence = newSequence();
     m_platform.scheduler().after(Delay::kShortStep, sequence, [this] { loadingFinished(); });
     m_platform.scheduler().after(Delay::kStep, sequence, [this] { rebuildPages(); });
-    m_platform.scheduler().after(Delay::kStep, sequence, [this] { cmonBro(); });
+    m_platform.scheduler().after(Delay::kStep, sequence, [this] { sizePanel(); });
     m_titleColor = kDarkGray;
     m_leftButtonTitle = QStringLiteral("Zone");
     m_leftButtonEnabled = false;
@@ -344,7 +344,7 @@ void BuoyContainerVC::didFinishLoadingFromTapFail()
 
 // ---- point and zone
 
-void BuoyContainerVC::zoneAction()
+void ForecastScreen::zoneAction()
 {
     if (m_leftButtonTitle == QLatin1String("Zone")) {
         showZoneData();
@@ -359,7 +359,7 @@ void BuoyContainerVC::zoneAction()
     update();
 }
 
-void BuoyContainerVC::showZoneData()
+void ForecastScreen::showZoneData()
 {
     dropRunningLoads();
     loadingState();
@@ -369,7 +369,7 @@ void BuoyContainerVC::showZoneData()
     m_platform.scheduler().after(Delay::kZoneStep, newSequence(), [this] { collectZoneData(); });
 }
 
-void BuoyContainerVC::collectZoneData()
+void ForecastScreen::collectZoneData()
 {
     QPointer<QObject> sequence(m_sequence ? m_sequence.data() : newSequence());
     m_station->collectZoneWeather([this, sequence](bool ok) {
@@ -379,7 +379,7 @@ void BuoyContainerVC::collectZoneData()
         if (ok) {
             m_state = QStringLiteral("zone");
             showPoint(QStringLiteral("Updated: %1").arg(m_station->updatedAtString));
-            m_platform.scheduler().after(Delay::kStep, sequence, [this] { cmonBro(); });
+            m_platform.scheduler().after(Delay::kStep, sequence, [this] { sizePanel(); });
             alertWhenKept();
             return;
         }
@@ -392,7 +392,7 @@ void BuoyContainerVC::collectZoneData()
     });
 }
 
-void BuoyContainerVC::refreshButton()
+void ForecastScreen::refreshButton()
 {
     dropRunningLoads();
     loadingState();
@@ -410,7 +410,7 @@ void BuoyContainerVC::refreshButton()
 
 // ---- offshore hand-over
 
-void BuoyContainerVC::showOffshoreZoneForecast()
+void ForecastScreen::showOffshoreZoneForecast()
 {
     m_dontDoUI = true;
     emit performSegue(QStringLiteral("showOffshore"));
@@ -419,7 +419,7 @@ void BuoyContainerVC::showOffshoreZoneForecast()
               {QStringLiteral("Ok")}, 0);
 }
 
-void BuoyContainerVC::showOffshoreZoneForecastRedirect(const QString& zoneText, const QString& offshoreZoneName)
+void ForecastScreen::showOffshoreZoneForecastRedirect(const QString& zoneText, const QString& offshoreZoneName)
 {
     m_dontDoUI = true;
     emit performSegue(QStringLiteral("showOffshore"));
@@ -429,7 +429,7 @@ void BuoyContainerVC::showOffshoreZoneForecastRedirect(const QString& zoneText, 
               {QStringLiteral("Ok")}, 0);
 }
 
-void BuoyContainerVC::didFinishLoadingFromZoneAutoPop()
+void ForecastScreen::didFinishLoadingFromZoneAutoPop()
 {
     collapse();
     m_loadingVisible = false;
@@ -438,20 +438,20 @@ void BuoyContainerVC::didFinishLoadingFromZoneAutoPop()
     update();
 }
 
-void BuoyContainerVC::offshoreFA()
+void ForecastScreen::openOffshore()
 {
     m_dontDoUI = true;
     emit performSegue(QStringLiteral("showOffshore"));
 }
 
-void BuoyContainerVC::offshoreFavsDidClose()
+void ForecastScreen::offshoreFavouritesDidClose()
 {
     emit dismiss();
 }
 
 // ---- layout
 
-void BuoyContainerVC::collapse()
+void ForecastScreen::collapse()
 {
     m_panelVisible = false;
     m_panelHeight = 0;
@@ -461,12 +461,12 @@ void BuoyContainerVC::collapse()
     update();
 }
 
-void BuoyContainerVC::hideForecastAction()
+void ForecastScreen::hideForecastAction()
 {
     collapse();
 }
 
-void BuoyContainerVC::hideButton()
+void ForecastScreen::hideButton()
 {
     m_panelVisible = false;
     m_titleBlockVisible = false;
@@ -474,7 +474,7 @@ void BuoyContainerVC::hideButton()
     update();
 }
 
-void BuoyContainerVC::cmonBro()
+void ForecastScreen::sizePanel()
 {
     const QSizeF v = m_platform.device().viewSize();
     int height = kPhonePanel;
@@ -483,18 +483,18 @@ void BuoyContainerVC::cmonBro()
     else if (v.width() == 320 && (v.height() == 480 || v.height() == 367))
         height = kSmallPhonePanel;
     m_panelHeight = height;
-    m_ogConstant = height;
+    m_fullPanelHeight = height;
     update();
 }
 
-void BuoyContainerVC::rebuildPages()
+void ForecastScreen::rebuildPages()
 {
     m_pages.backToInitialView();
 }
 
-void BuoyContainerVC::loadingFinished()
+void ForecastScreen::loadingFinished()
 {
-    const QStringList hazards = m_station->hazArray;
+    const QStringList hazards = m_station->hazards;
     if (m_platform.defaults().boolValue(keys::kAgreedToTerms) && !hazards.isEmpty()) {
         const bool many = hazards.size() >= 6;
         QStringList buttons{QStringLiteral("OK")};
@@ -513,12 +513,12 @@ void BuoyContainerVC::loadingFinished()
     m_legendVisible = true;
     m_loadingVisible = false;
     m_spinning = false;
-    m_panelHeight = m_ogConstant;
+    m_panelHeight = m_fullPanelHeight;
     m_introVisible = !hasSavedPoint();
     update();
 }
 
-void BuoyContainerVC::infoa()
+void ForecastScreen::showForecastInfo()
 {
     showAlert({}, text(forecasttexts::kTextForecastTitle), text(forecasttexts::kTextForecastMessage),
               {QStringLiteral("Ok")}, 0);
@@ -526,19 +526,19 @@ void BuoyContainerVC::infoa()
 
 // ---- settings of this screen
 
-bool BuoyContainerVC::graticule() const
+bool ForecastScreen::graticule() const
 {
     return m_platform.defaults().boolValue(keys::kMapGraticule);
 }
 
-void BuoyContainerVC::setGraticule(bool on)
+void ForecastScreen::setGraticule(bool on)
 {
     m_platform.defaults().setBool(keys::kMapGraticule, on);
     (void)m_platform.defaults().synchronize();
     update();
 }
 
-void BuoyContainerVC::setPointLoadMode(PointLoad::Mode mode)
+void ForecastScreen::setPointLoadMode(PointLoad::Mode mode)
 {
     m_loadMode = mode;
     m_map.setPointLoadMode(mode);

@@ -14,7 +14,7 @@
 namespace tw {
 
 class Platform;
-class AWCStation;
+class ForecastPoint;
 class TideRecord;
 
 // The forecast screen: the map above, the title block with the point's name
@@ -22,12 +22,12 @@ class TideRecord;
 // when a forecast has loaded or failed, raises the Weather Service alert,
 // switches between the point and the zone forecast, reloads the saved point,
 // and hands over to the offshore favourites. The views only bind to it.
-class BuoyContainerVC : public QObject,
-                        public MapViewControllerDelegate,
-                        public IntroContainerParent,
-                        public TCVCDelegate,
-                        public OffshoreFavsDelegate,
-                        public SimpleSettingsDelegate {
+class ForecastScreen : public QObject,
+                       public ForecastMapDelegate,
+                       public ForecastPageRowOwner,
+                       public TermsScreenDelegate,
+                       public OffshoreFavouritesDelegate,
+                       public SettingsScreenDelegate {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString titleColor READ titleColor NOTIFY changed)
@@ -54,9 +54,9 @@ class BuoyContainerVC : public QObject,
     Q_PROPERTY(bool tapPromptVisible READ tapPromptVisible NOTIFY changed)
     // What is on screen: "loading", "point", "zone" or "empty".
     Q_PROPERTY(QString state READ state NOTIFY changed)
-    Q_PROPERTY(tw::IntroContainerViewController* pages READ pages CONSTANT)
-    Q_PROPERTY(tw::TCVC* terms READ terms CONSTANT)
-    Q_PROPERTY(tw::SimpleSettings* settings READ settings CONSTANT)
+    Q_PROPERTY(tw::ForecastPageRow* pages READ pages CONSTANT)
+    Q_PROPERTY(tw::TermsScreen* terms READ terms CONSTANT)
+    Q_PROPERTY(tw::SettingsScreen* settings READ settings CONSTANT)
     // The map item's model and pin views.
     Q_PROPERTY(QObject* mapModel READ mapModel CONSTANT)
     Q_PROPERTY(QObject* pinViews READ pinViews CONSTANT)
@@ -64,7 +64,7 @@ class BuoyContainerVC : public QObject,
     // "mapGraticule", off unless set.
     Q_PROPERTY(bool graticule READ graticule WRITE setGraticule NOTIFY changed)
 public:
-    explicit BuoyContainerVC(Platform& platform, QObject* parent = nullptr);
+    explicit ForecastScreen(Platform& platform, QObject* parent = nullptr);
 
     // The view is there (attach) and start-up is done (setReady): the screen
     // loads once both have happened.
@@ -76,12 +76,12 @@ public:
     // Actions of the screen's controls.
     Q_INVOKABLE void zoneAction();
     Q_INVOKABLE void refreshButton();
-    Q_INVOKABLE void infoa();
-    Q_INVOKABLE void offshoreFA();
+    Q_INVOKABLE void showForecastInfo();
+    Q_INVOKABLE void openOffshore();
     Q_INVOKABLE void hideForecastAction();
     Q_INVOKABLE void hideButton();
     Q_INVOKABLE void tap(double x, double y) { m_map.handleMapTap(QPointF(x, y)); }
-    Q_INVOKABLE void whereAreYou() { m_map.whereAreYou(); }
+    Q_INVOKABLE void locateUser() { m_map.locateUser(); }
 
     // A region shown first instead of the saved point's (--region).
     void setStartRegion(const MapModel::Region& r) { m_startRegion = r; }
@@ -107,18 +107,18 @@ public:
     [[nodiscard]] bool tapPromptVisible() const { return m_tapPromptVisible; }
     [[nodiscard]] QString state() const { return m_state; }
     [[nodiscard]] QString alertViewDelegateType() const { return m_alertViewDelegateType; }
-    [[nodiscard]] int ogConstant() const { return m_ogConstant; }
-    [[nodiscard]] IntroContainerViewController* pages() { return &m_pages; }
-    [[nodiscard]] TCVC* terms() { return &m_terms; }
-    [[nodiscard]] SimpleSettings* settings() { return &m_settings; }
+    [[nodiscard]] int fullPanelHeight() const { return m_fullPanelHeight; }
+    [[nodiscard]] ForecastPageRow* pages() { return &m_pages; }
+    [[nodiscard]] TermsScreen* terms() { return &m_terms; }
+    [[nodiscard]] SettingsScreen* settings() { return &m_settings; }
     [[nodiscard]] QObject* mapModel() { return m_map.mapView(); }
     [[nodiscard]] QObject* pinViews() { return &m_map; }
-    [[nodiscard]] MapViewController& map() { return m_map; }
+    [[nodiscard]] ForecastMap& map() { return m_map; }
     [[nodiscard]] PeriodIcons& icons() { return m_icons; }
     [[nodiscard]] bool graticule() const;
     void setGraticule(bool on);
 
-    // MapViewControllerDelegate
+    // ForecastMapDelegate
     void mapDidStartLoading() override;
     void mapDidFinishLoading() override;
     void didFinishLoadingFromTap() override;
@@ -129,16 +129,16 @@ public:
     void didFinishLoadingFromZoneAutoPop() override;
     TideRecord* tides() override { return m_tides; }
 
-    // IntroContainerParent
-    AWCStation* station() override { return m_station; }
+    // ForecastPageRowOwner
+    ForecastPoint* station() override { return m_station; }
     void didClickAPin(float latitude, float longitude) override { m_map.didClickAPin(latitude, longitude); }
 
     // From the screens this one presents.
-    void tcvcDidAgree() override;
-    void offshoreFavsDidClose() override;
-    Q_INVOKABLE void simpmleSettingsDidCancel() override { emit dismiss(); }
+    void termsScreenDidAgree() override;
+    void offshoreFavouritesDidClose() override;
+    Q_INVOKABLE void settingsScreenDidClose() override { emit dismiss(); }
     // The settings button.
-    Q_INVOKABLE void showSimpleSettings() { emit performSegue(QStringLiteral("showSimpleSettings")); }
+    Q_INVOKABLE void showSettingsScreen() { emit performSegue(QStringLiteral("showSimpleSettings")); }
 
     // How the saved-point load fetches its point and tides (the benchmark
     // compares both ways).
@@ -158,12 +158,12 @@ signals:
 
 private:
     void viewDidLoad();
-    void ratebro();
+    void launchPrompts();
     void loadingState();    // A
     void didFinish();       // B
     void showZoneData();    // F (from the switch)
     void collapse();        // H
-    void cmonBro();         // I
+    void sizePanel();       // I
     void loadingFinished(); // J
     void rebuildPages();
     void alertWhenKept();
@@ -178,13 +178,13 @@ private:
     void update() { emit changed(); }
 
     Platform& m_platform;
-    MapViewController m_map;
-    AWCStation* m_station;
+    ForecastMap m_map;
+    ForecastPoint* m_station;
     TideRecord* m_tides;
     PeriodIcons m_icons;
-    IntroContainerViewController m_pages;
-    TCVC m_terms;
-    SimpleSettings m_settings;
+    ForecastPageRow m_pages;
+    TermsScreen m_terms;
+    SettingsScreen m_settings;
     PointLoad::Mode m_loadMode = PointLoad::Mode::Concurrent;
     QPointer<QObject> m_sequence; // the running sequence's delayed steps
     std::optional<MapModel::Region> m_startRegion;
@@ -214,7 +214,7 @@ private:
     QString m_alertViewDelegateType;
     bool m_shownRate = false;
     bool m_dontDoUI = false;
-    int m_ogConstant = kPhonePanel;
+    int m_fullPanelHeight = kPhonePanel;
 };
 
 } // namespace tw

@@ -9,38 +9,38 @@
 
 namespace tw {
 
-WeatherTVC::WeatherTVC(Platform& platform, PeriodIcons& icons, QObject* parent)
+PeriodList::PeriodList(Platform& platform, PeriodIcons& icons, QObject* parent)
     : QObject(parent), m_platform(platform), m_icons(icons)
 {
     connect(&m_icons, &PeriodIcons::arrived, this, [this] { emit changed(); });
 }
 
-void WeatherTVC::setStation(AWCStation* station)
+void PeriodList::setStation(ForecastPoint* station)
 {
     if (m_station) disconnect(m_station, nullptr, this, nullptr);
     m_station = station;
-    if (m_station) connect(m_station, &AWCStation::changed, this, &WeatherTVC::changed);
+    if (m_station) connect(m_station, &ForecastPoint::changed, this, &PeriodList::changed);
     emit changed();
 }
 
-AWCStation* WeatherTVC::station() const
+ForecastPoint* PeriodList::station() const
 {
     return m_station;
 }
 
-int WeatherTVC::numberOfRows() const
+int PeriodList::numberOfRows() const
 {
     return m_station ? int(m_station->weatherText.size()) : 0;
 }
 
-QString WeatherTVC::rowText(int row) const
+QString PeriodList::rowText(int row) const
 {
     if (!m_station || row < 0 || row >= m_station->weatherText.size()) return {};
     if (m_station->isZone) return m_station->weatherText.at(row);
     return QStringLiteral("%1 - %2").arg(m_station->weatherTimeArray.value(row), m_station->weatherText.at(row));
 }
 
-QVariantList WeatherTVC::rows() const
+QVariantList PeriodList::rows() const
 {
     QVariantList out;
     for (int i = 0; i < numberOfRows(); ++i) {
@@ -58,14 +58,14 @@ QVariantList WeatherTVC::rows() const
     return out;
 }
 
-int WeatherTVC::rowHeightFor(double labelHeight, bool tablet)
+int PeriodList::rowHeightFor(double labelHeight, bool tablet)
 {
     const double step = tablet ? 32 : 17;
     const double h = std::round(std::clamp(labelHeight, 0.0, 4000.0));
     return int((std::ceil(h / step) + 1) * step);
 }
 
-int WeatherTVC::rowHeight(double labelHeight) const
+int PeriodList::rowHeight(double labelHeight) const
 {
     return rowHeightFor(labelHeight, m_platform.device().isTablet());
 }

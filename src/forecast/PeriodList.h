@@ -6,23 +6,23 @@
 
 namespace tw {
 
-class AWCStation;
+class ForecastPoint;
 class Platform;
 class PeriodIcons;
 
 // The forecast periods of a station record, one row each: for a point
 // forecast "period name - text", for a zone forecast the entry alone, with
 // the period's icon when the record has one for the row.
-class WeatherTVC : public QObject {
+class PeriodList : public QObject {
     Q_OBJECT
     // One map per row: "text", "icon" (an image source, empty until it has
     // arrived) and "iconAddress" (the service's address, empty when none).
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
 public:
-    WeatherTVC(Platform& platform, PeriodIcons& icons, QObject* parent = nullptr);
+    PeriodList(Platform& platform, PeriodIcons& icons, QObject* parent = nullptr);
 
-    void setStation(AWCStation* station);
-    [[nodiscard]] AWCStation* station() const;
+    void setStation(ForecastPoint* station);
+    [[nodiscard]] ForecastPoint* station() const;
 
     [[nodiscard]] int numberOfRows() const;
     [[nodiscard]] QString rowText(int row) const;
@@ -41,7 +41,7 @@ signals:
 private:
     Platform& m_platform;
     PeriodIcons& m_icons;
-    QPointer<AWCStation> m_station;
+    QPointer<ForecastPoint> m_station;
 };
 
 } // namespace tw

@@ -50,8 +50,8 @@ PointForecastFields takeFields(const QJsonObject& root)
     f.weatherText = listAt(data, "text");
     f.weatherTimeArray = listAt(time, "startPeriodName");
     f.areaDescription = stringAt(location, "areaDescription");
-    f.hazArray = listAt(data, "hazard");
-    f.hazUrlArray = listAt(data, "hazardUrl");
+    f.hazards = listAt(data, "hazard");
+    f.hazardUrls = listAt(data, "hazardUrl");
     f.creationDate = stringAt(root, "creationDate");
     return f;
 }

@@ -16,8 +16,8 @@ struct PointForecastFields {
     std::optional<QStringList> weatherText;      // data.text
     std::optional<QStringList> weatherTimeArray; // time.startPeriodName
     std::optional<QString> areaDescription;      // location.areaDescription
-    std::optional<QStringList> hazArray;         // data.hazard
-    std::optional<QStringList> hazUrlArray;      // data.hazardUrl
+    std::optional<QStringList> hazards;          // data.hazard
+    std::optional<QStringList> hazardUrls;       // data.hazardUrl
     std::optional<QString> creationDate;         // creationDate
 
     bool operator==(const PointForecastFields&) const = default;

@@ -10,7 +10,7 @@
 
 namespace tw {
 
-void PointLoad::start(Platform& platform, AWCStation* station, TideRecord* record, QObject* context, Mode mode,
+void PointLoad::start(Platform& platform, ForecastPoint* station, TideRecord* record, QObject* context, Mode mode,
                       std::function<void(const Result&)> done)
 {
     struct State {

@@ -10,7 +10,7 @@
 namespace tw {
 
 class Platform;
-class AWCStation;
+class ForecastPoint;
 
 // Loads a point's forecast and the tides of its nearest tide station, and
 // tells the caller in the order a screen shows them: the forecast's outcome
@@ -33,7 +33,7 @@ struct PointLoad {
 
     // `station` has its point set; `tides` may be null (no tides asked). When
     // `context` is gone the result is dropped. `done` runs once, later.
-    static void start(Platform& platform, AWCStation* station, TideRecord* tides, QObject* context, Mode mode,
+    static void start(Platform& platform, ForecastPoint* station, TideRecord* tides, QObject* context, Mode mode,
                       std::function<void(const Result&)> done);
 
     // Hands a finished load's tides to the tide record: the predictions

@@ -6,24 +6,24 @@
 
 namespace tw {
 
-OffshoreTVC::OffshoreTVC(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
+OffshoreCatalogue::OffshoreCatalogue(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
 
-QStringList OffshoreTVC::sections() const
+QStringList OffshoreCatalogue::sections() const
 {
     QStringList out;
-    for (const OffshoreSection& s : offshoreCatalogue()) out << s.name;
+    for (const OffshoreSection& s : offshoreZoneList()) out << s.name;
     return out;
 }
 
-QString OffshoreTVC::cellText(const CatalogueZone& z)
+QString OffshoreCatalogue::cellText(const CatalogueZone& z)
 {
     return QStringLiteral("%1 - %2").arg(z.code.toUpper(), z.name);
 }
 
-QVariantList OffshoreTVC::rows() const
+QVariantList OffshoreCatalogue::rows() const
 {
     QVariantList out;
-    const auto& catalogue = offshoreCatalogue();
+    const auto& catalogue = offshoreZoneList();
     for (qsizetype s = 0; s < catalogue.size(); ++s)
         for (qsizetype r = 0; r < catalogue[s].zones.size(); ++r)
             out.append(QVariantMap{{QStringLiteral("section"), catalogue[s].name},
@@ -33,9 +33,9 @@ QVariantList OffshoreTVC::rows() const
     return out;
 }
 
-void OffshoreTVC::selectRow(int section, int row)
+void OffshoreCatalogue::selectRow(int section, int row)
 {
-    const auto& catalogue = offshoreCatalogue();
+    const auto& catalogue = offshoreZoneList();
     if (section < 0 || section >= catalogue.size() || row < 0 || row >= catalogue[section].zones.size()) return;
     const CatalogueZone& z = catalogue[section].zones[row];
     m_zone = z.synopsisCode;
@@ -53,7 +53,7 @@ void OffshoreTVC::selectRow(int section, int row)
     if (delegate) delegate->offshoreDidSelect();
 }
 
-void OffshoreTVC::closea()
+void OffshoreCatalogue::close()
 {
     if (delegate) delegate->offshoreDidClose();
 }

@@ -11,22 +11,22 @@ namespace tw {
 
 class Platform;
 
-class OffshoreTVCDelegate {
+class OffshoreCatalogueDelegate {
 public:
-    virtual ~OffshoreTVCDelegate() = default;
+    virtual ~OffshoreCatalogueDelegate() = default;
     virtual void offshoreDidSelect() = 0;
     virtual void offshoreDidClose() = 0;
 };
 
 // The catalogue of offshore zones, from which the user adds favourites.
-class OffshoreTVC : public QObject, public OffshoreVCDelegate {
+class OffshoreCatalogue : public QObject, public OffshoreTextDelegate {
     Q_OBJECT
     Q_PROPERTY(QStringList sections READ sections CONSTANT)
     Q_PROPERTY(QVariantList rows READ rows CONSTANT)
 public:
-    explicit OffshoreTVC(Platform& platform, QObject* parent = nullptr);
+    explicit OffshoreCatalogue(Platform& platform, QObject* parent = nullptr);
 
-    OffshoreTVCDelegate* delegate = nullptr; // not owned
+    OffshoreCatalogueDelegate* delegate = nullptr; // not owned
 
     [[nodiscard]] QStringList sections() const;
     // One map per zone: section, row, text ("CODE - name").
@@ -34,7 +34,7 @@ public:
     [[nodiscard]] static QString cellText(const CatalogueZone& z);
 
     Q_INVOKABLE void selectRow(int section, int row);
-    Q_INVOKABLE void closea();
+    Q_INVOKABLE void close();
 
     QString zone() const override { return m_zone; }
     void setZone(const QString& z) override { m_zone = z; }

@@ -8,12 +8,12 @@
 
 namespace tw {
 
-OffshoreFavs::OffshoreFavs(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
+OffshoreFavourites::OffshoreFavourites(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
 
-void OffshoreFavs::viewDidLoad()
+void OffshoreFavourites::viewDidLoad()
 {
     reload();
-    if (m_favs.isEmpty())
+    if (m_favourites.isEmpty())
         m_platform.alerts().show(Alert{
             QStringLiteral("Offshore Zone Forecasts"),
             QStringLiteral("\nTo add an Offshore Marine Zone to your favorites list, simply tap on the map on the "
@@ -23,57 +23,57 @@ void OffshoreFavs::viewDidLoad()
             {}});
 }
 
-void OffshoreFavs::reload()
+void OffshoreFavourites::reload()
 {
-    m_favs = offshoreFavourites(m_platform.defaults());
+    m_favourites = offshoreFavourites(m_platform.defaults());
     emit changed();
 }
 
-QStringList OffshoreFavs::cells() const
+QStringList OffshoreFavourites::cells() const
 {
     QStringList out;
-    for (const QStringList& e : m_favs) out << QStringLiteral("%1 - %2").arg(e.value(2).toUpper(), e.value(0));
+    for (const QStringList& e : m_favourites) out << QStringLiteral("%1 - %2").arg(e.value(2).toUpper(), e.value(0));
     return out;
 }
 
-QString OffshoreFavs::header() const
+QString OffshoreFavourites::header() const
 {
-    return m_favs.isEmpty() ? QStringLiteral("First, tap the (+) button to add an Offshore Marine Zone.")
-                            : QStringLiteral("Favorites");
+    return m_favourites.isEmpty() ? QStringLiteral("First, tap the (+) button to add an Offshore Marine Zone.")
+                                  : QStringLiteral("Favorites");
 }
 
-void OffshoreFavs::selectRow(int row)
+void OffshoreFavourites::selectRow(int row)
 {
-    if (row < 0 || row >= m_favs.size()) return;
-    m_zone = m_favs[row].value(1);
-    m_synop = m_favs[row].value(2);
+    if (row < 0 || row >= m_favourites.size()) return;
+    m_zone = m_favourites[row].value(1);
+    m_synop = m_favourites[row].value(2);
     emit performSegue(QStringLiteral("offshoreDetails"));
 }
 
-void OffshoreFavs::deleteRow(int row)
+void OffshoreFavourites::deleteRow(int row)
 {
     // The stored list may have changed since it was shown (the map adds).
-    m_favs = offshoreFavourites(m_platform.defaults());
-    if (row < 0 || row >= m_favs.size()) return;
-    const QStringList entry = m_favs[row];
-    m_favs.removeAll(entry);
-    m_platform.defaults().setStringTable(keys::kOffshoreFavourites, m_favs);
+    m_favourites = offshoreFavourites(m_platform.defaults());
+    if (row < 0 || row >= m_favourites.size()) return;
+    const QStringList entry = m_favourites[row];
+    m_favourites.removeAll(entry);
+    m_platform.defaults().setStringTable(keys::kOffshoreFavourites, m_favourites);
     (void)m_platform.defaults().synchronize();
     emit changed();
 }
 
-void OffshoreFavs::closebro()
+void OffshoreFavourites::close()
 {
-    if (delegate) delegate->offshoreFavsDidClose();
+    if (delegate) delegate->offshoreFavouritesDidClose();
 }
 
-void OffshoreFavs::offshoreDidSelect()
+void OffshoreFavourites::offshoreDidSelect()
 {
     emit performSegue(QStringLiteral("back"));
     reload();
 }
 
-void OffshoreFavs::offshoreDidClose()
+void OffshoreFavourites::offshoreDidClose()
 {
     // Closing the catalogue goes back one level, as after an addition.
     emit performSegue(QStringLiteral("back"));

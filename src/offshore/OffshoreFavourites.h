@@ -10,30 +10,30 @@ namespace tw {
 
 class Platform;
 
-class OffshoreFavsDelegate {
+class OffshoreFavouritesDelegate {
 public:
-    virtual ~OffshoreFavsDelegate() = default;
-    virtual void offshoreFavsDidClose() = 0;
+    virtual ~OffshoreFavouritesDelegate() = default;
+    virtual void offshoreFavouritesDidClose() = 0;
 };
 
 // The user's favourite offshore zones: listed, opened, deleted, and added
 // from the catalogue.
-class OffshoreFavs : public QObject, public OffshoreVCDelegate, public OffshoreTVCDelegate {
+class OffshoreFavourites : public QObject, public OffshoreTextDelegate, public OffshoreCatalogueDelegate {
     Q_OBJECT
     Q_PROPERTY(QStringList cells READ cells NOTIFY changed)
     Q_PROPERTY(QString header READ header NOTIFY changed)
 public:
-    explicit OffshoreFavs(Platform& platform, QObject* parent = nullptr);
+    explicit OffshoreFavourites(Platform& platform, QObject* parent = nullptr);
 
-    OffshoreFavsDelegate* delegate = nullptr; // not owned
+    OffshoreFavouritesDelegate* delegate = nullptr; // not owned
 
     Q_INVOKABLE void viewDidLoad();
     Q_INVOKABLE void reload();
     Q_INVOKABLE void selectRow(int row);
     Q_INVOKABLE void deleteRow(int row);
-    Q_INVOKABLE void closebro();
+    Q_INVOKABLE void close();
 
-    [[nodiscard]] const QList<QStringList>& favs() const { return m_favs; }
+    [[nodiscard]] const QList<QStringList>& favourites() const { return m_favourites; }
     [[nodiscard]] QStringList cells() const;
     [[nodiscard]] QString header() const;
 
@@ -54,7 +54,7 @@ signals:
 
 private:
     Platform& m_platform;
-    QList<QStringList> m_favs;
+    QList<QStringList> m_favourites;
     QString m_zone;
     QString m_synop;
 };

@@ -17,10 +17,10 @@ bool containsOffshoreFavourite(const UserDefaults& defaults, const QStringList& 
 
 bool appendOffshoreFavourite(UserDefaults& defaults, const QStringList& entry)
 {
-    QList<QStringList> favs = offshoreFavourites(defaults);
-    const bool added = !favs.contains(entry);
-    if (added) favs.append(entry);
-    defaults.setStringTable(keys::kOffshoreFavourites, favs);
+    QList<QStringList> favourites = offshoreFavourites(defaults);
+    const bool added = !favourites.contains(entry);
+    if (added) favourites.append(entry);
+    defaults.setStringTable(keys::kOffshoreFavourites, favourites);
     (void)defaults.synchronize();
     return added;
 }

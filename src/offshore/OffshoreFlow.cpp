@@ -7,13 +7,13 @@
 namespace tw {
 
 OffshoreFlow::OffshoreFlow(Platform& platform, QObject* parent)
-    : QObject(parent), m_favs(platform, this), m_catalogue(platform, this), m_forecast(platform, this)
+    : QObject(parent), m_favourites(platform, this), m_catalogue(platform, this), m_forecast(platform, this)
 {
-    m_favs.delegate = this;
-    m_catalogue.delegate = &m_favs;
-    connect(&m_favs, &OffshoreFavs::performSegue, this, [this](const QString& id) {
+    m_favourites.delegate = this;
+    m_catalogue.delegate = &m_favourites;
+    connect(&m_favourites, &OffshoreFavourites::performSegue, this, [this](const QString& id) {
         if (id != QLatin1String("offshoreDetails")) return;
-        m_forecast.delegate = &m_favs;
+        m_forecast.delegate = &m_favourites;
         m_forecast.viewDidLoad();
     });
 }

@@ -12,14 +12,14 @@
 
 namespace tw {
 
-OffshoreVC::OffshoreVC(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform)
+OffshoreText::OffshoreText(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform)
 {
     auto* ticker = new QTimer(this);
     connect(ticker, &QTimer::timeout, this, [this] { emit changed(); });
     ticker->start(60 * 1000);
 }
 
-QString OffshoreVC::directoryFor(const QString& code)
+QString OffshoreText::directoryFor(const QString& code)
 {
     static const std::pair<const char*, const char*> rules[] = {
         {"AMZ", "am"}, {"ANZ", "an"}, {"GMZ", "gm"}, {"PZZ", "pz"},
@@ -32,25 +32,25 @@ QString OffshoreVC::directoryFor(const QString& code)
     return {};
 }
 
-QUrl OffshoreVC::textUrl(const QString& host, const QString& code)
+QUrl OffshoreText::textUrl(const QString& host, const QString& code)
 {
     return serviceUrl(host, QStringLiteral("/data/forecasts/marine/offshore/%1/%2.txt")
                                 .arg(directoryFor(code), pathSegment(code.toLower())));
 }
 
-QString OffshoreVC::offline() const
+QString OffshoreText::offline() const
 {
     return offlineText(m_keptFrom, m_platform.clock().now());
 }
 
-QString OffshoreVC::age() const
+QString OffshoreText::age() const
 {
     const auto issued = productIssueTime(m_text);
     if (!issued) return {};
     return agoText(QStringLiteral("issued"), *issued, m_platform.clock().now());
 }
 
-void OffshoreVC::viewDidLoad()
+void OffshoreText::viewDidLoad()
 {
     const QString code = delegate ? delegate->synop() : QString();
     m_title = code.toUpper();

@@ -13,9 +13,9 @@ class Platform;
 
 // Who opens the forecast view hands it the zone: `synop` holds the zone
 // code, `zone` the synopsis code (the callers' naming).
-class OffshoreVCDelegate {
+class OffshoreTextDelegate {
 public:
-    virtual ~OffshoreVCDelegate() = default;
+    virtual ~OffshoreTextDelegate() = default;
     [[nodiscard]] virtual QString zone() const = 0;
     virtual void setZone(const QString& zone) = 0;
     [[nodiscard]] virtual QString synop() const = 0;
@@ -24,7 +24,7 @@ public:
 
 // The offshore forecast of one zone: the Weather Service's text product,
 // shown as it came.
-class OffshoreVC : public QObject {
+class OffshoreText : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -36,9 +36,9 @@ class OffshoreVC : public QObject {
     // reach: "Offline — showing data from 14:20, 3 h ago"; else empty.
     Q_PROPERTY(QString offline READ offline NOTIFY changed)
 public:
-    explicit OffshoreVC(Platform& platform, QObject* parent = nullptr);
+    explicit OffshoreText(Platform& platform, QObject* parent = nullptr);
 
-    OffshoreVCDelegate* delegate = nullptr; // not owned
+    OffshoreTextDelegate* delegate = nullptr; // not owned
 
     // Loads the delegate's zone.
     Q_INVOKABLE void viewDidLoad();

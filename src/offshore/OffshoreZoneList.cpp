@@ -2,7 +2,7 @@
 
 namespace tw {
 
-const QList<OffshoreSection>& offshoreCatalogue()
+const QList<OffshoreSection>& offshoreZoneList()
 {
     // One row per entry, as the tables read: not reflowed.
     // clang-format off

@@ -17,6 +17,6 @@ struct OffshoreSection {
 };
 
 // The offshore forecast zones the user can add, by region, in display order.
-[[nodiscard]] const QList<OffshoreSection>& offshoreCatalogue();
+[[nodiscard]] const QList<OffshoreSection>& offshoreZoneList();
 
 } // namespace tw

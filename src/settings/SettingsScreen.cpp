@@ -9,14 +9,14 @@
 
 namespace tw {
 
-SimpleSettings::SimpleSettings(Platform& platform, QObject* parent)
+SettingsScreen::SettingsScreen(Platform& platform, QObject* parent)
     : QObject(parent), m_platform(platform), m_terms(platform, this)
 {
     m_terms.delegate = this;
     m_terms.setShowCancel(true);
 }
 
-QVariantList SimpleSettings::otherProducts() const
+QVariantList SettingsScreen::otherProducts() const
 {
     QVariantList rows;
     for (const OtherProduct& p : m_platform.settings().otherProducts)
@@ -24,7 +24,7 @@ QVariantList SimpleSettings::otherProducts() const
     return rows;
 }
 
-void SimpleSettings::select(int section, int row)
+void SettingsScreen::select(int section, int row)
 {
     const Settings& s = m_platform.settings();
     bool animated = true;
@@ -52,7 +52,7 @@ void SimpleSettings::select(int section, int row)
     emit deselect(section, row, animated);
 }
 
-void SimpleSettings::rateOnAppStore()
+void SettingsScreen::rateOnAppStore()
 {
     operatortext::fetch(m_platform, keys::kReviewLinkText, this, [this](const QVariantMap& r) {
         // Only a web link opens; anything else from the backend is refused
@@ -67,31 +67,31 @@ void SimpleSettings::rateOnAppStore()
     });
 }
 
-QString SimpleSettings::shareText() const
+QString SettingsScreen::shareText() const
 {
     // The design's sentence names a phone platform; this is not it.
     return QString::fromUtf8(kShareSentence) + QStringLiteral("\n\n") + m_platform.settings().storePageUrl;
 }
 
-void SimpleSettings::sendMessage()
+void SettingsScreen::sendMessage()
 {
     const QString text = shareText();
     m_platform.openers().share(text);
     emit shared(text);
 }
 
-void SimpleSettings::showEmail()
+void SettingsScreen::showEmail()
 {
     operatortext::showEmail(m_platform, keys::kForecastContactText, QString::fromLatin1(operatortext::kStationTint),
                             this);
 }
 
-void SimpleSettings::closeAction()
+void SettingsScreen::closeAction()
 {
-    if (delegate) delegate->simpmleSettingsDidCancel();
+    if (delegate) delegate->settingsScreenDidClose();
 }
 
-void SimpleSettings::tcvcDidAgree()
+void SettingsScreen::termsScreenDidAgree()
 {
     m_platform.defaults().setBool(keys::kAgreedToTerms, true);
     (void)m_platform.defaults().synchronize();

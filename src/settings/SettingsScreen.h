@@ -10,26 +10,26 @@ namespace tw {
 
 class Platform;
 
-class SimpleSettingsDelegate {
+class SettingsScreenDelegate {
 public:
-    virtual ~SimpleSettingsDelegate() = default;
-    // The close button (spelled as the design spells it).
-    virtual void simpmleSettingsDidCancel() = 0;
+    virtual ~SettingsScreenDelegate() = default;
+    // The close button.
+    virtual void settingsScreenDidClose() = 0;
 };
 
 // The settings: rate, share, the maker's other products, contact by mail,
 // the NOAA home page, the terms and the privacy policy. The rate link and
 // the contact mail come from the backend, so the operator can change them.
-class SimpleSettings : public QObject, public TCVCDelegate {
+class SettingsScreen : public QObject, public TermsScreenDelegate {
     Q_OBJECT
-    Q_PROPERTY(tw::TCVC* terms READ terms CONSTANT)
+    Q_PROPERTY(tw::TermsScreen* terms READ terms CONSTANT)
     // The rows of section 1: the maker's other products the operator names
     // ({"name", "url"} each); none, and the section is not shown.
     Q_PROPERTY(QVariantList otherProducts READ otherProducts CONSTANT)
 public:
-    explicit SimpleSettings(Platform& platform, QObject* parent = nullptr);
+    explicit SettingsScreen(Platform& platform, QObject* parent = nullptr);
 
-    SimpleSettingsDelegate* delegate = nullptr; // not owned
+    SettingsScreenDelegate* delegate = nullptr; // not owned
 
     // Row `row` of section `section` was tapped.
     Q_INVOKABLE void select(int section, int row);
@@ -39,7 +39,7 @@ public:
     void sendMessage();
     void showEmail();
 
-    [[nodiscard]] TCVC* terms() { return &m_terms; }
+    [[nodiscard]] TermsScreen* terms() { return &m_terms; }
     [[nodiscard]] QVariantList otherProducts() const;
     // "The best ... app" and the store page, as shared.
     [[nodiscard]] QString shareText() const;
@@ -47,7 +47,7 @@ public:
     // The review link the backend holds is not an http(s) address.
     static constexpr char kNotAWebLink[] = "The review link is not a web address, so it cannot be opened.";
 
-    void tcvcDidAgree() override;
+    void termsScreenDidAgree() override;
 
 signals:
     // "showTCFromSettings": the terms, with their own agree button.
@@ -61,7 +61,7 @@ signals:
 
 private:
     Platform& m_platform;
-    TCVC m_terms;
+    TermsScreen m_terms;
 };
 
 } // namespace tw

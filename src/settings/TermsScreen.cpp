@@ -6,26 +6,26 @@
 
 namespace tw {
 
-TCVC::TCVC(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
+TermsScreen::TermsScreen(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
 
-QString TCVC::text() const
+QString TermsScreen::text() const
 {
     return QString::fromUtf8(kTermsText);
 }
 
-void TCVC::setShowCancel(bool on)
+void TermsScreen::setShowCancel(bool on)
 {
     if (on == m_showCancel) return;
     m_showCancel = on;
     emit changed();
 }
 
-void TCVC::agreeAction()
+void TermsScreen::agreeAction()
 {
-    if (delegate) delegate->tcvcDidAgree();
+    if (delegate) delegate->termsScreenDidAgree();
 }
 
-void TCVC::pp()
+void TermsScreen::openPrivacyPolicy()
 {
     m_platform.openers().openInBrowser(QUrl(m_platform.settings().privacyPolicyUrl));
 }

@@ -6,22 +6,22 @@ namespace tw {
 
 class Platform;
 
-class TCVCDelegate {
+class TermsScreenDelegate {
 public:
-    virtual ~TCVCDelegate() = default;
-    virtual void tcvcDidAgree() = 0;
+    virtual ~TermsScreenDelegate() = default;
+    virtual void termsScreenDidAgree() = 0;
 };
 
 // The terms of use: the text, an agree button, the privacy policy. What
 // agreeing means is the presenter's (its delegate's) business.
-class TCVC : public QObject {
+class TermsScreen : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString text READ text CONSTANT)
     Q_PROPERTY(bool showCancel READ showCancel NOTIFY changed)
 public:
-    explicit TCVC(Platform& platform, QObject* parent = nullptr);
+    explicit TermsScreen(Platform& platform, QObject* parent = nullptr);
 
-    TCVCDelegate* delegate = nullptr; // not owned
+    TermsScreenDelegate* delegate = nullptr; // not owned
 
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool showCancel() const { return m_showCancel; }
@@ -29,7 +29,7 @@ public:
 
     Q_INVOKABLE void agreeAction();
     // Opens the privacy policy of the deployment's settings.
-    Q_INVOKABLE void pp();
+    Q_INVOKABLE void openPrivacyPolicy();
 
 signals:
     void changed();

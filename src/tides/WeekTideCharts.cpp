@@ -9,13 +9,13 @@
 
 namespace tw {
 
-ScrollVC::ScrollVC(Platform& platform, ScrollVCDelegate* delegate, QObject* parent)
+WeekTideCharts::WeekTideCharts(Platform& platform, WeekTideChartsDelegate* delegate, QObject* parent)
     : QObject(parent), m_platform(platform), m_delegate(delegate)
 {
     for (int n = 1; n <= kDays; ++n) m_charts.append(new ChartModel(this));
 }
 
-void ScrollVC::viewDidLoad()
+void WeekTideCharts::viewDidLoad()
 {
     m_contentHeight = m_platform.device().isTablet() ? kTabletHeight : kPhoneHeight;
     TideRecord* tides = m_delegate ? m_delegate->tides() : nullptr;
@@ -32,19 +32,19 @@ void ScrollVC::viewDidLoad()
     m_sourceKind = tides ? tides->source : QString();
 }
 
-void ScrollVC::closeAction()
+void WeekTideCharts::closeAction()
 {
-    if (m_delegate) m_delegate->scrollDidClose();
+    if (m_delegate) m_delegate->weekTideChartsDidClose();
 }
 
-QList<QObject*> ScrollVC::charts() const
+QList<QObject*> WeekTideCharts::charts() const
 {
     QList<QObject*> out;
     for (ChartModel* c : m_charts) out.append(c);
     return out;
 }
 
-ChartModel* ScrollVC::chart(int n) const
+ChartModel* WeekTideCharts::chart(int n) const
 {
     return n >= 1 && n <= kDays ? m_charts[n - 1] : nullptr;
 }

@@ -12,17 +12,17 @@ class ChartModel;
 class Platform;
 
 // What the seven-day charts ask of the page that opened them.
-class ScrollVCDelegate {
+class WeekTideChartsDelegate {
 public:
-    virtual ~ScrollVCDelegate() = default;
-    virtual void scrollDidClose() = 0;
+    virtual ~WeekTideChartsDelegate() = default;
+    virtual void weekTideChartsDidClose() = 0;
     [[nodiscard]] virtual TideRecord* tides() const = 0;
 };
 
 // The seven-day tide charts: one chart per day from today, in a vertical
 // scroll, from the predictions the page's record holds. Built once when the
 // screen loads; a later change of the record does not redraw them.
-class ScrollVC : public QObject {
+class WeekTideCharts : public QObject {
     Q_OBJECT
     Q_PROPERTY(QList<QObject*> charts READ charts CONSTANT)
     Q_PROPERTY(QStringList dayLabels READ dayLabels CONSTANT)
@@ -33,7 +33,7 @@ class ScrollVC : public QObject {
     // What the source line says of them: "service", "kept" or "device".
     Q_PROPERTY(QString sourceKind READ sourceKind CONSTANT)
 public:
-    ScrollVC(Platform& platform, ScrollVCDelegate* delegate, QObject* parent = nullptr);
+    WeekTideCharts(Platform& platform, WeekTideChartsDelegate* delegate, QObject* parent = nullptr);
 
     void viewDidLoad();
     Q_INVOKABLE void closeAction();
@@ -51,7 +51,7 @@ public:
 
 private:
     Platform& m_platform;
-    ScrollVCDelegate* m_delegate;
+    WeekTideChartsDelegate* m_delegate;
     QList<ChartModel*> m_charts;
     QStringList m_dayLabels;
     int m_contentHeight = kPhoneHeight;

@@ -13,10 +13,10 @@
 
 namespace tw {
 
-Buoy::Buoy(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
+WaveForecast::WaveForecast(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
 
-QList<QUrl> Buoy::sourceUrls(const QString& firstTemplate, const QString& secondTemplate, const QString& station,
-                             const QDateTime& now)
+QList<QUrl> WaveForecast::sourceUrls(const QString& firstTemplate, const QString& secondTemplate,
+                                     const QString& station, const QDateTime& now)
 {
     // GFS cycles start at 00, 06, 12 and 18 UTC.
     const qint64 cycleSeconds = 6 * 3600;
@@ -33,41 +33,41 @@ QList<QUrl> Buoy::sourceUrls(const QString& firstTemplate, const QString& second
     return {fill(firstTemplate, newest), fill(secondTemplate, newest - cycleSeconds)};
 }
 
-QDateTime Buoy::fromUTCtoLocal(const QString& day, const QString& hour) const
+QDateTime WaveForecast::lineInstant(const QString& day, const QString& hour) const
 {
-    return waveLineInstant(day, hour, month, year, UTCRuNDay);
+    return waveLineInstant(day, hour, month, year, runDay);
 }
 
-QDateTime Buoy::runInstant() const
+QDateTime WaveForecast::runInstant() const
 {
-    const QDate d(year.toInt(), month.toInt(), UTCRuNDay.toInt());
+    const QDate d(year.toInt(), month.toInt(), runDay.toInt());
     if (!d.isValid() || runHour.isEmpty()) return {};
     return QDateTime(d, QTime(runHour.toInt() % 24, 0), QTimeZone::utc());
 }
 
-void Buoy::adopt(const WaveBulletin& bulletin)
+void WaveForecast::adopt(const WaveBulletin& bulletin)
 {
     runHour = bulletin.runHour;
     year = bulletin.year;
     month = bulletin.month;
-    UTCRuNDay = bulletin.runDay;
+    runDay = bulletin.runDay;
     data.append(datedWaveEntries(bulletin));
 }
 
-QJsonObject Buoy::toJson() const
+QJsonObject WaveForecast::toJson() const
 {
     QJsonArray lines;
     for (const WaveForecastEntry& e : data)
         lines.append(QJsonObject{{"day", e.day}, {"hour", e.hour}, {"date", instantJson(e.date)}});
-    return QJsonObject{{"number", number}, {"year", year}, {"month", month}, {"UTCRuNDay", UTCRuNDay}, {"data", lines}};
+    return QJsonObject{{"number", number}, {"year", year}, {"month", month}, {"UTCRuNDay", runDay}, {"data", lines}};
 }
 
-void Buoy::cancel()
+void WaveForecast::cancel()
 {
     delete m_fetch;
 }
 
-void Buoy::collectDataFromNOAA(const QString& station, Completion done)
+void WaveForecast::collectDataFromNOAA(const QString& station, Completion done)
 {
     replaceFetchContext(m_fetch, this);
     m_source = Source::None;
@@ -167,7 +167,7 @@ void Buoy::collectDataFromNOAA(const QString& station, Completion done)
     if (m_concurrentSources) ask(1);
 }
 
-template <class State> void Buoy::finish(Source source, bool ok, Completion done, State& state)
+template <class State> void WaveForecast::finish(Source source, bool ok, Completion done, State& state)
 {
     state.decided = true;
     m_source = source;

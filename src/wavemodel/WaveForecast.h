@@ -16,30 +16,30 @@ namespace tw {
 class Platform;
 
 // Told when the only forecast there is has gone stale.
-class BuoyDelegate {
+class WaveForecastDelegate {
 public:
-    virtual ~BuoyDelegate() = default;
+    virtual ~WaveForecastDelegate() = default;
     virtual void noForecastAvailable() = 0;
 };
 
 // The wave-model forecast of one station: the dated lines of its bulletin.
-class Buoy : public QObject {
+class WaveForecast : public QObject {
     Q_OBJECT
 public:
     using Completion = std::function<void(bool success)>;
     enum class Source { None, First, Second };
 
-    explicit Buoy(Platform& platform, QObject* parent = nullptr);
+    explicit WaveForecast(Platform& platform, QObject* parent = nullptr);
 
     QList<WaveForecastEntry> data;
     QString year;
     QString month;
-    QString UTCRuNDay;
+    QString runDay;
     QString runHour; // the cycle's hour, two digits
     // The model run the data came from (UTC); invalid when none was read.
     [[nodiscard]] QDateTime runInstant() const;
     QString number;
-    BuoyDelegate* delegate = nullptr; // not owned
+    WaveForecastDelegate* delegate = nullptr; // not owned
 
     // Why the last source read failed (None when it was read).
     FetchFailure lastFailure = FetchFailure::None;
@@ -62,7 +62,7 @@ public:
     void cancel();
 
     // The UTC instant of a bulletin line of this record's cycle.
-    [[nodiscard]] QDateTime fromUTCtoLocal(const QString& day, const QString& hour) const;
+    [[nodiscard]] QDateTime lineInstant(const QString& day, const QString& hour) const;
 
     // The bulletin the data came from.
     [[nodiscard]] Source source() const { return m_source; }

@@ -51,8 +51,8 @@ private slots:
         QVERIFY(app.didFinishLaunching());
         QTRY_VERIFY(app.launched());
         QVERIFY(app.windowVisible());
-        QCOMPARE(app.opens(), expectA);
-        QCOMPARE(app.opens1(), expectB);
+        QCOMPARE(app.launchCount(), expectA);
+        QCOMPARE(app.promptLaunchCount(), expectB);
         // Stored durably, not only in memory.
         tw::FileUserDefaults reread(p->dataDir() + "/defaults.json");
         QCOMPARE(reread.integerValue(tw::keys::kLaunchCount), expectA);
@@ -68,7 +68,7 @@ private slots:
             AppDelegate app(*p);
             app.didFinishLaunching();
             QTRY_VERIFY(app.launched());
-            QCOMPARE(app.opens1(), launch);
+            QCOMPARE(app.promptLaunchCount(), launch);
         }
     }
 
@@ -96,8 +96,8 @@ private slots:
         AppDelegate app(*p);
         app.didFinishLaunching();
         QTRY_VERIFY(app.launched());
-        QCOMPARE(app.opens(), 1);
-        QCOMPARE(app.opens1(), 1);
+        QCOMPARE(app.launchCount(), 1);
+        QCOMPARE(app.promptLaunchCount(), 1);
     }
 
     void settingsLookupFallsBackAndWritesBack_data()

@@ -5,9 +5,9 @@
 #include <QtTest>
 #include <ctime>
 
-using tw::BuoyNew;
+using tw::BuoyObservations;
 
-class TestBuoyNew : public QObject {
+class TestBuoyObservations : public QObject {
     Q_OBJECT
 private slots:
     void metersToFeet_data()
@@ -43,7 +43,7 @@ private slots:
     {
         QFETCH(QString, meters);
         QFETCH(QString, feet);
-        QCOMPARE(BuoyNew::convertMetersToFeet(meters), feet);
+        QCOMPARE(BuoyObservations::convertMetersToFeet(meters), feet);
     }
 
     void utcDateFromFiveTexts_data()
@@ -61,7 +61,7 @@ private slots:
         QFETCH(QStringList, dayHourMonthYearMinute);
         QFETCH(QString, iso);
         const auto& p = dayHourMonthYearMinute;
-        const QDateTime t = BuoyNew::makeUTCDate(p[0], p[1], p[2], p[3], p[4]);
+        const QDateTime t = BuoyObservations::makeUTCDate(p[0], p[1], p[2], p[3], p[4]);
         QCOMPARE(t.toUTC().toString(Qt::ISODate), iso);
     }
 
@@ -70,19 +70,19 @@ private slots:
         // main() runs this whole test in Auckland (13 hours from UTC on New
         // Year's Eve), so a date built in local time would be 13 hours off.
         QCOMPARE(QDateTime::currentDateTime().offsetFromUtc() != 0, true);
-        const QDateTime t = BuoyNew::makeUTCDate("31", "23", "12", "2023", "50");
+        const QDateTime t = BuoyObservations::makeUTCDate("31", "23", "12", "2023", "50");
         QCOMPARE(t.toSecsSinceEpoch(), QDateTime::fromString("2023-12-31T23:50:00Z", Qt::ISODate).toSecsSinceEpoch());
     }
 
     void aNewRecordIsEmpty()
     {
         TestPlatform p;
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         QVERIFY(b.year.isNull());
         QVERIFY(!b.tides().document);
         QVERIFY(b.tides().station.isNull());
         QVERIFY(!b.swellMax);
-        QVERIFY(!b.lightHouseNumberArray);
+        QVERIFY(!b.lightstationCount);
         QVERIFY(b.waveHeightHistoryArray.isEmpty());
     }
 
@@ -94,9 +94,9 @@ private slots:
         p->setHttpClient(new RecordingHttpClient([](const tw::HttpRequest&) {
             return RecordingHttpClient::ok(readFixture("coops/predictions_h_8679598.json"));
         }));
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         int changes = 0;
-        connect(&b, &BuoyNew::changed, this, [&] { ++changes; });
+        connect(&b, &BuoyObservations::changed, this, [&] { ++changes; });
         b.tides().station = "8679598";
         int done = 0;
         b.tides().collect("8679598", "20210101", "20210108", [&](bool) { ++done; });
@@ -120,7 +120,7 @@ int main(int argc, char* argv[])
     qputenv("TZ", "Pacific/Auckland");
     tzset();
     QCoreApplication app(argc, argv);
-    TestBuoyNew t;
+    TestBuoyObservations t;
     return QTest::qExec(&t, argc, argv);
 }
 #include "tst_buoy_observations.moc"

@@ -26,10 +26,10 @@
 #include <QtTest>
 #include <ctime>
 
-using tw::BuoyContainerVC2;
-using Mode = tw::BuoyContainerVC2::Mode;
+using tw::BuoyScreen;
+using Mode = tw::BuoyScreen::Mode;
 
-Q_DECLARE_METATYPE(tw::BuoyContainerVC2::Mode)
+Q_DECLARE_METATYPE(tw::BuoyScreen::Mode)
 
 namespace {
 
@@ -112,42 +112,41 @@ struct Screen {
             qFatal("stations: %s", qPrintable(error));
         for (auto it = installation.begin(); it != installation.end(); ++it)
             p->backend().setInstallationValue(it.key(), it.value());
-        vc = std::make_unique<BuoyContainerVC2>(*p);
-        vc->setMode(mode);
-        QObject::connect(vc.get(), &BuoyContainerVC2::collectionFinished, vc.get(),
+        screen = std::make_unique<BuoyScreen>(*p);
+        screen->setMode(mode);
+        QObject::connect(screen.get(), &BuoyScreen::collectionFinished, screen.get(),
                          [this](bool withData) { finished << withData; });
-        vc->attach();
-        vc->setReady();
+        screen->attach();
+        screen->setReady();
         settle();
     }
     void settle(int finishes = 1)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= finishes && !vc->collecting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.size() >= finishes && !screen->collecting(), 10000);
         QTest::qWait(30);
     }
     void pick(const QString& number)
     {
         const int before = int(finished.size());
-        QVERIFY(vc->map().pickStation(number));
+        QVERIFY(screen->map().pickStation(number));
         settle(before + 1);
     }
-    [[nodiscard]] tw::APPChildViewController2* page(int i) { return vc->pages()->viewControllerAtIndex(i); }
+    [[nodiscard]] tw::BuoyStationPage* page(int i) { return screen->pages()->pageAt(i); }
     QVariant installation(const char* key) { return p->backend().installationValue(key); }
 
     TestPlatform p;
-    std::unique_ptr<BuoyContainerVC2> vc;
+    std::unique_ptr<BuoyScreen> screen;
     QList<bool> finished;
 };
 
 // What the map tells its screen.
-struct MapDelegate : tw::MapViewControllerDelegate2 {
+struct MapDelegate : tw::StationMapDelegate {
     QStringList calls;
     QStringList picked;
     void mapDidStartLoading() override { calls << "mapDidStartLoading"; }
     void mapDidFinishLoading() override { calls << "mapDidFinishLoading"; }
-    void mapViewControllerDidSelectBuoy(const QString& number, const QString& name, const QString& dataType,
-                                        const QString& tideStation, const QString& latitude,
-                                        const QString& longitude) override
+    void didPickStation(const QString& number, const QString& name, const QString& dataType, const QString& tideStation,
+                        const QString& latitude, const QString& longitude) override
     {
         calls << "didSelect";
         picked = {number, name, dataType, tideStation, latitude, longitude};
@@ -155,12 +154,12 @@ struct MapDelegate : tw::MapViewControllerDelegate2 {
 };
 
 // A parent for the buoy page row alone.
-struct RowParent : tw::IntroContainerParent2 {
+struct RowParent : tw::BuoyPageRowOwner {
     explicit RowParent(tw::Platform& p) : record(p) {}
-    tw::BuoyNew record;
+    tw::BuoyObservations record;
     QStringList reports;
-    tw::BuoyNew* buoy() override { return &record; }
-    void viewingSomething(qint64 section) override { reports << QStringLiteral("section %1").arg(section); }
+    tw::BuoyObservations* buoy() override { return &record; }
+    void viewingLightstation(qint64 section) override { reports << QStringLiteral("section %1").arg(section); }
     void viewingBuoyData() override { reports << "buoy"; }
 };
 
@@ -208,7 +207,7 @@ private slots:
              station("P2", "Picked", "Buoy"), hidden},
             &error));
         p->backend().setInstallationValue("glName", "Picked");
-        tw::MapViewController2 map(*p);
+        tw::StationMap map(*p);
         MapDelegate d;
         map.delegate = &d;
         map.viewDidLoad();
@@ -240,7 +239,7 @@ private slots:
         QVERIFY(p->embeddedBackend().replaceRecords(
             "BritishBuoy", {station("A1", "Alpha", "Weather", "8", "42.674"), station("C1", "Charlie", "Lighthouse")},
             &error));
-        tw::MapViewController2 map(*p);
+        tw::StationMap map(*p);
         MapDelegate d;
         map.delegate = &d;
         map.viewDidLoad();
@@ -272,7 +271,7 @@ private slots:
         QVERIFY(p->embeddedBackend().open());
         QString error;
         QVERIFY(p->embeddedBackend().replaceRecords("BritishBuoy", {station("B1", "Bravo", "Buoy")}, &error));
-        tw::MapViewController2 map(*p);
+        tw::StationMap map(*p);
         MapDelegate d;
         map.delegate = &d;
         map.viewDidLoad();
@@ -289,7 +288,7 @@ private slots:
     {
         TestPlatform p; // the store is never opened: queries fail
         QDir(p->dataDir()).mkpath("backend.sqlite");
-        tw::MapViewController2 map(*p);
+        tw::StationMap map(*p);
         MapDelegate d;
         map.delegate = &d;
         map.viewDidLoad();
@@ -306,15 +305,15 @@ private slots:
         QFETCH(Mode, mode);
         Screen s(m_server, mode);
         QCOMPARE(s.finished, QList<bool>{true});
-        QCOMPARE(s.vc->title(), QStringLiteral("SOUTH MICHIGAN (EXAMPLE) - 45007"));
+        QCOMPARE(s.screen->title(), QStringLiteral("SOUTH MICHIGAN (EXAMPLE) - 45007"));
         // 00:50 UTC, five hours behind.
-        QCOMPARE(s.vc->updated(), QStringLiteral("Last Updated: 09/24/18 7:50 PM"));
-        QVERIFY(!s.vc->loadingVisible() && s.vc->swipeVisible() && s.vc->titleVisible());
-        QCOMPARE(s.vc->contentAlpha(), 1.0);
-        QCOMPARE(s.vc->pages()->numberOfPages(), 3);
+        QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 09/24/18 7:50 PM"));
+        QVERIFY(!s.screen->loadingVisible() && s.screen->swipeVisible() && s.screen->titleVisible());
+        QCOMPARE(s.screen->contentAlpha(), 1.0);
+        QCOMPARE(s.screen->pages()->numberOfPages(), 3);
         QCOMPARE(s.installation("loadsbc").toInt(), 1);
-        QCOMPARE(s.vc->buoy()->lightHouseTitleArray.size(), 3);
-        QCOMPARE(s.vc->forecastBuoy()->source(), tw::Buoy::Source::First);
+        QCOMPARE(s.screen->buoy()->lightstationTitles.size(), 3);
+        QCOMPARE(s.screen->waveForecast()->source(), tw::WaveForecast::Source::First);
         QCOMPARE(requestsTo(*s.p, "datagetter"), 0);
         const QVariantMap summary = s.page(0)->summary();
         QCOMPARE(summary.value("weatherTempLabel").toString(), QStringLiteral("66.9"));
@@ -322,8 +321,8 @@ private slots:
         QCOMPARE(s.page(1)->trendChart()->count(), 12);
         QCOMPARE(s.p->alerts().shown().size(), 0);
         // 00:50 UTC seen at 01:30; the bulletin's run is dated after the clock.
-        QCOMPARE(s.vc->observedAge(), QStringLiteral("observed 40 min ago"));
-        QCOMPARE(s.vc->observedLevel(), QStringLiteral("normal"));
+        QCOMPARE(s.screen->observedAge(), QStringLiteral("observed 40 min ago"));
+        QCOMPARE(s.screen->observedLevel(), QStringLiteral("normal"));
     }
 
     void aStoredPickWithAStaleForecastSkipsTheTides_data() { modes(); }
@@ -331,19 +330,19 @@ private slots:
     {
         QFETCH(Mode, mode);
         Screen s(m_server, mode, {}, {{"glName", "WEST ERIE"}, {"glNumber", "45005"}, {"glDataType", "Weather"}});
-        QCOMPARE(s.vc->title(), QStringLiteral("WEST ERIE - 45005"));
-        QVERIFY(s.vc->buoy()->tides().station.isNull());
+        QCOMPARE(s.screen->title(), QStringLiteral("WEST ERIE - 45005"));
+        QVERIFY(s.screen->buoy()->tides().station.isNull());
         // The stale run read: 2018-09-15 00Z, ten days before the clock.
-        QCOMPARE(s.vc->forecastAge(), QStringLiteral("00Z wave-model run, 10 d 1 h old"));
+        QCOMPARE(s.screen->forecastAge(), QStringLiteral("00Z wave-model run, 10 d 1 h old"));
         QCOMPARE(requestsTo(*s.p, "datagetter"), 0);
         // No lightstation reports were read: the three pages and the last.
-        QVERIFY(!s.vc->buoy()->lightHouseNumberArray);
-        QCOMPARE(s.vc->pages()->numberOfPages(), 4);
-        QCOMPARE(s.page(3)->noteText(), QString::fromUtf8(tw::APPChildViewController2::kNoCurrentForecast));
+        QVERIFY(!s.screen->buoy()->lightstationCount);
+        QCOMPARE(s.screen->pages()->numberOfPages(), 4);
+        QCOMPARE(s.page(3)->noteText(), QString::fromUtf8(tw::BuoyStationPage::kNoCurrentForecast));
         // The title tells the time of the newest report in the history.
-        QCOMPARE(s.vc->updated(), QStringLiteral("Last Updated: 09/24/18 7:50 PM"));
+        QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 09/24/18 7:50 PM"));
         QCOMPARE(s.installation("loadsbc").toInt(), 1);
-        QVERIFY(!s.vc->loadingVisible());
+        QVERIFY(!s.screen->loadingVisible());
     }
 
     void aStaleForecastFetchesTheTidesOfAPickedStation_data() { modes(); }
@@ -353,17 +352,17 @@ private slots:
         QVERIFY(m_server.setRoutes(routesWith(staleBulletin("S1"))));
         Screen s(m_server, mode, {station("45007", "South", "Weather"), station("S1", "Stale", "Weather", "8638863")});
         // The first collection (45007) reads the lightstation reports.
-        QCOMPARE(s.vc->pages()->numberOfPages(), 3);
+        QCOMPARE(s.screen->pages()->numberOfPages(), 3);
         s.pick("S1");
         QCOMPARE(requestsTo(*s.p, "product=predictions"), 1);
-        QCOMPARE(s.vc->buoy()->tides().document->value("predictions").toArray().size(), 192);
+        QCOMPARE(s.screen->buoy()->tides().document->value("predictions").toArray().size(), 192);
         // The reports read before give one page a section, then the last.
-        QCOMPARE(s.vc->pages()->numberOfPages(), 3 + 4);
+        QCOMPARE(s.screen->pages()->numberOfPages(), 3 + 4);
         QCOMPARE(s.page(3)->lightstationTitle(), QStringLiteral("W. Vancouver & N. Shore"));
         QCOMPARE(s.page(3)->lightstationLines(), (QStringList{"Cloudy 15 NW3 2FT CHP LO W", "  two spaces stay"}));
-        QCOMPARE(s.page(6)->noteText(), QString::fromUtf8(tw::APPChildViewController2::kNoCurrentForecast));
+        QCOMPARE(s.page(6)->noteText(), QString::fromUtf8(tw::BuoyStationPage::kNoCurrentForecast));
         QCOMPARE(s.installation("loadsbc").toInt(), 2);
-        QCOMPARE(s.vc->title(), QStringLiteral("Stale - S1"));
+        QCOMPARE(s.screen->title(), QStringLiteral("Stale - S1"));
     }
 
     void noForecastAtAllIsTheRegularFinish_data() { modes(); }
@@ -373,9 +372,9 @@ private slots:
         QVERIFY(m_server.setRoutes(routesWith(noBulletins("45007"))));
         Screen s(m_server, mode);
         QCOMPARE(s.finished, QList<bool>{true});
-        QCOMPARE(s.vc->forecastBuoy()->source(), tw::Buoy::Source::None);
-        QCOMPARE(s.vc->pages()->numberOfPages(), 3);
-        QCOMPARE(s.vc->buoy()->lightHouseTitleArray.size(), 3);
+        QCOMPARE(s.screen->waveForecast()->source(), tw::WaveForecast::Source::None);
+        QCOMPARE(s.screen->pages()->numberOfPages(), 3);
+        QCOMPARE(s.screen->buoy()->lightstationTitles.size(), 3);
     }
 
     void anObservationFailureKeepsWhatWasShown_data() { modes(); }
@@ -391,7 +390,7 @@ private slots:
         QCOMPARE(s.finished.last(), false);
         QCOMPARE(titles(s.p->alerts()), QStringList{"Error Loading Buoy Data"});
         QCOMPARE(s.p->alerts().message(), QStringLiteral("This buoy may be offline. Please try a different buoy"));
-        QVERIFY(!s.vc->loadingVisible() && s.vc->swipeVisible() && s.vc->titleVisible());
+        QVERIFY(!s.screen->loadingVisible() && s.screen->swipeVisible() && s.screen->titleVisible());
         QCOMPARE(s.page(0)->summary().value("weatherTempLabel").toString(), shown);
         QCOMPARE(s.installation("loadsbc").toInt(), 1);
         // Nothing after the observations is asked for once they failed.
@@ -402,9 +401,9 @@ private slots:
     {
         Screen s(m_server, Mode::Concurrent,
                  {station("45007", "South", "Weather"), station("C1", "Odd", "Lighthouse")});
-        QVERIFY(s.vc->map().pickStation("C1"));
+        QVERIFY(s.screen->map().pickStation("C1"));
         QTest::qWait(200);
-        QVERIFY(s.vc->loadingVisible());
+        QVERIFY(s.screen->loadingVisible());
         QCOMPARE(s.finished.size(), 1);
         QCOMPARE(requestsTo(*s.p, "C1"), 0);
     }
@@ -414,14 +413,14 @@ private slots:
         Screen s(m_server, Mode::Concurrent,
                  {station("45007", "South", "Weather"), station("A1", "Alpha", "Weather"),
                   station("B1", "Bravo", "Weather")});
-        QVERIFY(s.vc->map().pickStation("A1"));
-        QVERIFY(s.vc->map().pickStation("B1"));
-        QTRY_VERIFY_WITH_TIMEOUT(s.finished.size() >= 2 && !s.vc->collecting(), 10000);
+        QVERIFY(s.screen->map().pickStation("A1"));
+        QVERIFY(s.screen->map().pickStation("B1"));
+        QTRY_VERIFY_WITH_TIMEOUT(s.finished.size() >= 2 && !s.screen->collecting(), 10000);
         QTest::qWait(100);
-        QCOMPARE(s.vc->title(), QStringLiteral("Bravo - B1"));
-        QCOMPARE(s.vc->buoy()->number, QStringLiteral("B1"));
+        QCOMPARE(s.screen->title(), QStringLiteral("Bravo - B1"));
+        QCOMPARE(s.screen->buoy()->number, QStringLiteral("B1"));
         QCOMPARE(s.finished, (QList<bool>{true, true}));
-        QVERIFY(!s.vc->loadingVisible());
+        QVERIFY(!s.screen->loadingVisible());
     }
 
     // A pick while the collection of the pick before is still waiting for
@@ -456,20 +455,20 @@ private slots:
         Screen s(m_server, Mode::Concurrent,
                  {station("45007", "South", "Weather"), station("A1", "Alpha", "Weather"),
                   station("S1", "Stale", "Weather", "8638863")});
-        QVERIFY(s.vc->map().pickStation(first));
+        QVERIFY(s.screen->map().pickStation(first));
         QTRY_VERIFY(requestsTo(*s.p, underWay) > 0);
         s.pick("45007");
         QTest::qWait(1200); // the late answer has come and gone
         QCOMPARE(titles(s.p->alerts()), QStringList());
         QCOMPARE(s.finished, (QList<bool>{true, true}));
-        QCOMPARE(s.vc->title(), QStringLiteral("South - 45007"));
-        QCOMPARE(s.vc->buoy()->number, QStringLiteral("45007"));
-        QCOMPARE(s.vc->buoy()->dateFromWater, QDateTime(QDate(2018, 9, 25), QTime(0, 50), QTimeZone::utc()));
-        QVERIFY(!s.vc->buoy()->tides().document);
-        QCOMPARE(s.vc->buoy()->tides().lastFailure, tw::FetchFailure::None);
-        QCOMPARE(s.vc->forecastBuoy()->source(), tw::Buoy::Source::First);
-        QCOMPARE(s.vc->pages()->numberOfPages(), 3);
-        QVERIFY(!s.vc->loadingVisible() && !s.vc->collecting());
+        QCOMPARE(s.screen->title(), QStringLiteral("South - 45007"));
+        QCOMPARE(s.screen->buoy()->number, QStringLiteral("45007"));
+        QCOMPARE(s.screen->buoy()->dateFromWater, QDateTime(QDate(2018, 9, 25), QTime(0, 50), QTimeZone::utc()));
+        QVERIFY(!s.screen->buoy()->tides().document);
+        QCOMPARE(s.screen->buoy()->tides().lastFailure, tw::FetchFailure::None);
+        QCOMPARE(s.screen->waveForecast()->source(), tw::WaveForecast::Source::First);
+        QCOMPARE(s.screen->pages()->numberOfPages(), 3);
+        QVERIFY(!s.screen->loadingVisible() && !s.screen->collecting());
     }
 
     // A station of a type without data, picked while another station's
@@ -481,19 +480,19 @@ private slots:
         Screen s(m_server, Mode::Concurrent,
                  {station("45007", "South", "Weather"), station("A1", "Alpha", "Weather"),
                   station("C1", "Odd", "Lighthouse")});
-        const QString title = s.vc->title();
-        const QDateTime shown = s.vc->buoy()->dateFromWater;
-        const int generation = s.vc->pages()->generation();
-        QVERIFY(s.vc->map().pickStation("A1"));
+        const QString title = s.screen->title();
+        const QDateTime shown = s.screen->buoy()->dateFromWater;
+        const int generation = s.screen->pages()->generation();
+        QVERIFY(s.screen->map().pickStation("A1"));
         QTRY_VERIFY(requestsTo(*s.p, "A1.txt") > 0);
-        QVERIFY(s.vc->map().pickStation("C1"));
+        QVERIFY(s.screen->map().pickStation("C1"));
         QTest::qWait(1200);
-        QVERIFY(!s.vc->collecting());
-        QVERIFY(s.vc->loadingVisible());
+        QVERIFY(!s.screen->collecting());
+        QVERIFY(s.screen->loadingVisible());
         QCOMPARE(s.finished, QList<bool>{true});
-        QCOMPARE(s.vc->title(), title);
-        QCOMPARE(s.vc->buoy()->dateFromWater, shown);
-        QCOMPARE(s.vc->pages()->generation(), generation);
+        QCOMPARE(s.screen->title(), title);
+        QCOMPARE(s.screen->buoy()->dateFromWater, shown);
+        QCOMPARE(s.screen->pages()->generation(), generation);
         QCOMPARE(titles(s.p->alerts()), QStringList());
         QCOMPARE(requestsTo(*s.p, "C1"), 0);
     }
@@ -508,31 +507,31 @@ private slots:
         Screen s(m_server, mode, {station("45007", "South", "Weather"), station("A1", "Alpha", "Weather")});
         QVERIFY(m_server.setRoutes(routesWith(
             {observationOf("A1", "ndbc/41002.txt"), late(kLightstationPage, mode == Mode::Serial ? 1000 : 1500)})));
-        const QString title = s.vc->title();
-        const QString updated = s.vc->updated();
-        const QString observedAge = s.vc->observedAge();
-        const QString forecastAge = s.vc->forecastAge();
-        const int generation = s.vc->pages()->generation();
-        QVERIFY(s.vc->map().pickStation("A1"));
+        const QString title = s.screen->title();
+        const QString updated = s.screen->updated();
+        const QString observedAge = s.screen->observedAge();
+        const QString forecastAge = s.screen->forecastAge();
+        const int generation = s.screen->pages()->generation();
+        QVERIFY(s.screen->map().pickStation("A1"));
         // Alpha's report and bulletin are in; the lightstation page is not.
-        QTRY_VERIFY(s.vc->buoy()->dateFromWater.date() == QDate(2018, 8, 1));
-        QTRY_VERIFY(s.vc->forecastBuoy() && s.vc->forecastBuoy()->source() != tw::Buoy::Source::None);
+        QTRY_VERIFY(s.screen->buoy()->dateFromWater.date() == QDate(2018, 8, 1));
+        QTRY_VERIFY(s.screen->waveForecast() && s.screen->waveForecast()->source() != tw::WaveForecast::Source::None);
         QTest::qWait(200);
-        QVERIFY(s.vc->collecting());
+        QVERIFY(s.screen->collecting());
         // A swipe meanwhile does not rename what is shown.
-        s.vc->pages()->setCurrentIndex(1);
-        QCOMPARE(s.vc->title(), title);
-        QCOMPARE(s.vc->updated(), updated);
-        QCOMPARE(s.vc->observedAge(), observedAge);
-        QCOMPARE(s.vc->forecastAge(), forecastAge);
-        QCOMPARE(s.vc->pages()->generation(), generation);
-        QVERIFY(s.vc->loadingVisible());
+        s.screen->pages()->setCurrentIndex(1);
+        QCOMPARE(s.screen->title(), title);
+        QCOMPARE(s.screen->updated(), updated);
+        QCOMPARE(s.screen->observedAge(), observedAge);
+        QCOMPARE(s.screen->forecastAge(), forecastAge);
+        QCOMPARE(s.screen->pages()->generation(), generation);
+        QVERIFY(s.screen->loadingVisible());
         s.settle(2);
-        QCOMPARE(s.vc->title(), QStringLiteral("Alpha - A1"));
-        QCOMPARE(s.vc->updated(), QStringLiteral("Last Updated: 08/01/18 10:10 AM"));
-        QVERIFY(s.vc->observedAge() != observedAge);
-        QCOMPARE(s.vc->pages()->generation(), generation + 1);
-        QVERIFY(!s.vc->loadingVisible());
+        QCOMPARE(s.screen->title(), QStringLiteral("Alpha - A1"));
+        QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 08/01/18 10:10 AM"));
+        QVERIFY(s.screen->observedAge() != observedAge);
+        QCOMPARE(s.screen->pages()->generation(), generation + 1);
+        QVERIFY(!s.screen->loadingVisible());
     }
 
     // Every request failing for want of a connection is said so; a station
@@ -547,19 +546,19 @@ private slots:
             QVERIFY(m_server.setRoutes(away));
             Screen s(m_server, mode);
             QCOMPARE(s.finished, QList<bool>{false});
-            QCOMPARE(titles(s.p->alerts()), QStringList{BuoyContainerVC2::kNoConnectionTitle});
-            QCOMPARE(s.p->alerts().message(), QString::fromUtf8(BuoyContainerVC2::kNoConnectionMessage));
+            QCOMPARE(titles(s.p->alerts()), QStringList{BuoyScreen::kNoConnectionTitle});
+            QCOMPARE(s.p->alerts().message(), QString::fromUtf8(BuoyScreen::kNoConnectionMessage));
         }
         // Kept reports: shown, marked, and the same title once.
         QVERIFY(m_server.setRoutes(FixtureServer::demoRoutes()));
         Screen s(m_server, mode);
         QVERIFY(m_server.setRoutes(away));
-        s.vc->refreshButton();
+        s.screen->refreshButton();
         s.settle(2);
         QCOMPARE(s.finished, (QList<bool>{true, true}));
-        QVERIFY(s.vc->offline().startsWith(QStringLiteral("Offline")));
-        QCOMPARE(titles(s.p->alerts()), QStringList{BuoyContainerVC2::kNoConnectionTitle});
-        QCOMPARE(s.p->alerts().message(), QString::fromUtf8(BuoyContainerVC2::kNoConnectionKeptMessage));
+        QVERIFY(s.screen->offline().startsWith(QStringLiteral("Offline")));
+        QCOMPARE(titles(s.p->alerts()), QStringList{BuoyScreen::kNoConnectionTitle});
+        QCOMPARE(s.p->alerts().message(), QString::fromUtf8(BuoyScreen::kNoConnectionKeptMessage));
     }
 
     void theTitleShowsTheCalendarYear()
@@ -571,9 +570,9 @@ private slots:
                      "#yr  mo dy hr mn degT m/s  m/s     m   sec   sec degT   hPa  degC  degC  degC  nmi  hPa    ft\n"
                      "2024 12 30 15 00 210 5.1 7.0 1.2 8 6.2 270 1013.2 -1.5 12.3 15.1 MM -1.3 MM\n"}}})));
         Screen s(m_server, Mode::Concurrent);
-        QCOMPARE(s.vc->updated(), QStringLiteral("Last Updated: 12/30/24 10:00 AM"));
+        QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 12/30/24 10:00 AM"));
         // Seen at the test's clock (2018): a report from the future has no age.
-        QCOMPARE(s.vc->observedAge(), QString());
+        QCOMPARE(s.screen->observedAge(), QString());
         const QVariantMap summary = s.page(0)->summary();
         QCOMPARE(summary.value("weatherTempLabel").toString(), QStringLiteral("54.1"));
         QCOMPARE(summary.value("surfSpotLabel").toString(), QStringLiteral("29.3"));
@@ -585,35 +584,35 @@ private slots:
     void viewingTheStationPagesGreysTheTitle()
     {
         Screen s(m_server, Mode::Concurrent);
-        QCOMPARE(s.vc->updatedColor(), QStringLiteral("darkGray"));
-        s.vc->pages()->setCurrentIndex(1);
-        QCOMPARE(s.vc->updatedColor(), QStringLiteral("lightGray"));
-        QCOMPARE(s.vc->title(), QStringLiteral("SOUTH MICHIGAN (EXAMPLE) - 45007"));
+        QCOMPARE(s.screen->updatedColor(), QStringLiteral("darkGray"));
+        s.screen->pages()->setCurrentIndex(1);
+        QCOMPARE(s.screen->updatedColor(), QStringLiteral("lightGray"));
+        QCOMPARE(s.screen->title(), QStringLiteral("SOUTH MICHIGAN (EXAMPLE) - 45007"));
     }
 
     void flipAndTerms()
     {
         Screen s(m_server, Mode::Concurrent);
-        QCOMPARE(s.vc->flipImage(), QStringLiteral("hamburger"));
-        QVERIFY(!s.vc->isList() && !s.vc->isMap());
-        s.vc->flip();
-        QVERIFY(s.vc->isList() && !s.vc->isMap());
-        QCOMPARE(s.vc->flipImage(), QStringLiteral("bluemapicon"));
-        QCOMPARE(s.vc->stations().size(), 172);
-        s.vc->flip();
-        QVERIFY(!s.vc->isList() && s.vc->isMap());
-        QCOMPARE(s.vc->flipImage(), QStringLiteral("hamburger"));
+        QCOMPARE(s.screen->flipImage(), QStringLiteral("hamburger"));
+        QVERIFY(!s.screen->isList() && !s.screen->isMap());
+        s.screen->flip();
+        QVERIFY(s.screen->isList() && !s.screen->isMap());
+        QCOMPARE(s.screen->flipImage(), QStringLiteral("bluemapicon"));
+        QCOMPARE(s.screen->stations().size(), 172);
+        s.screen->flip();
+        QVERIFY(!s.screen->isList() && s.screen->isMap());
+        QCOMPARE(s.screen->flipImage(), QStringLiteral("hamburger"));
         // A row of the list picks like the pin's arrow.
-        const QVariantList rows = s.vc->stations();
+        const QVariantList rows = s.screen->stations();
         const int row = int(std::find_if(rows.cbegin(), rows.cend(),
                                          [](const QVariant& v) { return v.toMap().value("number") == "45005"; }) -
                             rows.cbegin());
         QVERIFY(row < rows.size());
-        s.vc->pickRow(row);
+        s.screen->pickRow(row);
         QTRY_COMPARE(s.finished.size(), 2);
         QCOMPARE(s.installation("glNumber").toString(), QStringLiteral("45005"));
-        QSignalSpy dismissed(s.vc.get(), &BuoyContainerVC2::dismiss);
-        s.vc->tcvcDidAgree();
+        QSignalSpy dismissed(s.screen.get(), &BuoyScreen::dismiss);
+        s.screen->termsScreenDidAgree();
         QCOMPARE(s.installation("agreeTCC").toBool(), true);
         QCOMPARE(dismissed.size(), 1);
     }
@@ -639,33 +638,33 @@ private slots:
         if (agreeTCC.isValid()) installation["agreeTCC"] = agreeTCC;
         Screen s(m_server, Mode::Concurrent, {}, installation);
         if (aagreeKZD2) s.p->defaults().setBool("aagreeKZD2", true);
-        QSignalSpy segues(s.vc.get(), &BuoyContainerVC2::performSegue);
-        QSignalSpy dismissed(s.vc.get(), &BuoyContainerVC2::dismiss);
-        s.vc->viewDidAppear();
+        QSignalSpy segues(s.screen.get(), &BuoyScreen::performSegue);
+        QSignalSpy dismissed(s.screen.get(), &BuoyScreen::dismiss);
+        s.screen->viewDidAppear();
         QCOMPARE(segues.size(), asked ? 1 : 0);
         if (!asked) return;
         QCOMPARE(segues.first().first().toString(), QStringLiteral("showTC"));
-        s.vc->viewDidAppear(); // back after a look at the other tab: asked again
+        s.screen->viewDidAppear(); // back after a look at the other tab: asked again
         QCOMPARE(segues.size(), 2);
-        s.vc->terms()->agreeAction();
+        s.screen->terms()->agreeAction();
         QCOMPARE(dismissed.size(), 1);
         QCOMPARE(s.installation("agreeTCC"), QVariant(true));
         // The forecast screen's own agreement stays its own.
         QVERIFY(!s.p->defaults().boolValue("aagreeKZD2"));
-        s.vc->viewDidAppear();
+        s.screen->viewDidAppear();
         QCOMPARE(segues.size(), 2);
     }
 
     void shownBeforeStartUpTheTermsWaitForIt()
     {
         TestPlatform p(m_server.prefix(), kNow);
-        BuoyContainerVC2 vc(*p);
-        QSignalSpy segues(&vc, &BuoyContainerVC2::performSegue);
-        vc.attach();
-        vc.viewDidAppear();
+        BuoyScreen screen(*p);
+        QSignalSpy segues(&screen, &BuoyScreen::performSegue);
+        screen.attach();
+        screen.viewDidAppear();
         QCOMPARE(segues.size(), 0);
         QVERIFY(p->embeddedBackend().open());
-        vc.setReady();
+        screen.setReady();
         QCOMPARE(segues.size(), 1);
         QCOMPARE(segues.first().first().toString(), QStringLiteral("showTC"));
     }
@@ -676,8 +675,8 @@ private slots:
     {
         TestPlatform p;
         RowParent parent(*p);
-        parent.record.lightHouseTitleArray = {"One", "Two"};
-        tw::IntroContainerViewController2 row(*p, parent);
+        parent.record.lightstationTitles = {"One", "Two"};
+        tw::BuoyPageRow row(*p, parent);
         row.viewDidLoad();
         QCOMPARE(row.numberOfPages(), 3);
         QCOMPARE(row.indexBefore(0), -1);
@@ -698,18 +697,18 @@ private slots:
         QCOMPARE(row.currentIndex(), 0);
         QVERIFY(parent.reports.isEmpty());
         // Every request makes a new page.
-        QVERIFY(row.viewControllerAtIndex(1) != row.viewControllerAtIndex(1));
-        QVERIFY(!row.viewControllerAtIndex(3));
+        QVERIFY(row.pageAt(1) != row.pageAt(1));
+        QVERIFY(!row.pageAt(3));
     }
 
     void pagesShowTheirPanel()
     {
         TestPlatform p;
-        tw::BuoyNew record(*p);
-        record.lightHouseTitleArray = {"Egg Island"};
-        record.lightHouseDataArray = {{"Fog 10 CLM RPLD", "</pre>", "<h3>Next</h3>"}};
+        tw::BuoyObservations record(*p);
+        record.lightstationTitles = {"Egg Island"};
+        record.lightstationBulletins = {{"Fog 10 CLM RPLD", "</pre>", "<h3>Next</h3>"}};
         auto page = [&](int index, int count) {
-            auto* pg = new tw::APPChildViewController2(*p, &record, index, count, &record);
+            auto* pg = new tw::BuoyStationPage(*p, &record, index, count, &record);
             pg->viewDidLoad();
             return pg;
         };

@@ -6,15 +6,15 @@
 
 #include <QtTest>
 
-using tw::BuoyNew;
+using tw::BuoyObservations;
 
 namespace {
 
-bool collect(TestPlatform& p, BuoyNew& b, const tw::HttpResponse& answer)
+bool collect(TestPlatform& p, BuoyObservations& b, const tw::HttpResponse& answer)
 {
     p->setHttpClient(new RecordingHttpClient([answer](const tw::HttpRequest&) { return answer; }));
     bool done = false, ok = false;
-    b.collectLightHouseInfo([&](bool r) {
+    b.collectLightstations([&](bool r) {
         done = true;
         ok = r;
     });
@@ -32,7 +32,7 @@ private slots:
     {
         QFETCH(QString, fixture);
         TestPlatform p;
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         const auto parsed = tw::parseLightstations(readFixture(fixture));
         if (parsed) b.applyLightstations(*parsed);
         QVERIFY(matchesGolden(fixture, "record", QJsonObject{{"readable", bool(parsed)}, {"record", b.toJson()}}));
@@ -77,11 +77,11 @@ private slots:
     void recordTakesThePage()
     {
         TestPlatform p;
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         QVERIFY(collect(p, b, RecordingHttpClient::ok(readFixture("lightstation/three_bulletins.html"))));
-        QCOMPARE(*b.lightHouseNumberArray, 3);
-        QCOMPARE(b.lightHouseTitleArray.size(), 3);
-        QCOMPARE(b.lightHouseDataArray.size(), 3);
+        QCOMPARE(*b.lightstationCount, 3);
+        QCOMPARE(b.lightstationTitles.size(), 3);
+        QCOMPARE(b.lightstationBulletins.size(), 3);
     }
 
     void unusablePagesKeepTheFieldsAndReportTrue_data()
@@ -101,14 +101,14 @@ private slots:
     {
         QFETCH(tw::HttpResponse, answer);
         TestPlatform p;
-        BuoyNew b(*p);
-        b.lightHouseNumberArray = 1;
-        b.lightHouseTitleArray = {"before"};
-        b.lightHouseDataArray = {{"line"}};
+        BuoyObservations b(*p);
+        b.lightstationCount = 1;
+        b.lightstationTitles = {"before"};
+        b.lightstationBulletins = {{"line"}};
         QVERIFY(collect(p, b, answer));
-        QCOMPARE(*b.lightHouseNumberArray, 1);
-        QCOMPARE(b.lightHouseTitleArray, QStringList{"before"});
-        QCOMPARE(b.lightHouseDataArray.size(), 1);
+        QCOMPARE(*b.lightstationCount, 1);
+        QCOMPARE(b.lightstationTitles, QStringList{"before"});
+        QCOMPARE(b.lightstationBulletins.size(), 1);
     }
 
     void headingWithoutBulletinsIsAnEmptyReport()

@@ -6,7 +6,7 @@
 
 #include <QtTest>
 
-using tw::BuoyNew;
+using tw::BuoyObservations;
 
 namespace {
 
@@ -23,10 +23,10 @@ RecordingHttpClient* fileServer(const QByteArray& file, bool honourRange = true)
     });
 }
 
-bool collect(BuoyNew& b, const QString& station = "44017")
+bool collect(BuoyObservations& b, const QString& station = "44017")
 {
     bool done = false, ok = false;
-    b.collectWaterTemp(station, [&](bool r) {
+    b.fetchObservations(station, [&](bool r) {
         done = true;
         ok = r;
     });
@@ -34,7 +34,7 @@ bool collect(BuoyNew& b, const QString& station = "44017")
     return ok;
 }
 
-QVariantMap entry(const BuoyNew& b, int i)
+QVariantMap entry(const BuoyObservations& b, int i)
 {
     return b.waveHeightHistoryArray.at(i).toMap();
 }
@@ -50,7 +50,7 @@ private slots:
     {
         QFETCH(QString, fixture);
         TestPlatform p;
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         const auto parsed = tw::parseStandardMet(readFixture(fixture));
         if (parsed) b.applyObservation(*parsed);
         QVERIFY(matchesGolden(fixture, "record", QJsonObject{{"readable", bool(parsed)}, {"record", b.toJson()}}));
@@ -60,11 +60,11 @@ private slots:
     {
         TestPlatform p;
         p->setHttpClient(fileServer(readFixture("ndbc/newest_line.txt")));
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         QVERIFY(collect(b));
         QCOMPARE(b.windDirection, QStringLiteral("210\u00b0"));
         QCOMPARE(b.windSpeedString, QStringLiteral("5.0"));
-        QCOMPARE(b.windgust, QStringLiteral("7.0"));
+        QCOMPARE(b.windGust, QStringLiteral("7.0"));
         QCOMPARE(b.sigWvHtNow, QStringLiteral("1.2"));
         QCOMPARE(b.sigWvPer, QStringLiteral("8s"));
         QCOMPARE(b.sigWvDir, QStringLiteral("215\u00b0"));
@@ -86,7 +86,7 @@ private slots:
         // Oldest first: the twelfth report back is 19:00 minus ten hours.
         QCOMPARE(entry(b, 0).value("date").toDateTime(), QDateTime::fromString("2024-05-17T09:00:00Z", Qt::ISODate));
         // The history heights: 1.0 m .. 1.9 m for 19:00 back to 09:00, and 1.2 m now.
-        QCOMPARE(*b.swellMax, BuoyNew::convertMetersToFeet("2.0").toFloat() + 4.0f);
+        QCOMPARE(*b.swellMax, BuoyObservations::convertMetersToFeet("2.0").toFloat() + 4.0f);
         QCOMPARE(*b.windMax, 4.0f);
     }
 
@@ -94,7 +94,7 @@ private slots:
     {
         TestPlatform p;
         p->setHttpClient(fileServer(readFixture("ndbc/mm_waves.txt")));
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         QVERIFY(collect(b));
         QCOMPARE(b.sigWvHtNow, QStringLiteral("--"));
         QCOMPARE(b.sigWvPer, QStringLiteral("--"));
@@ -110,7 +110,7 @@ private slots:
     {
         TestPlatform p;
         p->setHttpClient(fileServer(readFixture("ndbc/weather_only.txt")));
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         QVERIFY(collect(b));
         QCOMPARE(b.waveHeightHistoryArray.size(), 12);
         for (const QVariant& e : b.waveHeightHistoryArray) QCOMPARE(e.toMap().value("sigWvHt").toFloat(), 0.0f);
@@ -124,7 +124,7 @@ private slots:
     {
         TestPlatform p("", "2025-01-01T04:00:00Z");
         p->setHttpClient(fileServer(readFixture("ndbc/new_year.txt")));
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         b.year = "2024"; // a record made before New Year
         QVERIFY(collect(b));
         QCOMPARE(b.year, QStringLiteral("2025"));
@@ -138,7 +138,7 @@ private slots:
     {
         TestPlatform p;
         p->setHttpClient(fileServer(readFixture("ndbc/five_reports.txt")));
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         QVERIFY(collect(b));
         QCOMPARE(b.waveHeightHistoryArray.size(), 5);
     }
@@ -147,17 +147,17 @@ private slots:
     {
         TestPlatform p;
         p->setHttpClient(fileServer(readFixture("ndbc/short_columns.txt")));
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         QVERIFY(collect(b));
         QCOMPARE(b.windDirection, QStringLiteral("210\u00b0"));
         QCOMPARE(b.windSpeedString, QStringLiteral("5.0"));
-        QCOMPARE(b.windgust, QStringLiteral("--"));
+        QCOMPARE(b.windGust, QStringLiteral("--"));
         QCOMPARE(b.sigWvHtNow, QStringLiteral("--"));
         QCOMPARE(b.waterTemp, QStringLiteral("--"));
         QCOMPARE(b.sigWvDir, QStringLiteral(""));
         QCOMPARE(b.waveHeightHistoryArray.size(), 5);
         // 19:00 has a height but no direction or period columns.
-        QCOMPARE(entry(b, 3).value("sigWvHt").toFloat(), BuoyNew::convertMetersToFeet("1.1").toFloat());
+        QCOMPARE(entry(b, 3).value("sigWvHt").toFloat(), BuoyObservations::convertMetersToFeet("1.1").toFloat());
         QCOMPARE(entry(b, 3).value("sigWvDir").toFloat(), 0.0f);
     }
 
@@ -174,7 +174,7 @@ private slots:
         TestPlatform p;
         auto* http = fileServer(file, honourRange);
         p->setHttpClient(http);
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         QVERIFY(collect(b));
         QCOMPARE(b.windDirection, QStringLiteral("80\u00b0"));
         QCOMPARE(b.sigWvHtNow, QStringLiteral("2.2"));
@@ -199,7 +199,7 @@ private slots:
         TestPlatform p;
         auto* http = fileServer(file);
         p->setHttpClient(http);
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         QVERIFY(collect(b));
         QVERIFY(http->requests().size() >= 2);
         QCOMPARE(http->requests().at(1).range->first, http->requests().at(0).range->second + 1);
@@ -221,7 +221,7 @@ private slots:
         QFETCH(tw::HttpResponse, answer);
         TestPlatform p("", "2024-06-01T12:00:00Z");
         p->setHttpClient(new RecordingHttpClient([answer](const tw::HttpRequest&) { return answer; }));
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         b.airTemp = "old";
         QVERIFY(!collect(b));
         QCOMPARE(b.airTemp, QStringLiteral("old"));
@@ -234,7 +234,7 @@ private slots:
         TestPlatform p;
         auto* http = new RecordingHttpClient;
         p->setHttpClient(http);
-        BuoyNew b(*p);
+        BuoyObservations b(*p);
         QVERIFY(!collect(b, "../../etc/x?y"));
         QCOMPARE(http->urls().first(),
                  QByteArray("https://www.ndbc.noaa.gov/data/realtime2/..%2F..%2Fetc%2Fx%3Fy.txt"));

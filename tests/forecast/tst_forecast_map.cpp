@@ -16,12 +16,12 @@
 #include <QtTest>
 
 using tw::CustomAnnotation;
+using tw::ForecastMap;
 using tw::GeoPoint;
-using tw::MapViewController;
 
 namespace {
 
-struct Delegate : tw::MapViewControllerDelegate {
+struct Delegate : tw::ForecastMapDelegate {
     explicit Delegate(tw::Platform& p) : tideRecord(p) {}
     QStringList calls;
     tw::TideRecord tideRecord;
@@ -85,7 +85,7 @@ RecordingHttpClient* goodServices()
 
 } // namespace
 
-class TestMapController : public QObject {
+class TestForecastMap : public QObject {
     Q_OBJECT
 private slots:
     // Tap A near a tide station, then tap B far from any before A's answers
@@ -116,7 +116,7 @@ private slots:
         }));
         TestPlatform p(server.prefix());
         QVERIFY(p->embeddedBackend().open());
-        MapViewController map(*p);
+        ForecastMap map(*p);
         Delegate d(*p);
         map.delegate = &d;
 
@@ -164,7 +164,7 @@ private slots:
         TestPlatform p;
         QVERIFY(p->embeddedBackend().open());
         p->device().setViewSize(view);
-        MapViewController map(*p);
+        ForecastMap map(*p);
         Delegate d(*p);
         map.delegate = &d;
         map.viewDidLoad();
@@ -177,7 +177,7 @@ private slots:
         QVERIFY(map.mapView()->annotations().isEmpty());
         // The seeded forecast-office areas, in the area style.
         QCOMPARE(map.mapView()->overlays().size(), 12);
-        QCOMPARE(map.buoyArray().size(), 12);
+        QCOMPARE(map.officeRecords().size(), 12);
         const auto style = map.mapView()->overlays().first().style;
         QCOMPARE(style.fill, 0x1a32ffc8u);
         QCOMPARE(style.stroke, 0x54000000u);
@@ -191,7 +191,7 @@ private slots:
         // Only the installation record knows the point.
         p->embeddedBackend().setInstallationValue("KZDLatitude", 41.5);
         p->embeddedBackend().setInstallationValue("KZDLongitude", -70.7);
-        MapViewController map(*p);
+        ForecastMap map(*p);
         map.viewDidLoad();
         QCOMPARE(map.mapView()->region().spanEastWestMeters, 160934.4);
         QCOMPARE(map.mapView()->region().center.latitude, double(41.5f));
@@ -206,7 +206,7 @@ private slots:
     {
         TestPlatform p; // the store is never opened: queries fail
         QDir(p->dataDir()).mkpath("backend.sqlite");
-        MapViewController map(*p);
+        ForecastMap map(*p);
         Delegate d(*p);
         map.delegate = &d;
         map.viewDidLoad();
@@ -238,7 +238,7 @@ private slots:
         TestPlatform p;
         QVERIFY(p->embeddedBackend().open());
         p->embeddedBackend().setInstallationValue("aviationStation", "KBOS");
-        MapViewController map(*p);
+        ForecastMap map(*p);
         CustomAnnotation a;
         a.type = type;
         a.name = name;
@@ -254,7 +254,7 @@ private slots:
         TestPlatform p;
         QVERIFY(p->embeddedBackend().open());
         p->setHttpClient(goodServices());
-        MapViewController map(*p);
+        ForecastMap map(*p);
         Delegate d(*p);
         map.delegate = &d;
         map.handleMapTapAt(GeoPoint{41.5, -70.7});
@@ -275,7 +275,7 @@ private slots:
         TestPlatform p; // backend not opened: the tide-station query fails
         QDir(p->dataDir()).mkpath("backend.sqlite");
         p->setHttpClient(goodServices());
-        MapViewController map(*p);
+        ForecastMap map(*p);
         Delegate d(*p);
         map.delegate = &d;
         map.handleMapTapAt(GeoPoint{41.5, -70.7});
@@ -303,7 +303,7 @@ private slots:
         p->defaults().setInteger("opensKZD1", opens);
         p->defaults().setBool("aagreeKZD2", agreed);
         for (int load = 0; load < 2; ++load) {
-            MapViewController map(*p);
+            ForecastMap map(*p);
             map.viewDidLoad();
             QTest::qWait(30);
             // Shown once per flag key, never again.
@@ -326,7 +326,7 @@ private slots:
         setIssueText(p, promotionText("javascript:alert(1)"));
         p->defaults().setInteger("opensKZD1", 6);
         p->defaults().setBool("aagreeKZD2", true);
-        MapViewController map(*p);
+        ForecastMap map(*p);
         map.viewDidLoad();
         QTRY_VERIFY(p->alerts().showing());
         p->alerts().respond(1);
@@ -344,7 +344,7 @@ private slots:
         setIssueText(p, notice);
         p->defaults().setInteger("opensKZD1", 6);
         p->defaults().setBool("aagreeKZD2", true);
-        MapViewController map(*p);
+        ForecastMap map(*p);
         map.viewDidLoad();
         QTRY_VERIFY(p->alerts().showing());
         QTest::qWait(30);
@@ -361,7 +361,7 @@ private slots:
         setIssueText(p, {{"type", "issueWithKZDX3"}, {"extra", "NO"}, {"promoArray", QStringList{"flag", "t"}}});
         p->defaults().setInteger("opensKZD1", 6);
         p->defaults().setBool("aagreeKZD2", true);
-        MapViewController map(*p);
+        ForecastMap map(*p);
         map.viewDidLoad();
         QTest::qWait(50);
         QVERIFY(!p->alerts().showing());
@@ -370,7 +370,7 @@ private slots:
     void alertActions()
     {
         TestPlatform p;
-        MapViewController map(*p);
+        ForecastMap map(*p);
         map.didHaveError();
         QCOMPARE(p->alerts().buttons(), (QStringList{"OK", "Check NOAA Issue Status Page"}));
         p->alerts().respond(1);
@@ -381,7 +381,7 @@ private slots:
     void locationFixesAreFiltered()
     {
         TestPlatform p("", "2024-05-17T20:00:10Z");
-        MapViewController map(*p);
+        ForecastMap map(*p);
         QFile* file = new QFile(QStringLiteral(TIDEWREN_FIXTURES_DIR "/nmea/fixes.nmea"), &map);
         QVERIFY(file->open(QIODevice::ReadOnly));
         QNmeaPositionInfoSource* source = nullptr;
@@ -392,7 +392,7 @@ private slots:
             return source;
         });
         const auto before = map.mapView()->region();
-        map.whereAreYou();
+        map.locateUser();
         QTRY_VERIFY_WITH_TIMEOUT(map.mapView()->region().spanEastWestMeters == 321868.8, 10000);
         // Only the third fix passes: the first is 16 s old, the second 15000 m.
         QCOMPARE(map.mapView()->region().center.latitude, 41.5);
@@ -420,9 +420,9 @@ private slots:
             p->embeddedBackend().setInstallationValue("alatitude", lat);
             p->embeddedBackend().setInstallationValue("alongitude", lon);
         }
-        MapViewController map(*p);
+        ForecastMap map(*p);
         map.setPositionSourceFactory([](QObject*) { return nullptr; });
-        map.whereAreYou();
+        map.locateUser();
         // The installation's numbers pass through the single-precision defaults.
         QCOMPARE(map.mapView()->region().center.latitude, aviation.isEmpty() ? lat : double(float(lat)));
         QCOMPARE(map.mapView()->region().center.longitude, aviation.isEmpty() ? lon : double(float(lon)));
@@ -455,7 +455,7 @@ private slots:
         QVERIFY(p->embeddedBackend().open());
         p->defaults().setFloat("KZDLatitude", 41.5f);
         p->defaults().setFloat("KZDLongitude", -70.7f);
-        MapViewController map(*p);
+        ForecastMap map(*p);
         map.setLocateTimeoutMs(300);
         FakePositionSource* fake = nullptr;
         map.setPositionSourceFactory([&](QObject* parent) -> QGeoPositionInfoSource* {
@@ -463,7 +463,7 @@ private slots:
             fake = new FakePositionSource(source == "deny", parent);
             return fake;
         });
-        map.whereAreYou();
+        map.locateUser();
         QTRY_COMPARE_WITH_TIMEOUT(p->alerts().shown().size(), 1, 3000);
         QCOMPARE(p->alerts().shown().first().title, QStringLiteral("Error"));
         QCOMPARE(p->alerts().shown().first().message, message);
@@ -495,5 +495,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMapController)
+QTEST_GUILESS_MAIN(TestForecastMap)
 #include "tst_forecast_map.moc"

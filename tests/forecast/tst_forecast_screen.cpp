@@ -25,7 +25,7 @@
 #include <QJsonObject>
 #include <QtTest>
 
-using tw::BuoyContainerVC;
+using tw::ForecastScreen;
 
 namespace {
 
@@ -57,24 +57,24 @@ struct Screen {
         if (!p->embeddedBackend().open()) qFatal("no backend");
         p->defaults().setBool("aagreeKZD2", agreed);
         p->defaults().setInteger(tw::keys::kPromptLaunchCount, opens);
-        vc = std::make_unique<BuoyContainerVC>(*p);
-        vc->attach();
-        vc->setReady();
+        screen = std::make_unique<ForecastScreen>(*p);
+        screen->attach();
+        screen->setReady();
         settle();
     }
     void settle()
     {
         QTest::qWait(20);
-        QTRY_VERIFY_WITH_TIMEOUT(vc->state() != QLatin1String("loading") && p->scheduler().pending() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->state() != QLatin1String("loading") && p->scheduler().pending() == 0, 10000);
         QTest::qWait(30);
     }
     void tap(double lat, double lon)
     {
-        vc->map().handleMapTapAt(tw::GeoPoint{lat, lon});
+        screen->map().handleMapTapAt(tw::GeoPoint{lat, lon});
         settle();
     }
     TestPlatform p;
-    std::unique_ptr<BuoyContainerVC> vc;
+    std::unique_ptr<ForecastScreen> screen;
 };
 
 } // namespace
@@ -93,11 +93,11 @@ private slots:
         // The terms prompt (no rating at launch 3 without agreement), then the welcome.
         QCOMPARE(titles(s.p->alerts()), (QStringList{"Terms & Conditions", "Welcome!"}));
         QCOMPARE(s.p->alerts().shown().first().buttons, (QStringList{"Agree", "View Terms & Conditions"}));
-        QCOMPARE(s.vc->state(), QStringLiteral("empty"));
-        QVERIFY(s.vc->tapPromptVisible());
-        QVERIFY(!s.vc->panelVisible());
-        QCOMPARE(s.vc->panelHeight(), 0);
-        QVERIFY(!s.vc->loadingVisible());
+        QCOMPARE(s.screen->state(), QStringLiteral("empty"));
+        QVERIFY(s.screen->tapPromptVisible());
+        QVERIFY(!s.screen->panelVisible());
+        QCOMPARE(s.screen->panelHeight(), 0);
+        QVERIFY(!s.screen->loadingVisible());
         // "Agree" under the welcome stores the agreement.
         QVERIFY(s.p->alerts().respondTo("Terms & Conditions", 0));
         QVERIFY(s.p->defaults().boolValue("aagreeKZD2"));
@@ -121,13 +121,13 @@ private slots:
     void viewingTheTermsAndAgreeingThere()
     {
         Screen s(m_server, false);
-        QSignalSpy segues(s.vc.get(), &BuoyContainerVC::performSegue);
-        QSignalSpy dismissed(s.vc.get(), &BuoyContainerVC::dismiss);
+        QSignalSpy segues(s.screen.get(), &ForecastScreen::performSegue);
+        QSignalSpy dismissed(s.screen.get(), &ForecastScreen::dismiss);
         QVERIFY(s.p->alerts().respondTo("Terms & Conditions", 1));
         QCOMPARE(segues.size(), 1);
         QCOMPARE(segues.first().first().toString(), QStringLiteral("showTC"));
-        QVERIFY(s.vc->terms()->text().contains("Not for navigation"));
-        s.vc->terms()->agreeAction();
+        QVERIFY(s.screen->terms()->text().contains("Not for navigation"));
+        s.screen->terms()->agreeAction();
         QVERIFY(s.p->defaults().boolValue("aagreeKZD2"));
         QCOMPARE(dismissed.size(), 1);
     }
@@ -161,27 +161,27 @@ private slots:
     {
         Screen s(m_server);
         s.tap(37.99, -75.01);
-        QCOMPARE(s.vc->state(), QStringLiteral("point"));
-        QCOMPARE(s.vc->title(), QStringLiteral("17NM E Chincoteague VA"));
-        QCOMPARE(s.vc->updated(), QStringLiteral("Updated: 11/03 10:43 AM"));
-        QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Zone"));
-        QVERIFY(s.vc->leftButtonEnabled());
-        QVERIFY(s.vc->refreshEnabled());
-        QVERIFY(s.vc->panelVisible());
-        QCOMPARE(s.vc->panelHeight(), BuoyContainerVC::kPhonePanel);
-        QVERIFY(!s.vc->loadingVisible());
+        QCOMPARE(s.screen->state(), QStringLiteral("point"));
+        QCOMPARE(s.screen->title(), QStringLiteral("17NM E Chincoteague VA"));
+        QCOMPARE(s.screen->updated(), QStringLiteral("Updated: 11/03 10:43 AM"));
+        QCOMPARE(s.screen->leftButtonTitle(), QStringLiteral("Zone"));
+        QVERIFY(s.screen->leftButtonEnabled());
+        QVERIFY(s.screen->refreshEnabled());
+        QVERIFY(s.screen->panelVisible());
+        QCOMPARE(s.screen->panelHeight(), ForecastScreen::kPhonePanel);
+        QVERIFY(!s.screen->loadingVisible());
         // A tide pin at the nearest station, and its predictions on page 1.
-        const auto& pins = s.vc->map().mapView()->annotations();
+        const auto& pins = s.screen->map().mapView()->annotations();
         QCOMPARE(pins.size(), 2);
         QCOMPARE(pins.at(1).type, QStringLiteral("Tide"));
-        auto* tides = s.vc->pages()->viewControllerAtIndex(1);
+        auto* tides = s.screen->pages()->pageAt(1);
         QVERIFY(tides->tidesVisible());
         QCOMPARE(tides->tideChart()->count(), 192); // a week; the x range shows today
         QCOMPARE(tides->tidesAge(), QStringLiteral("tides fetched just now"));
         // Created 10:43 UTC, seen at 12:00 UTC.
-        QCOMPARE(s.vc->age(), QStringLiteral("issued 1 h 17 min ago"));
+        QCOMPARE(s.screen->age(), QStringLiteral("issued 1 h 17 min ago"));
         QVERIFY(tides->tideForecastButtonVisible());
-        auto* periods = s.vc->pages()->viewControllerAtIndex(0);
+        auto* periods = s.screen->pages()->pageAt(0);
         QCOMPARE(periods->weather()->numberOfRows(), 9);
         QCOMPARE(periods->weather()->rowText(1),
                  QStringLiteral("Tonight - WNW wind around 14 kt becoming N after midnight. Clear. Seas 3 to 4 ft."));
@@ -214,11 +214,11 @@ private slots:
         Screen s(m_server, true, 2, QStringLiteral("2018-09-25T16:20:00Z"));
         s.tap(37.99, -75.01);
         if (refresh) {
-            s.vc->refreshButton();
+            s.screen->refreshButton();
             s.settle();
         }
-        QCOMPARE(s.vc->state(), QStringLiteral("point"));
-        auto* tides = s.vc->pages()->viewControllerAtIndex(1);
+        QCOMPARE(s.screen->state(), QStringLiteral("point"));
+        auto* tides = s.screen->pages()->pageAt(1);
         QVERIFY(tides->tidesVisible());
         QCOMPARE(tides->hourNumberString(), QStringLiteral("12"));
         QCOMPARE(tides->tideChart()->chart().markerRecords, QList<int>{12});
@@ -255,7 +255,7 @@ private slots:
                                                        : "\nThe National Weather Service has issued an alert"));
         s.p->alerts().respond(press);
         QCOMPARE(s.p.openers->opened(), QList<QUrl>{QUrl(opens)});
-        QCOMPARE(s.vc->alertViewDelegateType(), QString());
+        QCOMPARE(s.screen->alertViewDelegateType(), QString());
     }
 
     void noHazardAlertBeforeTheTermsAreAgreed()
@@ -263,7 +263,7 @@ private slots:
         Screen s(m_server, false);
         while (s.p->alerts().showing()) s.p->alerts().respond(-1);
         s.tap(37.99, -75.01);
-        QCOMPARE(s.vc->state(), QStringLiteral("point"));
+        QCOMPARE(s.screen->state(), QStringLiteral("point"));
         QVERIFY(!titles(s.p->alerts()).contains("NWS ALERT"));
     }
 
@@ -271,15 +271,15 @@ private slots:
     {
         Screen s(m_server);
         s.tap(37.99, -75.01);
-        s.vc->zoneAction();
+        s.screen->zoneAction();
         s.settle();
-        QCOMPARE(s.vc->state(), QStringLiteral("zone"));
-        QCOMPARE(s.vc->title(), QStringLiteral("Zone: ANZ650"));
-        QCOMPARE(s.vc->titleColor(), QStringLiteral("purple"));
-        QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Point"));
-        QCOMPARE(s.vc->screenTitle(), QStringLiteral("Zone Forecast"));
-        QCOMPARE(s.vc->updated(), QStringLiteral("Updated: 256 AM PDT MON JUN 20 2016"));
-        auto* periods = s.vc->pages()->viewControllerAtIndex(0);
+        QCOMPARE(s.screen->state(), QStringLiteral("zone"));
+        QCOMPARE(s.screen->title(), QStringLiteral("Zone: ANZ650"));
+        QCOMPARE(s.screen->titleColor(), QStringLiteral("purple"));
+        QCOMPARE(s.screen->leftButtonTitle(), QStringLiteral("Point"));
+        QCOMPARE(s.screen->screenTitle(), QStringLiteral("Zone Forecast"));
+        QCOMPARE(s.screen->updated(), QStringLiteral("Updated: 256 AM PDT MON JUN 20 2016"));
+        auto* periods = s.screen->pages()->pageAt(0);
         QVERIFY(periods->weather()->rowText(1).startsWith("Today ...NW winds"));
         // No row of the zone shows an icon, nor asks for one: the point's
         // icons are not the zone's.
@@ -290,13 +290,13 @@ private slots:
             QCOMPARE(row.toMap().value("iconAddress").toString(), QString());
         }
         // Back to the point: the saved point is loaded again.
-        s.vc->zoneAction();
+        s.screen->zoneAction();
         s.settle();
-        QCOMPARE(s.vc->state(), QStringLiteral("point"));
-        QCOMPARE(s.vc->title(), QStringLiteral("17NM E Chincoteague VA"));
-        QCOMPARE(s.vc->titleColor(), QStringLiteral("darkGray"));
-        QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Zone"));
-        QCOMPARE(s.vc->screenTitle(), QStringLiteral("Point Forecast"));
+        QCOMPARE(s.screen->state(), QStringLiteral("point"));
+        QCOMPARE(s.screen->title(), QStringLiteral("17NM E Chincoteague VA"));
+        QCOMPARE(s.screen->titleColor(), QStringLiteral("darkGray"));
+        QCOMPARE(s.screen->leftButtonTitle(), QStringLiteral("Zone"));
+        QCOMPARE(s.screen->screenTitle(), QStringLiteral("Point Forecast"));
     }
 
     // Each reload of the point pins its tide station again: in place of the
@@ -315,16 +315,16 @@ private slots:
         s.tap(37.99, -75.01);
         for (const QString& a : actions) {
             if (a == QLatin1String("refresh"))
-                s.vc->refreshButton();
+                s.screen->refreshButton();
             else if (a == QLatin1String("left"))
-                s.vc->zoneAction();
+                s.screen->zoneAction();
             else
-                s.vc->map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
+                s.screen->map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
             s.settle();
         }
-        QCOMPARE(s.vc->state(), QStringLiteral("point"));
+        QCOMPARE(s.screen->state(), QStringLiteral("point"));
         QStringList types;
-        for (const tw::CustomAnnotation& pin : s.vc->map().mapView()->annotations()) types << pin.type;
+        for (const tw::CustomAnnotation& pin : s.screen->map().mapView()->annotations()) types << pin.type;
         QCOMPARE(types, (QStringList{"Buoy", "Tide"}));
     }
 
@@ -339,13 +339,13 @@ private slots:
         Screen s(m_server);
         s.tap(37.99, -75.01);
         while (s.p->alerts().showing()) s.p->alerts().respond(0);
-        s.vc->zoneAction();
+        s.screen->zoneAction();
         s.settle();
-        QCOMPARE(s.vc->title(), QStringLiteral("No Forecast Found"));
-        QCOMPARE(s.vc->updated(), QStringLiteral("--"));
+        QCOMPARE(s.screen->title(), QStringLiteral("No Forecast Found"));
+        QCOMPARE(s.screen->updated(), QStringLiteral("--"));
         // The point's hazard is raised again by the finished load, after the zone alert.
         QCOMPARE(titles(s.p->alerts()).mid(2), (QStringList{"No Zone Forecast Found", "NWS ALERT"}));
-        QCOMPARE(s.vc->pages()->viewControllerAtIndex(0)->noDataText(), QStringLiteral("No Weather Results Found"));
+        QCOMPARE(s.screen->pages()->pageAt(0)->noDataText(), QStringLiteral("No Weather Results Found"));
     }
 
     void refreshAfterAFailedTapReloadsTheGoodPoint()
@@ -361,15 +361,15 @@ private slots:
         s.tap(37.99, -75.01);
         while (s.p->alerts().showing()) s.p->alerts().respond(0);
         s.tap(25.0, -60.0);
-        QCOMPARE(s.vc->title(), QStringLiteral("N/A"));
-        QCOMPARE(s.vc->updated(), QStringLiteral("--"));
-        QVERIFY(!s.vc->refreshEnabled());
-        QVERIFY(!s.vc->leftButtonEnabled());
+        QCOMPARE(s.screen->title(), QStringLiteral("N/A"));
+        QCOMPARE(s.screen->updated(), QStringLiteral("--"));
+        QVERIFY(!s.screen->refreshEnabled());
+        QVERIFY(!s.screen->leftButtonEnabled());
         QCOMPARE(s.p->alerts().title(), QStringLiteral("Error - No Forecast Found"));
-        s.vc->refreshButton();
+        s.screen->refreshButton();
         s.settle();
-        QCOMPARE(s.vc->title(), QStringLiteral("17NM E Chincoteague VA"));
-        QCOMPARE(s.vc->state(), QStringLiteral("point"));
+        QCOMPARE(s.screen->title(), QStringLiteral("17NM E Chincoteague VA"));
+        QCOMPARE(s.screen->state(), QStringLiteral("point"));
         QCOMPARE(s.p->defaults().floatValue(tw::keys::kSavedLatitude), 37.99f);
     }
 
@@ -394,16 +394,16 @@ private slots:
                        QJsonObject{{"httpTimeoutSeconds", 1}});
         QVERIFY(p->embeddedBackend().open());
         p->defaults().setBool("aagreeKZD2", true);
-        BuoyContainerVC vc(*p);
-        vc.attach();
-        vc.setReady();
-        QTRY_COMPARE(vc.state(), QStringLiteral("empty")); // first use
+        ForecastScreen screen(*p);
+        screen.attach();
+        screen.setReady();
+        QTRY_COMPARE(screen.state(), QStringLiteral("empty")); // first use
         QVERIFY(m_server.setRoutes(QJsonArray{fault}));
-        vc.map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
+        screen.map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
         QTRY_COMPARE_WITH_TIMEOUT(p->alerts().title(), alert, 10000);
-        QCOMPARE(vc.title(), QStringLiteral("N/A"));
-        QCOMPARE(vc.updated(), QStringLiteral("--"));
-        QCOMPARE(vc.offline(), QString());
+        QCOMPARE(screen.title(), QStringLiteral("N/A"));
+        QCOMPARE(screen.updated(), QStringLiteral("--"));
+        QCOMPARE(screen.offline(), QString());
     }
 
     void aFailedForecastDropsItsTides()
@@ -424,7 +424,7 @@ private slots:
         s.tap(37.99, -75.01);
         QVERIFY(!titles(s.p->alerts()).contains("Tide Error"));
         QCOMPARE(titles(s.p->alerts()).last(), QStringLiteral("Error - No Forecast Found"));
-        QVERIFY(!s.vc->tides()->document || s.vc->tides()->document->isEmpty());
+        QVERIFY(!s.screen->tides()->document || s.screen->tides()->document->isEmpty());
         // They were asked for, at the same time.
         bool tideAsked = false;
         for (const tw::HttpLogEntry& e : s.p->http().log())
@@ -484,40 +484,40 @@ private slots:
             slow.append(r);
         }
         QVERIFY(m_server.setRoutes(slow));
-        s.vc->map().handleMapTapAt(tw::GeoPoint{latitude, longitude});
+        s.screen->map().handleMapTapAt(tw::GeoPoint{latitude, longitude});
         QTest::qWait(300); // the tap's forecast is in; the slow answers are not
         if (action == QLatin1String("zone"))
-            s.vc->zoneAction();
+            s.screen->zoneAction();
         else if (action == QLatin1String("refresh"))
-            s.vc->refreshButton();
+            s.screen->refreshButton();
         else
-            s.vc->map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
+            s.screen->map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
         s.settle();
         QTest::qWait(2500); // every late answer of the older load would be in
         s.settle();
 
-        auto* periods = s.vc->pages()->viewControllerAtIndex(0)->weather();
+        auto* periods = s.screen->pages()->pageAt(0)->weather();
         int tidePins = 0;
-        for (const tw::CustomAnnotation& pin : s.vc->map().mapView()->annotations())
+        for (const tw::CustomAnnotation& pin : s.screen->map().mapView()->annotations())
             tidePins += pin.type == QLatin1String("Tide");
-        QCOMPARE(s.vc->state(), ends);
+        QCOMPARE(s.screen->state(), ends);
         if (ends == QLatin1String("zone")) {
-            QCOMPARE(s.vc->title(), QStringLiteral("Zone: ANZ650"));
-            QCOMPARE(s.vc->titleColor(), QStringLiteral("purple"));
-            QCOMPARE(s.vc->screenTitle(), QStringLiteral("Zone Forecast"));
-            QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Point"));
+            QCOMPARE(s.screen->title(), QStringLiteral("Zone: ANZ650"));
+            QCOMPARE(s.screen->titleColor(), QStringLiteral("purple"));
+            QCOMPARE(s.screen->screenTitle(), QStringLiteral("Zone Forecast"));
+            QCOMPARE(s.screen->leftButtonTitle(), QStringLiteral("Point"));
             QVERIFY(periods->rowText(1).startsWith("Today ...NW winds"));
             // The dropped tap left no tides and no tide pin.
             QCOMPARE(tidePins, 0);
-            QVERIFY(!s.vc->tides()->document || s.vc->tides()->document->isEmpty());
+            QVERIFY(!s.screen->tides()->document || s.screen->tides()->document->isEmpty());
         } else {
-            QCOMPARE(s.vc->title(), QStringLiteral("17NM E Chincoteague VA"));
-            QCOMPARE(s.vc->titleColor(), QStringLiteral("darkGray"));
-            QCOMPARE(s.vc->screenTitle(), QStringLiteral("Point Forecast"));
-            QCOMPARE(s.vc->leftButtonTitle(), QStringLiteral("Zone"));
+            QCOMPARE(s.screen->title(), QStringLiteral("17NM E Chincoteague VA"));
+            QCOMPARE(s.screen->titleColor(), QStringLiteral("darkGray"));
+            QCOMPARE(s.screen->screenTitle(), QStringLiteral("Point Forecast"));
+            QCOMPARE(s.screen->leftButtonTitle(), QStringLiteral("Zone"));
             QVERIFY(periods->rowText(0).startsWith("Today - "));
             QCOMPARE(tidePins, 1);
-            QCOMPARE(s.vc->tides()->document.value_or(QJsonObject()).value("predictions").toArray().size(), 192);
+            QCOMPARE(s.screen->tides()->document.value_or(QJsonObject()).value("predictions").toArray().size(), 192);
         }
         // The older load raised nothing once replaced: the only alerts since
         // the first tap are the hazard alerts of what shows now.
@@ -539,14 +539,14 @@ private slots:
         };
         QVERIFY(m_server.setRoutes(routes));
         Screen s(m_server);
-        QSignalSpy segues(s.vc.get(), &BuoyContainerVC::performSegue);
+        QSignalSpy segues(s.screen.get(), &ForecastScreen::performSegue);
         s.tap(27.0, -92.0);
         QCOMPARE(segues.size(), 1);
         QCOMPARE(segues.first().first().toString(), QStringLiteral("showOffshore"));
         QCOMPARE(s.p->alerts().title(), QStringLiteral("Offshore Zone Forecast"));
         QVERIFY(s.p->alerts().message().endsWith("Feel free to email me at " + s.p->settings().supportAddress + "."));
-        QVERIFY(s.vc->tapPromptVisible());
-        QCOMPARE(s.vc->panelHeight(), 0);
+        QVERIFY(s.screen->tapPromptVisible());
+        QCOMPARE(s.screen->panelHeight(), 0);
     }
 
     void panelHeights_data()
@@ -566,12 +566,12 @@ private slots:
         p->device().setViewSize(view);
         p->defaults().setFloat(tw::keys::kSavedLatitude, 37.99f);
         p->defaults().setFloat(tw::keys::kSavedLongitude, -75.01f);
-        BuoyContainerVC vc(*p);
-        vc.attach();
-        vc.setReady();
-        QTRY_COMPARE(vc.state(), QStringLiteral("point"));
-        QTRY_COMPARE(vc.panelHeight(), height);
-        QCOMPARE(vc.ogConstant(), height);
+        ForecastScreen screen(*p);
+        screen.attach();
+        screen.setReady();
+        QTRY_COMPARE(screen.state(), QStringLiteral("point"));
+        QTRY_COMPARE(screen.panelHeight(), height);
+        QCOMPARE(screen.fullPanelHeight(), height);
     }
 
     void rowHeights_data()
@@ -590,50 +590,50 @@ private slots:
         QFETCH(double, text);
         QFETCH(bool, tablet);
         QFETCH(int, row);
-        QCOMPARE(tw::WeatherTVC::rowHeightFor(text, tablet), row);
+        QCOMPARE(tw::PeriodList::rowHeightFor(text, tablet), row);
     }
 
     void pageRowResets()
     {
         Screen s(m_server);
         s.tap(37.99, -75.01);
-        auto* pages = s.vc->pages();
+        auto* pages = s.screen->pages();
         pages->setCurrentIndex(2);
         const int generation = pages->generation();
         // Two requests for one index give two pages, each from the records.
-        auto* a = pages->viewControllerAtIndex(0);
-        auto* b = pages->viewControllerAtIndex(0);
+        auto* a = pages->pageAt(0);
+        auto* b = pages->pageAt(0);
         QVERIFY(a != b);
         QCOMPARE(a->weather()->station(), b->weather()->station());
         QCOMPARE(pages->indexBefore(0), -1);
         QCOMPARE(pages->indexAfter(2), -1);
         QCOMPARE(pages->indexAfter(1), 2);
-        QVERIFY(!pages->viewControllerAtIndex(3));
+        QVERIFY(!pages->pageAt(3));
         // A new point rebuilds the row from page 0.
         s.tap(38.2, -74.8);
         QVERIFY(pages->generation() > generation);
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(pages->numberOfPages(), 3);
-        QVERIFY(pages->viewControllerAtIndex(2)->ratePanelVisible());
-        QVERIFY(!pages->viewControllerAtIndex(2)->weatherVisible());
+        QVERIFY(pages->pageAt(2)->ratePanelVisible());
+        QVERIFY(!pages->pageAt(2)->weatherVisible());
     }
 
     void pagesOnEmptyRecords()
     {
         TestPlatform p;
         tw::PeriodIcons icons(*p);
-        tw::APPChildViewController periods(*p, icons, nullptr, nullptr, 0);
+        tw::ForecastPage periods(*p, icons, nullptr, nullptr, 0);
         periods.viewDidLoad();
         QVERIFY(periods.noDataVisible());
         QCOMPARE(periods.noDataText(), QStringLiteral("No Weather Results Found"));
-        tw::APPChildViewController tides(*p, icons, nullptr, nullptr, 1);
+        tw::ForecastPage tides(*p, icons, nullptr, nullptr, 1);
         tides.viewDidLoad();
         QVERIFY(tides.noTideVisible());
         QVERIFY(!tides.tideForecastButtonVisible());
         // An error document has entries but no predictions: the empty state.
         tw::TideRecord tideRecord(*p);
         tideRecord.document = QJsonObject{{"error", QJsonObject{{"message", "No Predictions data was found."}}}};
-        tw::APPChildViewController errorPage(*p, icons, nullptr, &tideRecord, 1);
+        tw::ForecastPage errorPage(*p, icons, nullptr, &tideRecord, 1);
         errorPage.viewDidLoad();
         QVERIFY(errorPage.noTideVisible());
     }
@@ -642,11 +642,11 @@ private slots:
     {
         TestPlatform p(m_server.prefix());
         tw::PeriodIcons icons(*p);
-        tw::AWCStation station(*p);
+        tw::ForecastPoint station(*p);
         station.weatherTimeArray = {"Today", "Tonight"};
         station.weatherText = {"Sunny.", "Clear."};
         station.iconLinks = {"http://forecast.weather.gov/images/wtf/medium/m_few.png", "javascript:alert(1)"};
-        tw::WeatherTVC list(*p, icons);
+        tw::PeriodList list(*p, icons);
         list.setStation(&station);
         QCOMPARE(list.rowText(0), QStringLiteral("Today - Sunny."));
         station.isZone = true;

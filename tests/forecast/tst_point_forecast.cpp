@@ -10,7 +10,7 @@
 #include <QJsonObject>
 #include <QtTest>
 
-using tw::AWCStation;
+using tw::ForecastPoint;
 using tw::PointForecastResult;
 
 namespace {
@@ -34,13 +34,13 @@ QJsonObject resultJson(const PointForecastResult& r)
                        {"weatherText", listJson(f.weatherText)},
                        {"weatherTimeArray", listJson(f.weatherTimeArray)},
                        {"areaDescription", textJson(f.areaDescription)},
-                       {"hazArray", listJson(f.hazArray)},
-                       {"hazUrlArray", listJson(f.hazUrlArray)},
+                       {"hazArray", listJson(f.hazards)},
+                       {"hazUrlArray", listJson(f.hazardUrls)},
                        {"creationDate", textJson(f.creationDate)}};
 }
 
 // Runs collectWeather against one answer; returns the completion's value.
-bool fetchWith(TestPlatform& p, AWCStation& s, const tw::HttpResponse& answer, int* calls = nullptr)
+bool fetchWith(TestPlatform& p, ForecastPoint& s, const tw::HttpResponse& answer, int* calls = nullptr)
 {
     auto* http = new RecordingHttpClient([answer](const tw::HttpRequest&) { return answer; });
     p->setHttpClient(http);
@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(int(r.outcome), outcome);
         if (r.outcome == PointForecastResult::Outcome::Fields) {
             QVERIFY(!r.fields.weatherText);
-            QVERIFY(!r.fields.hazArray);
+            QVERIFY(!r.fields.hazards);
         }
     }
 
@@ -161,7 +161,7 @@ private slots:
     void requestFollowsTheTemplate()
     {
         TestPlatform p;
-        AWCStation s(*p);
+        ForecastPoint s(*p);
         s.latitude = 38.0f;
         s.longitude = -75.01f;
         auto* http = new RecordingHttpClient;
@@ -176,7 +176,7 @@ private slots:
     void successFillsTheRecordAndPersistsThePoint()
     {
         TestPlatform p("", "2024-05-17T20:00:00Z");
-        AWCStation s(*p);
+        ForecastPoint s(*p);
         s.latitude = 37.99f;
         s.longitude = -75.01f;
         int calls = 0;
@@ -187,8 +187,8 @@ private slots:
         QCOMPARE(s.zone, QStringLiteral("ANZ650"));
         QCOMPARE(s.weatherText.size(), 9);
         QCOMPARE(s.weatherTimeArray.first(), QStringLiteral("Today"));
-        QCOMPARE(s.hazArray, QStringList{"Small Craft Advisory"});
-        QVERIFY(s.hazUrlArray.first().contains("&amp;warncounty"));
+        QCOMPARE(s.hazards, QStringList{"Small Craft Advisory"});
+        QVERIFY(s.hazardUrls.first().contains("&amp;warncounty"));
         QCOMPARE(s.updatedAtString, *s.makeUTCDate("2018-11-03T06:43:03-04:00"));
         const tw::FileUserDefaults stored(p->dataDir() + "/defaults.json");
         QCOMPARE(stored.floatValue(tw::keys::kSavedLatitude), 37.99f);
@@ -223,17 +223,17 @@ private slots:
         p->defaults().setFloat(tw::keys::kSavedLatitude, 41.5f);
         p->defaults().setFloat(tw::keys::kSavedLongitude, -70.7f);
         QVERIFY(p->defaults().synchronize());
-        AWCStation s(*p);
+        ForecastPoint s(*p);
         s.latitude = 10;
         s.longitude = 10;
         s.zone = "ANZ999";
         s.stationIdString = "before";
         s.weatherText = {"old"};
-        s.hazArray = {"old"};
+        s.hazards = {"old"};
         QVERIFY(!fetchWith(p, s, answer));
         QCOMPARE(s.zone, zoneAfter);
         QVERIFY(s.weatherText.isEmpty());
-        QVERIFY(s.hazArray.isEmpty());
+        QVERIFY(s.hazards.isEmpty());
         QCOMPARE(s.stationIdString, QStringLiteral("before"));
         const tw::FileUserDefaults stored(p->dataDir() + "/defaults.json");
         QCOMPARE(stored.floatValue(tw::keys::kSavedLatitude), 41.5f);
@@ -244,16 +244,16 @@ private slots:
     void missingKeysLeaveTheirFields()
     {
         TestPlatform p;
-        AWCStation s(*p);
+        ForecastPoint s(*p);
         s.updatedAtString = "earlier";
-        s.hazArray = {"stale"};
+        s.hazards = {"stale"};
         QVERIFY(fetchWith(p, s, RecordingHttpClient::ok(readFixture("mapclick/point_no_creation_date.json"))));
         QCOMPARE(s.updatedAtString, QStringLiteral("earlier"));
         QVERIFY(fetchWith(p, s, RecordingHttpClient::ok(readFixture("mapclick/point_bad_creation_date.json"))));
         QCOMPARE(s.updatedAtString, QStringLiteral("earlier"));
         QVERIFY(fetchWith(p, s, RecordingHttpClient::ok(readFixture("mapclick/point_no_hazard.json"))));
-        QVERIFY(s.hazArray.isEmpty());
-        QVERIFY(s.hazUrlArray.isEmpty());
+        QVERIFY(s.hazards.isEmpty());
+        QVERIFY(s.hazardUrls.isEmpty());
     }
 
     void aNewFetchSupersedesTheRunningOne()
@@ -262,7 +262,7 @@ private slots:
         auto* http = new RecordingHttpClient(
             [](const tw::HttpRequest&) { return RecordingHttpClient::ok(readFixture("mapclick/point_ANZ650.json")); });
         p->setHttpClient(http);
-        AWCStation s(*p);
+        ForecastPoint s(*p);
         int first = 0, second = 0;
         s.collectWeather([&](bool) { ++first; });
         s.collectWeather([&](bool) { ++second; });

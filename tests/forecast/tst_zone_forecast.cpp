@@ -10,7 +10,7 @@
 #include <QJsonObject>
 #include <QtTest>
 
-using tw::AWCStation;
+using tw::ForecastPoint;
 
 namespace {
 
@@ -128,7 +128,7 @@ private slots:
         if (!stored.isEmpty()) p->defaults().setString(tw::keys::kZone, stored);
         auto* http = new RecordingHttpClient;
         p->setHttpClient(http);
-        AWCStation s(*p);
+        ForecastPoint s(*p);
         s.zone = recordZone;
         bool done = false, ok = true;
         s.collectZoneWeather([&](bool r) {
@@ -144,7 +144,7 @@ private slots:
     void zoneAfterPointHasNoIconsAndKeepsTheHazards()
     {
         TestPlatform p;
-        AWCStation s(*p);
+        ForecastPoint s(*p);
         auto* http = new RecordingHttpClient([](const tw::HttpRequest& r) {
             return RecordingHttpClient::ok(readFixture(r.url.query().startsWith("zoneid")
                                                            ? "mapclick/zone_PZZ545_textonly.html"
@@ -174,7 +174,7 @@ private slots:
             QStringLiteral("Today ...NW winds 10 to 20 kt. Wind waves 2 to 4 ft. NW swell 5 to 7 ft at 8 seconds."));
         // The zone has no icons of its own, and never shows the point's.
         QVERIFY(s.iconLinks.isEmpty());
-        QCOMPARE(s.hazArray, QStringList{"Small Craft Advisory"});
+        QCOMPARE(s.hazards, QStringList{"Small Craft Advisory"});
     }
 
     void failedZoneKeepsTheTitleAndEmptyLists()
@@ -184,7 +184,7 @@ private slots:
         p->setHttpClient(new RecordingHttpClient([](const tw::HttpRequest&) {
             return RecordingHttpClient::ok(readFixture("mapclick/zone_PZZ545_graphical.html"));
         }));
-        AWCStation s(*p);
+        ForecastPoint s(*p);
         s.weatherText = {"old"};
         s.updatedAtString = "earlier";
         bool done = false, ok = true;

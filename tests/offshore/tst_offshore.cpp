@@ -15,13 +15,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-using tw::OffshoreFavs;
-using tw::OffshoreTVC;
-using tw::OffshoreVC;
+using tw::OffshoreCatalogue;
+using tw::OffshoreFavourites;
+using tw::OffshoreText;
 
 namespace {
 
-struct Catalogue : tw::OffshoreTVCDelegate {
+struct Catalogue : tw::OffshoreCatalogueDelegate {
     int selected = 0, closed = 0;
     void offshoreDidSelect() override { ++selected; }
     void offshoreDidClose() override { ++closed; }
@@ -30,7 +30,7 @@ struct Catalogue : tw::OffshoreTVCDelegate {
 // Section and row of a zone code in the catalogue.
 QPair<int, int> where(const QString& code)
 {
-    const auto& c = tw::offshoreCatalogue();
+    const auto& c = tw::offshoreZoneList();
     for (int s = 0; s < c.size(); ++s)
         for (int r = 0; r < c[s].zones.size(); ++r)
             if (c[s].zones[r].code == code) return {s, r};
@@ -66,20 +66,20 @@ private slots:
         TestPlatform p;
         auto* http = new RecordingHttpClient;
         p->setHttpClient(http);
-        OffshoreVC vc(*p);
-        OffshoreFavs favs(*p);
-        favs.setSynop(code);
-        vc.delegate = &favs;
-        QSignalSpy loaded(&vc, &OffshoreVC::loaded);
-        vc.viewDidLoad();
-        QVERIFY(vc.loading());
-        QCOMPARE(vc.title(), title);
+        OffshoreText screen(*p);
+        OffshoreFavourites favourites(*p);
+        favourites.setSynop(code);
+        screen.delegate = &favourites;
+        QSignalSpy loaded(&screen, &OffshoreText::loaded);
+        screen.viewDidLoad();
+        QVERIFY(screen.loading());
+        QCOMPARE(screen.title(), title);
         QTRY_COMPARE(loaded.count(), 1);
         QCOMPARE(http->urls().first(), "https://tgftp.nws.noaa.gov" + path);
         // A failed load: no alert, the reason in the view.
-        QVERIFY(!vc.loading());
-        QVERIFY(!vc.failure().isEmpty());
-        QVERIFY(vc.text().isEmpty());
+        QVERIFY(!screen.loading());
+        QVERIFY(!screen.failure().isEmpty());
+        QVERIFY(screen.text().isEmpty());
         QCOMPARE(p->alerts().depth(), 0);
     }
 
@@ -90,17 +90,17 @@ private slots:
         const QByteArray product = readFixture("offshore/nws_marine_text_CWFMFL.txt");
         p->setHttpClient(
             new RecordingHttpClient([&](const tw::HttpRequest&) { return RecordingHttpClient::ok(product); }));
-        OffshoreVC vc(*p);
-        OffshoreFavs favs(*p);
-        favs.setSynop("ANZ800");
-        vc.delegate = &favs;
-        QSignalSpy loaded(&vc, &OffshoreVC::loaded);
-        vc.viewDidLoad();
+        OffshoreText screen(*p);
+        OffshoreFavourites favourites(*p);
+        favourites.setSynop("ANZ800");
+        screen.delegate = &favourites;
+        QSignalSpy loaded(&screen, &OffshoreText::loaded);
+        screen.viewDidLoad();
         QTRY_COMPARE(loaded.count(), 1);
         QCOMPARE(loaded.first().first().toBool(), true);
-        QCOMPARE(vc.text().toUtf8(), product); // line ends and all
-        QVERIFY(vc.failure().isEmpty());
-        QCOMPARE(vc.age(), QStringLiteral("issued 2 h 30 min ago"));
+        QCOMPARE(screen.text().toUtf8(), product); // line ends and all
+        QVERIFY(screen.failure().isEmpty());
+        QCOMPARE(screen.age(), QStringLiteral("issued 2 h 30 min ago"));
     }
 
     // The server out of reach: the text kept from the last load, marked; a
@@ -115,28 +115,28 @@ private slots:
             if (mode == "bad") return RecordingHttpClient::ok("busy", 503);
             return RecordingHttpClient::ok(product);
         }));
-        OffshoreVC vc(*p);
-        OffshoreFavs favs(*p);
-        favs.setSynop("ANZ800");
-        vc.delegate = &favs;
-        QSignalSpy loaded(&vc, &OffshoreVC::loaded);
+        OffshoreText screen(*p);
+        OffshoreFavourites favourites(*p);
+        favourites.setSynop("ANZ800");
+        screen.delegate = &favourites;
+        QSignalSpy loaded(&screen, &OffshoreText::loaded);
         auto load = [&](const QString& m) {
             mode = m;
             const qsizetype before = loaded.count();
-            vc.viewDidLoad();
+            screen.viewDidLoad();
             if (!QTest::qWaitFor([&] { return loaded.count() > before; }, 5000)) qFatal("never loaded");
             return loaded.last().first().toBool();
         };
         QVERIFY(load("good"));
-        QVERIFY(vc.offline().isEmpty());
+        QVERIFY(screen.offline().isEmpty());
         p->clock().setFixedNow(QDateTime::fromString("2025-11-07T01:11:00Z", Qt::ISODate));
         QVERIFY(!load("bad"));
-        QVERIFY(vc.text().isEmpty());
-        QVERIFY(vc.offline().isEmpty());
+        QVERIFY(screen.text().isEmpty());
+        QVERIFY(screen.offline().isEmpty());
         QVERIFY(load("offline"));
-        QCOMPARE(vc.text().toUtf8(), product);
-        QVERIFY2(vc.offline().endsWith(", 3 h ago"), qPrintable(vc.offline()));
-        QCOMPARE(vc.age(), QStringLiteral("issued 5 h 30 min ago"));
+        QCOMPARE(screen.text().toUtf8(), product);
+        QVERIFY2(screen.offline().endsWith(", 3 h ago"), qPrintable(screen.offline()));
+        QCOMPARE(screen.age(), QStringLiteral("issued 5 h 30 min ago"));
     }
 
     void issueTimesOfProductHeaders_data()
@@ -177,7 +177,7 @@ private slots:
 
     void catalogueOrderAndCase()
     {
-        const auto& c = tw::offshoreCatalogue();
+        const auto& c = tw::offshoreZoneList();
         QCOMPARE(c.size(), 4);
         QCOMPARE((QStringList{c[0].name, c[1].name, c[2].name, c[3].name}),
                  (QStringList{"Northeast Atlantic", "Gulf of Mexico", "South Atlantic", "Pacific"}));
@@ -185,7 +185,7 @@ private slots:
         for (const auto& s : c) total += int(s.zones.size());
         QCOMPARE(total, 69);
         QVERIFY(where("ANZ915").second < where("ANZ910").second);
-        QCOMPARE(OffshoreTVC::cellText(c[1].zones[0]), QStringLiteral("GMZ011 - NW Gulf including Stetson Bank"));
+        QCOMPARE(OffshoreCatalogue::cellText(c[1].zones[0]), QStringLiteral("GMZ011 - NW Gulf including Stetson Bank"));
     }
 
     void catalogueStoresTheEntry_data()
@@ -202,7 +202,7 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QStringList, entry);
         TestPlatform p;
-        OffshoreTVC tvc(*p);
+        OffshoreCatalogue tvc(*p);
         Catalogue d;
         tvc.delegate = &d;
         const auto [section, row] = where(code);
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(p->alerts().title(), QStringLiteral("Duplicate Zone"));
         QCOMPARE(p->alerts().message(), QStringLiteral("\nYou have already added this zone to your favorites"));
         QCOMPARE(p->defaults().stringTable(tw::keys::kOffshoreFavourites).size(), 1);
-        tvc.closea();
+        tvc.close();
         QCOMPARE(d.closed, 1);
         tvc.selectRow(9, 0); // out of range: nothing
         QCOMPARE(p->defaults().stringTable(tw::keys::kOffshoreFavourites).size(), 1);
@@ -228,12 +228,12 @@ private slots:
     void emptyFavouritesExplainThemselves()
     {
         TestPlatform p;
-        OffshoreFavs favs(*p);
-        favs.viewDidLoad();
+        OffshoreFavourites favourites(*p);
+        favourites.viewDidLoad();
         QCOMPARE(p->alerts().depth(), 1);
         QCOMPARE(p->alerts().title(), QStringLiteral("Offshore Zone Forecasts"));
-        QCOMPARE(favs.header(), QStringLiteral("First, tap the (+) button to add an Offshore Marine Zone."));
-        QVERIFY(favs.cells().isEmpty());
+        QCOMPARE(favourites.header(), QStringLiteral("First, tap the (+) button to add an Offshore Marine Zone."));
+        QVERIFY(favourites.cells().isEmpty());
     }
 
     void favouritesListOpenAndDelete()
@@ -242,51 +242,51 @@ private slots:
         const QStringList maine{"Gulf of Maine to the Hague Line", "ANZ898", "ANZ800"};
         const QStringList gulf{"NW Gulf including Stetson Bank", "gmz001", "gmz011"};
         p->defaults().setStringTable(tw::keys::kOffshoreFavourites, {maine, gulf, maine});
-        OffshoreFavs favs(*p);
-        QSignalSpy segues(&favs, &OffshoreFavs::performSegue);
-        favs.viewDidLoad();
+        OffshoreFavourites favourites(*p);
+        QSignalSpy segues(&favourites, &OffshoreFavourites::performSegue);
+        favourites.viewDidLoad();
         QCOMPARE(p->alerts().depth(), 0);
-        QCOMPARE(favs.header(), QStringLiteral("Favorites"));
-        QCOMPARE(favs.cells().first(), QStringLiteral("ANZ800 - Gulf of Maine to the Hague Line"));
-        QCOMPARE(favs.cells().at(1), QStringLiteral("GMZ011 - NW Gulf including Stetson Bank"));
-        favs.selectRow(1);
-        QCOMPARE(favs.zone(), QStringLiteral("gmz001"));
-        QCOMPARE(favs.synop(), QStringLiteral("gmz011"));
+        QCOMPARE(favourites.header(), QStringLiteral("Favorites"));
+        QCOMPARE(favourites.cells().first(), QStringLiteral("ANZ800 - Gulf of Maine to the Hague Line"));
+        QCOMPARE(favourites.cells().at(1), QStringLiteral("GMZ011 - NW Gulf including Stetson Bank"));
+        favourites.selectRow(1);
+        QCOMPARE(favourites.zone(), QStringLiteral("gmz001"));
+        QCOMPARE(favourites.synop(), QStringLiteral("gmz011"));
         QCOMPARE(segues.takeFirst().first().toString(), QStringLiteral("offshoreDetails"));
 
         // A zone added by the map while the list is open shows after a reload.
         tw::appendOffshoreFavourite(p->defaults(), {"Hawaiian Offshore Waters", "PHZ180", "PHZ180"});
-        QCOMPARE(favs.cells().size(), 3);
-        favs.offshoreDidSelect(); // back from the catalogue
+        QCOMPARE(favourites.cells().size(), 3);
+        favourites.offshoreDidSelect(); // back from the catalogue
         QCOMPARE(segues.takeFirst().first().toString(), QStringLiteral("back"));
-        QCOMPARE(favs.cells().size(), 4);
+        QCOMPARE(favourites.cells().size(), 4);
 
         // Deleting removes every equal entry.
-        favs.deleteRow(0);
-        QCOMPARE(favs.cells(),
+        favourites.deleteRow(0);
+        QCOMPARE(favourites.cells(),
                  (QStringList{"GMZ011 - NW Gulf including Stetson Bank", "PHZ180 - Hawaiian Offshore Waters"}));
-        favs.deleteRow(0);
-        favs.deleteRow(0);
+        favourites.deleteRow(0);
+        favourites.deleteRow(0);
         const tw::FileUserDefaults stored(p->dataDir() + "/defaults.json");
         QVERIFY(stored.contains(tw::keys::kOffshoreFavourites)); // an empty list, still stored
         QVERIFY(stored.stringTable(tw::keys::kOffshoreFavourites).isEmpty());
-        QCOMPARE(favs.header(), QStringLiteral("First, tap the (+) button to add an Offshore Marine Zone."));
-        favs.deleteRow(5); // nothing there: nothing happens
+        QCOMPARE(favourites.header(), QStringLiteral("First, tap the (+) button to add an Offshore Marine Zone."));
+        favourites.deleteRow(5); // nothing there: nothing happens
     }
 
     void closingGoesBackOrCloses()
     {
         TestPlatform p;
-        OffshoreFavs favs(*p);
-        QSignalSpy segues(&favs, &OffshoreFavs::performSegue);
-        favs.offshoreDidClose();
+        OffshoreFavourites favourites(*p);
+        QSignalSpy segues(&favourites, &OffshoreFavourites::performSegue);
+        favourites.offshoreDidClose();
         QCOMPARE(segues.takeFirst().first().toString(), QStringLiteral("back"));
-        struct Closer : tw::OffshoreFavsDelegate {
+        struct Closer : tw::OffshoreFavouritesDelegate {
             int closed = 0;
-            void offshoreFavsDidClose() override { ++closed; }
+            void offshoreFavouritesDidClose() override { ++closed; }
         } closer;
-        favs.delegate = &closer;
-        favs.closebro();
+        favourites.delegate = &closer;
+        favourites.close();
         QCOMPARE(closer.closed, 1);
     }
 

@@ -37,14 +37,14 @@ struct Feed {
     std::function<Outcome(Platform&)> run;
 };
 
-struct ZoneCode : OffshoreVCDelegate {
+struct ZoneCode : OffshoreTextDelegate {
     QString zone() const override { return {}; }
     void setZone(const QString&) override {}
     QString synop() const override { return QStringLiteral("ANZ800"); }
     void setSynop(const QString&) override {}
 };
 
-struct NoScreen : MapViewControllerDelegate {
+struct NoScreen : ForecastMapDelegate {
     void mapDidStartLoading() override {}
     void mapDidFinishLoading() override {}
     void didFinishLoadingFromTap() override {}
@@ -79,7 +79,7 @@ QList<Feed> feeds()
          [](Platform& p) {
              p.defaults().setFloat(tw::keys::kSavedLatitude, 41.5f);
              (void)p.defaults().synchronize();
-             AWCStation s(p);
+             ForecastPoint s(p);
              s.latitude = 37.99f;
              s.longitude = -75.01f;
              int calls = 0;
@@ -102,7 +102,7 @@ QList<Feed> feeds()
                 fixtureSize("mapclick/zone_PZZ545_textonly.html"),
                 [](Platform& p) {
                     p.defaults().setString(tw::keys::kZone, "PZZ545");
-                    AWCStation s(p);
+                    ForecastPoint s(p);
                     s.updatedAtString = "kept";
                     int calls = 0;
                     bool ok = true;
@@ -113,23 +113,24 @@ QList<Feed> feeds()
                     if (!waitFor([&] { return calls > 0; })) qFatal("zone forecast never ended");
                     return Outcome{ok, s.updatedAtString == "kept" && s.weatherText.isEmpty(), s.lastFailure};
                 }});
-    out.append({"offshore text",
-                QJsonObject{{"host", "tgftp.nws.noaa.gov"},
-                            {"path", "/data/forecasts/marine/offshore/an/anz800.txt"},
-                            {"file", "offshore/nws_marine_text_CWFMFL.txt"}},
-                {},
-                fixtureSize("offshore/nws_marine_text_CWFMFL.txt"),
-                [](Platform& p) {
-                    ZoneCode zone;
-                    OffshoreVC vc(p);
-                    vc.delegate = &zone;
-                    QSignalSpy loaded(&vc, &OffshoreVC::loaded);
-                    vc.viewDidLoad();
-                    if (!waitFor([&] { return loaded.size() > 0; })) qFatal("offshore never ended");
-                    // No text is better than half a forecast; the reason is in plain words.
-                    const bool plain = !vc.failure().contains("Qt") && !vc.failure().isEmpty();
-                    return Outcome{loaded.first().first().toBool(), vc.text().isEmpty() && plain, FetchFailure::None};
-                }});
+    out.append(
+        {"offshore text",
+         QJsonObject{{"host", "tgftp.nws.noaa.gov"},
+                     {"path", "/data/forecasts/marine/offshore/an/anz800.txt"},
+                     {"file", "offshore/nws_marine_text_CWFMFL.txt"}},
+         {},
+         fixtureSize("offshore/nws_marine_text_CWFMFL.txt"),
+         [](Platform& p) {
+             ZoneCode zone;
+             OffshoreText screen(p);
+             screen.delegate = &zone;
+             QSignalSpy loaded(&screen, &OffshoreText::loaded);
+             screen.viewDidLoad();
+             if (!waitFor([&] { return loaded.size() > 0; })) qFatal("offshore never ended");
+             // No text is better than half a forecast; the reason is in plain words.
+             const bool plain = !screen.failure().contains("Qt") && !screen.failure().isEmpty();
+             return Outcome{loaded.first().first().toBool(), screen.text().isEmpty() && plain, FetchFailure::None};
+         }});
     out.append({"tide predictions",
                 QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
                             {"path", "/api/datagetter"},
@@ -156,11 +157,11 @@ QList<Feed> feeds()
          {},
          4096, // the head asked for first
          [](Platform& p) {
-             BuoyNew b(p);
+             BuoyObservations b(p);
              b.airTemp = "kept";
              int calls = 0;
              bool ok = true;
-             b.collectWaterTemp("44017", [&](bool r) {
+             b.fetchObservations("44017", [&](bool r) {
                  ok = r;
                  ++calls;
              });
@@ -172,11 +173,11 @@ QList<Feed> feeds()
          QJsonObject{{"host", "wave.test"}, {"path", "/first/44097.bull"}, {"file", "wavemodel/gfswave.44097.bull"}},
          QJsonArray{QJsonObject{{"host", "wave.test"}, {"path", "/second/44097.bull"}, {"status", 404}}},
          fixtureSize("wavemodel/gfswave.44097.bull"), [](Platform& p) {
-             struct Stale : BuoyDelegate {
+             struct Stale : WaveForecastDelegate {
                  std::function<void()> told;
                  void noForecastAvailable() override { told(); }
              } stale;
-             Buoy b(p);
+             WaveForecast b(p);
              b.data = {WaveForecastEntry{"kept", "00", {}}};
              int calls = 0;
              bool ok = true;
@@ -197,14 +198,14 @@ QList<Feed> feeds()
                 {},
                 fixtureSize("lightstation/three_bulletins.html"),
                 [](Platform& p) {
-                    BuoyNew b(p);
-                    b.lightHouseTitleArray = {"kept"};
+                    BuoyObservations b(p);
+                    b.lightstationTitles = {"kept"};
                     int calls = 0;
-                    b.collectLightHouseInfo([&](bool) { ++calls; });
+                    b.collectLightstations([&](bool) { ++calls; });
                     if (!waitFor([&] { return calls > 0; })) qFatal("lightstations never ended");
                     // Always true by design; the record keeps its reports.
                     return Outcome{b.lastLightstationFailure == FetchFailure::None,
-                                   b.lightHouseTitleArray == QStringList{"kept"}, b.lastLightstationFailure};
+                                   b.lightstationTitles == QStringList{"kept"}, b.lastLightstationFailure};
                 }});
     out.append(
         {"feature service",
@@ -215,9 +216,9 @@ QList<Feed> feeds()
          fixtureSize("arcgis/layer5_ANZ650.json"),
          [](Platform& p) {
              NoScreen screen;
-             MapViewController map(p);
+             ForecastMap map(p);
              map.delegate = &screen;
-             map.testingWrecks(38.0f, -74.5f);
+             map.findZone(38.0f, -74.5f);
              if (!waitFor([&] { return screen.ended; })) qFatal("zone lookup never ended");
              QTest::qWait(10);
              const bool connectionIssue =

@@ -87,7 +87,7 @@ TestCase {
         verify(find(scrollView, "dayChart1").height > 100)
         mouseClick(find(scrollView, "closeButton"))
         tryCompare(popup, "visible", false)
-        verify(Forecast.pages.viewControllerAtIndex(1) !== null)
+        verify(Forecast.pages.pageAt(1) !== null)
     }
 
     // The services gone after a tap: refresh shows the kept forecast under

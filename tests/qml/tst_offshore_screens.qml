@@ -49,7 +49,7 @@ TestCase {
         // Added: back to the favourites, which list it.
         tryCompare(stack, "depth", 2)
         tryCompare(stack, "busy", false)
-        compare(Offshore.favs.cells.length, 1)
+        compare(Offshore.favourites.cells.length, 1)
         compare(find(favsView, "favsHeader").text, "Favorites")
 
         const cell = find(favsView, "favCell0")
@@ -92,7 +92,7 @@ TestCase {
         tryCompare(stack, "depth", 2)
         tryCompare(stack, "busy", false)
         const favsView = stack.currentItem
-        const before = Offshore.favs.cells.length
+        const before = Offshore.favourites.cells.length
         verify(before >= 2)
         const cell = find(favsView, "favCell0")
         const gone = cell.modelData
@@ -102,9 +102,9 @@ TestCase {
         const action = find(cell, "deleteAction")
         verify(action && action.visible)
         mouseClick(action)
-        tryCompare(Offshore.favs.cells, "length", before - 1)
+        tryCompare(Offshore.favourites.cells, "length", before - 1)
         // The stored list lost that entry and kept the others.
-        verify(Offshore.favs.cells.indexOf(gone) < 0)
+        verify(Offshore.favourites.cells.indexOf(gone) < 0)
         mouseClick(find(stack.currentItem, "closeFavs"))
         tryCompare(stack, "depth", 1)
     }

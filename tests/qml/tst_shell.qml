@@ -24,7 +24,7 @@ TestCase {
 
     function test_launchShowsTwoTabsInTheTheme() {
         tryCompare(App, "launched", true)
-        compare(App.opens1, 1)
+        compare(App.promptLaunchCount, 1)
         const shell = createTemporaryObject(shellComponent, null)
         verify(shell)
         shell.visible = true

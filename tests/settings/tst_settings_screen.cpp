@@ -16,7 +16,7 @@
 #include <QJsonObject>
 #include <QtTest>
 
-using tw::SimpleSettings;
+using tw::SettingsScreen;
 
 namespace {
 
@@ -27,9 +27,9 @@ QStringList titles(const tw::AlertQueue& alerts)
     return out;
 }
 
-struct Closer : tw::SimpleSettingsDelegate {
+struct Closer : tw::SettingsScreenDelegate {
     int closed = 0;
-    void simpmleSettingsDidCancel() override { ++closed; }
+    void settingsScreenDidClose() override { ++closed; }
 };
 
 // A platform whose backend holds these texts in place of the seeded ones.
@@ -52,8 +52,8 @@ private slots:
     void rateTwiceQuicklyWaitsTwiceAndOpensTwice()
     {
         Texts t({{{"type", "appLinkKZD"}, {"text", "https://example.org/review"}}});
-        SimpleSettings s(*t.p);
-        QSignalSpy deselected(&s, &SimpleSettings::deselect);
+        SettingsScreen s(*t.p);
+        QSignalSpy deselected(&s, &SettingsScreen::deselect);
         s.select(0, 0);
         s.select(0, 0);
         QCOMPARE(t.p->alerts().depth(), 2);
@@ -78,7 +78,7 @@ private slots:
     {
         QFETCH(QString, link);
         Texts t({{{"type", "appLinkKZD"}, {"text", link}}});
-        SimpleSettings s(*t.p);
+        SettingsScreen s(*t.p);
         s.select(0, 0);
         QTRY_COMPARE(titles(t.p->alerts()), (QStringList{"Please Wait...", "Error"}));
         // What is wrong is the link, not that there is no information.
@@ -113,9 +113,9 @@ private slots:
                 QJsonObject{{"otherProducts",
                              QJsonArray{QJsonObject{{"name", "Knots"}, {"url", "https://example.org/knots"}}}}});
         t.openers().setCanOpenLinks(false);
-        SimpleSettings s(*t.p);
-        tw::BuoyNew record(*t.p);
-        tw::APPChildViewController2 panel(*t.p, &record, 2, 3);
+        SettingsScreen s(*t.p);
+        tw::BuoyObservations record(*t.p);
+        tw::BuoyStationPage panel(*t.p, &record, 2, 3);
         if (place == "noaa") s.select(3, 0);
         if (place == "privacy") s.select(4, 1);
         if (place == "rate") s.select(0, 0);
@@ -133,8 +133,8 @@ private slots:
     void shareTextEndsWithTheStorePage()
     {
         Texts t({});
-        SimpleSettings s(*t.p);
-        QSignalSpy shared(&s, &SimpleSettings::shared);
+        SettingsScreen s(*t.p);
+        QSignalSpy shared(&s, &SettingsScreen::shared);
         s.select(0, 1);
         const QString text = t.openers().shared().value(0);
         QVERIFY(text.startsWith("The best Tidewren app.\n\n"));
@@ -147,11 +147,11 @@ private slots:
         const QJsonArray products{QJsonObject{{"name", "Tide Log"}, {"url", "https://example.org/tidelog"}},
                                   QJsonObject{{"name", "Knots"}, {"url", "https://example.org/knots"}}};
         Texts t({}, QJsonObject{{"otherProducts", products}});
-        SimpleSettings s(*t.p);
+        SettingsScreen s(*t.p);
         QCOMPARE(s.otherProducts(),
                  (QVariantList{QVariantMap{{"name", "Tide Log"}, {"url", "https://example.org/tidelog"}},
                                QVariantMap{{"name", "Knots"}, {"url", "https://example.org/knots"}}}));
-        QSignalSpy segue(&s, &SimpleSettings::performSegue);
+        QSignalSpy segue(&s, &SettingsScreen::performSegue);
         s.select(1, 0);
         s.select(1, 1);
         s.select(3, 0);
@@ -174,9 +174,9 @@ private slots:
     void withoutProductsTheSectionHasNoRows()
     {
         Texts t({});
-        SimpleSettings s(*t.p);
+        SettingsScreen s(*t.p);
         QVERIFY(s.otherProducts().isEmpty());
-        QSignalSpy deselected(&s, &SimpleSettings::deselect);
+        QSignalSpy deselected(&s, &SettingsScreen::deselect);
         for (int row = 0; row < 11; ++row) s.select(1, row);
         QVERIFY(t.openers().opened().isEmpty());
         QCOMPARE(deselected.size(), 0); // no row was there to tap
@@ -185,8 +185,8 @@ private slots:
     void agreeingFromTheSettings()
     {
         Texts t({});
-        SimpleSettings s(*t.p);
-        QSignalSpy dismissed(&s, &SimpleSettings::dismissTerms);
+        SettingsScreen s(*t.p);
+        QSignalSpy dismissed(&s, &SettingsScreen::dismissTerms);
         s.terms()->agreeAction();
         s.terms()->agreeAction(); // twice: the same
         QCOMPARE(dismissed.size(), 2);
@@ -200,7 +200,7 @@ private slots:
     {
         Texts t({{{"type", "contactUsKZD"}, {"title", "Q"}, {"text", "Hi"}, {"extra", "a@example.org"}}});
         t.openers().setCanSendMail(false);
-        SimpleSettings s(*t.p);
+        SettingsScreen s(*t.p);
         s.select(2, 0);
         QCOMPARE(t.p->alerts().depth(), 1); // the wait notice is gone
         QCOMPARE(t.p->alerts().title(), QStringLiteral("No mail program found"));
@@ -236,14 +236,14 @@ private slots:
         Texts t(
             {{{"type", "contactUsKZD"}, {"title", "Forecast question"}, {"text", "Hello"}, {"extra", "f@example.org"}},
              {{"type", "contactUsGL"}, {"title", "Buoy question"}, {"text", "Hello"}, {"extra", "b@example.org"}}});
-        SimpleSettings s(*t.p);
-        tw::BuoyNew record(*t.p);
-        tw::APPChildViewController2 buoyPage(*t.p, &record, 2, 3);
+        SettingsScreen s(*t.p);
+        tw::BuoyObservations record(*t.p);
+        tw::BuoyStationPage buoyPage(*t.p, &record, 2, 3);
         if (place == QLatin1String("settings")) s.select(2, 0);
         if (place == QLatin1String("buoy")) buoyPage.emailAction();
         if (place == QLatin1String("station")) {
             auto* icons = new tw::PeriodIcons(*t.p, &record);
-            auto* page = new tw::APPChildViewController(*t.p, *icons, nullptr, &record.tides(), 2, &record);
+            auto* page = new tw::ForecastPage(*t.p, *icons, nullptr, &record.tides(), 2, &record);
             page->emailAction();
         }
         QTRY_COMPARE(t.openers().mails().size(), 1);
@@ -261,7 +261,7 @@ private slots:
     {
         {
             Texts t({});
-            SimpleSettings s(*t.p);
+            SettingsScreen s(*t.p);
             s.select(2, 0);
             QTRY_COMPARE(t.p->alerts().title(), QStringLiteral("Error"));
             QCOMPARE(t.p->alerts().message(), QString::fromUtf8(tw::operatortext::kNotAvailable));
@@ -269,7 +269,7 @@ private slots:
         }
         TestPlatform p; // the store is never opened: queries fail
         QDir(p->dataDir()).mkpath("backend.sqlite");
-        SimpleSettings s(*p);
+        SettingsScreen s(*p);
         s.select(0, 0);
         QTRY_COMPARE(p->alerts().title(), QStringLiteral("Error"));
         QCOMPARE(p->alerts().message(), QStringLiteral("The backend store is not open."));
@@ -279,8 +279,8 @@ private slots:
     void ratePanelsOpenTheStorePage()
     {
         Texts t({});
-        tw::BuoyNew record(*t.p);
-        tw::APPChildViewController2 page(*t.p, &record, 2, 3);
+        tw::BuoyObservations record(*t.p);
+        tw::BuoyStationPage page(*t.p, &record, 2, 3);
         page.rateAction();
         QCOMPARE(t.openers().opened(), QList<QUrl>{QUrl(t.p->settings().storePageUrl)});
     }

@@ -65,13 +65,13 @@ struct TidePage {
     {
         tides.document = document;
         tides.station = station;
-        page = std::make_unique<APPChildViewController>(*p, icons, nullptr, &tides, 1);
+        page = std::make_unique<ForecastPage>(*p, icons, nullptr, &tides, 1);
         page->viewDidLoad();
     }
     TestPlatform p;
     PeriodIcons icons;
     TideRecord tides;
-    std::unique_ptr<APPChildViewController> page;
+    std::unique_ptr<ForecastPage> page;
 };
 
 } // namespace
@@ -224,11 +224,11 @@ private slots:
     void theSevenDayCharts()
     {
         TidePage t(documentOf(dayFromTo(0.3, 4.1, 192)), QStringLiteral("2024-05-17T23:30:00"));
-        QSignalSpy segue(t.page.get(), &APPChildViewController::performSegue);
+        QSignalSpy segue(t.page.get(), &ForecastPage::performSegue);
         t.page->showTideForecast();
         QCOMPARE(segue.size(), 1);
         QCOMPARE(segue.first().first().toString(), QStringLiteral("showTable"));
-        ScrollVC* s = t.page->scroll();
+        WeekTideCharts* s = t.page->scroll();
         QVERIFY(s);
         QCOMPARE(s->contentHeight(), 1200);
         QCOMPARE(s->dayLabels().first(), QStringLiteral("05/17/2024 - Friday"));
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(s->chart(3)->title(), QStringLiteral("%1 ft").arg(QString::number(2.2, 'f', 3)));
         for (int n : {1, 2, 4, 5, 6, 7}) QVERIFY(s->chart(n)->title().isEmpty());
         // Close: the page lets go of the charts.
-        QSignalSpy closed(t.page.get(), &APPChildViewController::scrollChanged);
+        QSignalSpy closed(t.page.get(), &ForecastPage::scrollChanged);
         s->closeAction();
         QCOMPARE(closed.size(), 1);
         QVERIFY(!t.page->scroll());

@@ -6,7 +6,7 @@
 
 #include <QtTest>
 
-using tw::Buoy;
+using tw::WaveForecast;
 
 namespace {
 
@@ -15,7 +15,7 @@ QDateTime utc(const char* iso)
     return QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
 
-struct Outcome : tw::BuoyDelegate {
+struct Outcome : tw::WaveForecastDelegate {
     int completions = 0;
     bool success = false;
     int noForecast = 0;
@@ -25,12 +25,12 @@ struct Outcome : tw::BuoyDelegate {
 // Runs a fetch where the first and second sources answer as given.
 // Both sources asked at once (`atOnce`) or the second only when needed:
 // the outcome is the same.
-Outcome run(TestPlatform& p, Buoy& b, const tw::HttpResponse& first, const tw::HttpResponse& second,
+Outcome run(TestPlatform& p, WaveForecast& b, const tw::HttpResponse& first, const tw::HttpResponse& second,
             bool atOnce = false)
 {
     b.setConcurrentSources(atOnce);
-    const QList<QUrl> urls =
-        Buoy::sourceUrls(p->settings().waveModelFirstUrl, p->settings().waveModelSecondUrl, "45007", p->clock().now());
+    const QList<QUrl> urls = WaveForecast::sourceUrls(p->settings().waveModelFirstUrl, p->settings().waveModelSecondUrl,
+                                                      "45007", p->clock().now());
     p->setHttpClient(
         new RecordingHttpClient([=](const tw::HttpRequest& r) { return r.url == urls[0] ? first : second; }));
     Outcome o;
@@ -56,7 +56,7 @@ private slots:
     {
         QFETCH(QString, fixture);
         TestPlatform p;
-        Buoy b(*p);
+        WaveForecast b(*p);
         const auto parsed = tw::parseWaveBulletin(readFixture(fixture), tw::kFirstSourceLastLine);
         if (parsed) b.adopt(*parsed);
         QVERIFY(matchesGolden(fixture, "record", QJsonObject{{"readable", bool(parsed)}, {"record", b.toJson()}}));
@@ -119,14 +119,14 @@ private slots:
     void lineInstantRule()
     {
         TestPlatform p;
-        Buoy b(*p);
+        WaveForecast b(*p);
         b.year = "2024";
         b.month = "03";
-        b.UTCRuNDay = "02";
-        QCOMPARE(b.fromUTCtoLocal("28", "6"), utc("2024-02-28T06:00:00Z"));
-        QCOMPARE(b.fromUTCtoLocal("20", "6"), utc("2024-03-20T06:00:00Z"));
-        b.UTCRuNDay = "07";
-        QCOMPARE(b.fromUTCtoLocal("28", "6"), utc("2024-03-28T06:00:00Z"));
+        b.runDay = "02";
+        QCOMPARE(b.lineInstant("28", "6"), utc("2024-02-28T06:00:00Z"));
+        QCOMPARE(b.lineInstant("20", "6"), utc("2024-03-20T06:00:00Z"));
+        b.runDay = "07";
+        QCOMPARE(b.lineInstant("28", "6"), utc("2024-03-28T06:00:00Z"));
     }
 
     void oddBulletins_data()
@@ -161,9 +161,10 @@ private slots:
         // may17_00 starts at 2024-05-17 00:00 UTC.
         for (bool atOnce : {false, true}) {
             const char* how = atOnce ? " (both asked at once)" : "";
-            QTest::addRow("47 hours old stays%s", how) << "2024-05-18T23:00:00Z" << int(Buoy::Source::First) << atOnce;
+            QTest::addRow("47 hours old stays%s", how)
+                << "2024-05-18T23:00:00Z" << int(WaveForecast::Source::First) << atOnce;
             QTest::addRow("49 hours old is replaced%s", how)
-                << "2024-05-19T01:00:00Z" << int(Buoy::Source::Second) << atOnce;
+                << "2024-05-19T01:00:00Z" << int(WaveForecast::Source::Second) << atOnce;
         }
     }
     void freshnessDecidesTheSource()
@@ -172,16 +173,16 @@ private slots:
         QFETCH(int, source);
         QFETCH(bool, atOnce);
         TestPlatform p("", now);
-        Buoy b(*p);
+        WaveForecast b(*p);
         const auto o = run(p, b, RecordingHttpClient::ok(readFixture("wavemodel/may17_00.bull")),
                            RecordingHttpClient::ok(readFixture("wavemodel/may15_00.bull")), atOnce);
         QCOMPARE(o.completions, 1);
         QVERIFY(o.success);
         QCOMPARE(int(b.source()), source);
-        if (source == int(Buoy::Source::Second)) {
+        if (source == int(WaveForecast::Source::Second)) {
             // The second bulletin alone, with its own cycle header, unchecked.
             QCOMPARE(b.data.size(), 24);
-            QCOMPARE(b.UTCRuNDay, QStringLiteral("15"));
+            QCOMPARE(b.runDay, QStringLiteral("15"));
             QCOMPARE(b.data.first().date, utc("2024-05-15T00:00:00Z"));
         } else {
             QCOMPARE(b.data.size(), 48);
@@ -216,7 +217,7 @@ private slots:
         QFETCH(int, entries);
         QFETCH(bool, atOnce);
         TestPlatform p("", "2024-06-30T00:00:00Z");
-        Buoy b(*p);
+        WaveForecast b(*p);
         const auto o = run(p, b,
                            firstReadable ? RecordingHttpClient::ok(readFixture("wavemodel/may17_00.bull"))
                                          : RecordingHttpClient::notFound(),
@@ -252,7 +253,7 @@ private slots:
         QFETCH(QByteArray, first);
         QFETCH(QByteArray, second);
         const QString t = "https://h.gov/gfs.{date}/{cycle}/gfswave.{station}.bull";
-        const auto urls = Buoy::sourceUrls(t, t, "45007", QDateTime::fromString(now, Qt::ISODate));
+        const auto urls = WaveForecast::sourceUrls(t, t, "45007", QDateTime::fromString(now, Qt::ISODate));
         QCOMPARE(urls[0].toEncoded(), first);
         QCOMPARE(urls[1].toEncoded(), second);
     }
@@ -260,7 +261,8 @@ private slots:
     void stationIsOneEncodedSegment()
     {
         const QString t = "https://h.gov/plots/multi_1.{station}.bull";
-        const auto urls = Buoy::sourceUrls(t, t, "../x?y", QDateTime::fromString("2024-05-17T12:00:00Z", Qt::ISODate));
+        const auto urls =
+            WaveForecast::sourceUrls(t, t, "../x?y", QDateTime::fromString("2024-05-17T12:00:00Z", Qt::ISODate));
         QCOMPARE(urls[0].toEncoded(), QByteArray("https://h.gov/plots/multi_1...%2Fx%3Fy.bull"));
     }
 };

@@ -53,10 +53,10 @@ int main(int argc, char* argv[])
         const qint64 whole = QFileInfo(QStringLiteral(TIDEWREN_SOURCE_DIR "/tests/fixtures/ndbc/") +
                                        QLatin1String(station) + QStringLiteral(".txt"))
                                  .size();
-        tw::BuoyNew buoy(*platform);
+        tw::BuoyObservations buoy(*platform);
         server.clearLog();
         bool done = false, ok = false;
-        buoy.collectWaterTemp(QLatin1String(station), [&](bool r) {
+        buoy.fetchObservations(QLatin1String(station), [&](bool r) {
             done = true;
             ok = r;
         });

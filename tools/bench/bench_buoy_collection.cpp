@@ -28,7 +28,7 @@
 
 using bench::median;
 using bench::waitFor;
-using Mode = tw::BuoyContainerVC2::Mode;
+using Mode = tw::BuoyScreen::Mode;
 
 namespace {
 
@@ -85,9 +85,9 @@ int main(int argc, char* argv[])
     TestPlatform p(server.prefix(), QStringLiteral("2018-09-25T01:30:00Z"));
     if (!p->embeddedBackend().open()) return 1;
     p->scheduler().setScale(0);
-    tw::BuoyContainerVC2 screen(*p);
+    tw::BuoyScreen screen(*p);
     int finished = 0;
-    QObject::connect(&screen, &tw::BuoyContainerVC2::collectionFinished, &screen, [&](bool) { ++finished; });
+    QObject::connect(&screen, &tw::BuoyScreen::collectionFinished, &screen, [&](bool) { ++finished; });
     setRoutes({"", "45007", "ndbc/44017.txt", {}, false});
     screen.attach();
     screen.setReady();
@@ -114,8 +114,8 @@ int main(int argc, char* argv[])
                 const int before = finished;
                 QElapsedTimer t;
                 t.start();
-                screen.mapViewControllerDidSelectBuoy(c.number, QStringLiteral("Station"), QStringLiteral("Weather"),
-                                                      c.tideStation, {}, {});
+                screen.didPickStation(c.number, QStringLiteral("Station"), QStringLiteral("Weather"), c.tideStation, {},
+                                      {});
                 if (!waitFor([&] { return finished > before && !screen.collecting(); })) {
                     std::fprintf(stderr, "the collection did not finish\n");
                     return 1;

@@ -38,7 +38,7 @@ int main(int argc, char* argv[])
     TestPlatform p(server.prefix(), QStringLiteral("2018-11-03T12:00:00Z"));
     if (!p->embeddedBackend().open()) return 1;
     p->defaults().setBool(QStringLiteral("aagreeKZD2"), false); // no hazard alert in the way
-    tw::BuoyContainerVC screen(*p);
+    tw::ForecastScreen screen(*p);
     screen.attach();
     screen.setReady();
     waitFor([&] { return screen.state() != QLatin1String("loading"); });

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)tw::standardMetReports(bytes, 13, false);
     // The conversions on whatever text arrives.
     const QString text = QString::fromLatin1(bytes.left(64));
-    (void)tw::BuoyNew::convertMetersToFeet(text);
-    (void)tw::BuoyNew::makeUTCDate(text, text, text, text, text);
+    (void)tw::BuoyObservations::convertMetersToFeet(text);
+    (void)tw::BuoyObservations::makeUTCDate(text, text, text, text, text);
     return 0;
 }

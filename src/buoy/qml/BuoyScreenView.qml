@@ -9,23 +9,23 @@ import Tidewren.Core
 Page {
     id: page
     objectName: "buoyView"
-    property var vc: Buoys
+    property var screen: Buoys
 
-    Component.onCompleted: vc.attach()
+    Component.onCompleted: screen.attach()
 
     header: PageHeader {
         title: "Great Lakes"
         leftText: "\u2699"
         leftName: "settingsButton"
         leftPixelSize: 20
-        onLeftClicked: page.vc.showSimpleSettings()
+        onLeftClicked: page.screen.showSettingsScreen()
         BarButton {
             objectName: "flipButton"
-            Accessible.name: page.vc.isList ? "Show the map" : "Show the list of stations"
+            Accessible.name: page.screen.isList ? "Show the map" : "Show the list of stations"
             // "hamburger" turns to the list, "bluemapicon" back to the map.
-            text: page.vc.flipImage === "hamburger" ? "\u2630" : "Map"
-            pixelSize: page.vc.flipImage === "hamburger" ? 22 : 15
-            onClicked: page.vc.flip()
+            text: page.screen.flipImage === "hamburger" ? "\u2630" : "Map"
+            pixelSize: page.screen.flipImage === "hamburger" ? 22 : 15
+            onClicked: page.screen.flip()
         }
     }
 
@@ -44,7 +44,7 @@ Page {
             Flipable {
                 id: flipable
                 anchors.fill: parent
-                property bool flipped: page.vc.isList
+                property bool flipped: page.screen.isList
                 front: Item {
                     objectName: "mapContainerView"
                     anchors.fill: parent
@@ -53,10 +53,10 @@ Page {
                         id: map
                         objectName: "buoyMap"
                         anchors.fill: parent
-                        model: page.vc.mapModel
-                        pinViews: page.vc.pinViews
+                        model: page.screen.mapModel
+                        pinViews: page.screen.pinViews
                         tileLayer: MapLayers.tiles
-                        onCalloutAccessoryTapped: (index) => page.vc.calloutAccessoryTapped(index)
+                        onCalloutAccessoryTapped: (index) => page.screen.calloutAccessoryTapped(index)
                         PinchHandler {
                             target: null
                             property real last: 1
@@ -134,7 +134,7 @@ Page {
                         objectName: "stationList"
                         anchors.fill: parent
                         clip: true
-                        model: page.vc.stations
+                        model: page.screen.stations
                         ScrollBar.vertical: ScrollBar {}
                         delegate: ItemDelegate {
                             id: row
@@ -142,7 +142,7 @@ Page {
                             required property int index
                             objectName: "stationRow" + index
                             width: ListView.view.width
-                            onClicked: page.vc.pickRow(index)
+                            onClicked: page.screen.pickRow(index)
                             contentItem: RowLayout {
                                 spacing: 10
                                 Rectangle {
@@ -191,7 +191,7 @@ Page {
             Rectangle {
                 objectName: "loadingView"
                 anchors.centerIn: parent
-                visible: page.vc.loadingVisible
+                visible: page.screen.loadingVisible
                 width: 170
                 height: 110
                 radius: 10
@@ -203,14 +203,14 @@ Page {
                     spacing: 8
                     BusyIndicator {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        running: page.vc.spinning
+                        running: page.screen.spinning
                         width: 40
                         height: 40
                     }
                     Label {
                         objectName: "loadingLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: page.vc.loadingText
+                        text: page.screen.loadingText
                         textFormat: Text.PlainText
                         color: "white"
                         font.bold: true
@@ -226,8 +226,8 @@ Page {
             objectName: "titleView"
             Layout.fillWidth: true
             Layout.preferredHeight: titleColumn.implicitHeight + 14
-            visible: page.vc.titleVisible
-            opacity: page.vc.contentAlpha
+            visible: page.screen.titleVisible
+            opacity: page.screen.contentAlpha
             color: "white"
             MouseArea {
                 anchors.fill: parent
@@ -250,7 +250,7 @@ Page {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
-                    onClicked: page.vc.hideButton()
+                    onClicked: page.screen.hideButton()
                 }
                 ColumnLayout {
                     id: titleColumn
@@ -274,7 +274,7 @@ Page {
                             textFormat: Text.PlainText
                             font.bold: true
                             font.pixelSize: 16
-                            text: page.vc.stationName
+                            text: page.screen.stationName
                             color: "#3A3A3A"
                         }
                         Label {
@@ -284,7 +284,7 @@ Page {
                             visible: text.length > 0
                             textFormat: Text.PlainText
                             font: nameLabel.font
-                            text: page.vc.stationNumber.length > 0 ? " - " + page.vc.stationNumber : ""
+                            text: page.screen.stationNumber.length > 0 ? " - " + page.screen.stationNumber : ""
                             color: nameLabel.color
                         }
                     }
@@ -294,9 +294,9 @@ Page {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        text: page.vc.updated
+                        text: page.screen.updated
                         // Light grey, still readable on white.
-                        color: page.vc.updatedColor === "lightGray" ? "#8A8A8A" : "#555555"
+                        color: page.screen.updatedColor === "lightGray" ? "#8A8A8A" : "#555555"
                         font.pixelSize: 12
                     }
                     Label {
@@ -308,16 +308,16 @@ Page {
                         textFormat: Text.PlainText
                         // Amber past two hours, red past six: an old report
                         // is not today's sea.
-                        text: [page.vc.observedAge, page.vc.forecastAge].filter(t => t.length > 0).join(" \u00B7 ")
-                        color: page.vc.observedLevel === "red" ? "#B91C1C"
-                             : page.vc.observedLevel === "amber" ? "#B45309" : Theme.secondaryTextColor
+                        text: [page.screen.observedAge, page.screen.forecastAge].filter(t => t.length > 0).join(" \u00B7 ")
+                        color: page.screen.observedLevel === "red" ? "#B91C1C"
+                             : page.screen.observedLevel === "amber" ? "#B45309" : Theme.secondaryTextColor
                         font.pixelSize: 11
-                        font.bold: page.vc.observedLevel !== "normal"
+                        font.bold: page.screen.observedLevel !== "normal"
                     }
                     OfflineBar {
                         objectName: "offlineBar"
                         Layout.fillWidth: true
-                        message: page.vc.offline
+                        message: page.screen.offline
                     }
                 }
                 BarButton {
@@ -330,7 +330,7 @@ Page {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
-                    onClicked: page.vc.refreshButton()
+                    onClicked: page.screen.refreshButton()
                 }
             }
         }
@@ -339,12 +339,12 @@ Page {
         PageRow {
             objectName: "buoyPanel"
             Layout.fillWidth: true
-            Layout.preferredHeight: page.vc.swipeVisible
+            Layout.preferredHeight: page.screen.swipeVisible
                                     ? Math.min(App.device.tablet ? 520 : 330, Math.max(120, (column.height - titleView.height) * 0.6))
                                     : 0
-            visible: page.vc.swipeVisible
-            opacity: page.vc.contentAlpha
-            container: page.vc.pages
+            visible: page.screen.swipeVisible
+            opacity: page.screen.contentAlpha
+            container: page.screen.pages
             pageDelegate: BuoyStationPageView {}
             MouseArea {
                 anchors.fill: parent

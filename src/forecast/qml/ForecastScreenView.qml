@@ -9,21 +9,21 @@ import Tidewren.Core
 Page {
     id: page
     objectName: "forecastView"
-    property var vc: Forecast
+    property var screen: Forecast
 
-    Component.onCompleted: vc.attach()
-    StackView.onActivated: vc.viewDidAppear()
+    Component.onCompleted: screen.attach()
+    StackView.onActivated: screen.viewDidAppear()
 
     header: PageHeader {
-        title: page.vc.screenTitle
-        leftText: page.vc.leftButtonTitle
+        title: page.screen.screenTitle
+        leftText: page.screen.leftButtonTitle
         leftName: "zoneButton"
-        leftEnabled: page.vc.leftButtonEnabled
-        onLeftClicked: page.vc.zoneAction()
+        leftEnabled: page.screen.leftButtonEnabled
+        onLeftClicked: page.screen.zoneAction()
         BarButton {
             objectName: "infoButton"
             Accessible.name: "About the point forecast"
-            onClicked: page.vc.infoa()
+            onClicked: page.screen.showForecastInfo()
             contentItem: Item {
                 implicitWidth: 24
                 implicitHeight: 24
@@ -50,14 +50,14 @@ Page {
             text: "\u2699"
             pixelSize: 20
             Accessible.name: "Settings"
-            onClicked: page.vc.showSimpleSettings()
+            onClicked: page.screen.showSettingsScreen()
         }
         BarButton {
             objectName: "locateButton"
             text: "\u25CE"
             pixelSize: 20
             Accessible.name: "Show my position"
-            onClicked: page.vc.whereAreYou()
+            onClicked: page.screen.locateUser()
         }
     }
 
@@ -76,11 +76,11 @@ Page {
                 id: map
                 objectName: "forecastMap"
                 anchors.fill: parent
-                model: page.vc.mapModel
-                pinViews: page.vc.pinViews
+                model: page.screen.mapModel
+                pinViews: page.screen.pinViews
                 tileLayer: MapLayers.tiles
-                graticule: page.vc.graticule
-                onTapped: (x, y) => page.vc.tap(x, y)
+                graticule: page.screen.graticule
+                onTapped: (x, y) => page.screen.tap(x, y)
 
                 PinchHandler {
                     target: null
@@ -118,10 +118,10 @@ Page {
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: 8
-                visible: page.vc.offshoreButtonVisible
+                visible: page.screen.offshoreButtonVisible
                 text: "Offshore Forecasts"
                 font.pixelSize: 13
-                onClicked: page.vc.offshoreFA()
+                onClicked: page.screen.openOffshore()
                 contentItem: Label {
                     text: parent.text
                     font: parent.font
@@ -145,7 +145,7 @@ Page {
                 anchors.bottom: parent.bottom
                 anchors.margins: 8
                 // On a short map the legend would cover the scale and the pins.
-                visible: page.vc.legendVisible && parent.height >= 200
+                visible: page.screen.legendVisible && parent.height >= 200
                 width: legend.implicitWidth + 14
                 height: legend.implicitHeight + 10
                 radius: 3
@@ -189,7 +189,7 @@ Page {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 24
-                visible: page.vc.tapPromptVisible
+                visible: page.screen.tapPromptVisible
                 width: Math.min(parent.width - 32, tapAny.implicitWidth + 28)
                 height: tapAny.implicitHeight + 18
                 radius: 8
@@ -215,7 +215,7 @@ Page {
             Rectangle {
                 objectName: "loadingView"
                 anchors.centerIn: parent
-                visible: page.vc.loadingVisible
+                visible: page.screen.loadingVisible
                 width: 170
                 height: 110
                 radius: 10
@@ -227,14 +227,14 @@ Page {
                     spacing: 8
                     BusyIndicator {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        running: page.vc.spinning
+                        running: page.screen.spinning
                         width: 40
                         height: 40
                     }
                     Label {
                         objectName: "loadingLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: page.vc.loadingText
+                        text: page.screen.loadingText
                         textFormat: Text.PlainText
                         color: "white"
                         font.bold: true
@@ -250,7 +250,7 @@ Page {
             objectName: "titleBlock"
             Layout.fillWidth: true
             Layout.preferredHeight: titleColumn.implicitHeight + 14
-            visible: page.vc.titleBlockVisible
+            visible: page.screen.titleBlockVisible
             color: "white"
             // The block takes its own taps: none reaches the map.
             MouseArea {
@@ -276,7 +276,7 @@ Page {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
-                    onClicked: page.vc.hideForecastAction()
+                    onClicked: page.screen.hideForecastAction()
                 }
                 ColumnLayout {
                     id: titleColumn
@@ -290,8 +290,8 @@ Page {
                         textFormat: Text.PlainText
                         font.bold: true
                         font.pixelSize: 16
-                        text: page.vc.title
-                        color: page.vc.titleColor === "purple" ? "purple" : "#3A3A3A"
+                        text: page.screen.title
+                        color: page.screen.titleColor === "purple" ? "purple" : "#3A3A3A"
                     }
                     Label {
                         objectName: "pointUpdated"
@@ -299,7 +299,7 @@ Page {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
-                        text: page.vc.updated
+                        text: page.screen.updated
                         color: Theme.secondaryTextColor
                         font.pixelSize: 12
                     }
@@ -309,19 +309,19 @@ Page {
                         visible: text.length > 0
                         horizontalAlignment: Text.AlignHCenter
                         textFormat: Text.PlainText
-                        text: page.vc.age
+                        text: page.screen.age
                         color: Theme.secondaryTextColor
                         font.pixelSize: 11
                     }
                     OfflineBar {
                         objectName: "offlineBar"
                         Layout.fillWidth: true
-                        message: page.vc.offline
+                        message: page.screen.offline
                     }
                     Label {
                         objectName: "introLabel"
                         Layout.fillWidth: true
-                        visible: page.vc.introVisible
+                        visible: page.screen.introVisible
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         textFormat: Text.PlainText
@@ -332,7 +332,7 @@ Page {
                 }
                 BarButton {
                     objectName: "refreshButton"
-                    enabled: page.vc.refreshEnabled
+                    enabled: page.screen.refreshEnabled
                     Accessible.name: "Refresh"
                     contentItem: Label {
                         text: "\u21BB"
@@ -341,7 +341,7 @@ Page {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
-                    onClicked: page.vc.refreshButton()
+                    onClicked: page.screen.refreshButton()
                 }
             }
         }
@@ -352,11 +352,11 @@ Page {
             Layout.fillWidth: true
             // The panel never takes more than 60% of the space below the bar:
             // on a short phone the map keeps room to be tapped.
-            Layout.preferredHeight: page.vc.panelVisible
-                                    ? Math.min(page.vc.panelHeight, Math.max(120, (column.height - titleBlock.height) * 0.6))
+            Layout.preferredHeight: page.screen.panelVisible
+                                    ? Math.min(page.screen.panelHeight, Math.max(120, (column.height - titleBlock.height) * 0.6))
                                     : 0
-            visible: page.vc.panelVisible && page.vc.panelHeight > 0
-            container: page.vc.pages
+            visible: page.screen.panelVisible && page.screen.panelHeight > 0
+            container: page.screen.pages
             pageDelegate: ForecastPageView {}
             // The panel takes its own swipes and taps.
             MouseArea {

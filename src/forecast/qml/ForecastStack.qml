@@ -16,7 +16,7 @@ StackView {
         ForecastScreenView {}
     }
     Component {
-        id: favsScreen
+        id: favouritesScreen
         OffshoreFavouritesView {
             onOpenCatalogue: stack.push(catalogueScreen)
             onOpenForecast: stack.push(offshoreForecastScreen)
@@ -49,7 +49,7 @@ StackView {
     Connections {
         target: Forecast
         function onPerformSegue(identifier) {
-            if (identifier === "showOffshore") stack.push(favsScreen)
+            if (identifier === "showOffshore") stack.push(favouritesScreen)
             else if (identifier === "showTC") stack.push(termsScreen)
             else if (identifier === "showSimpleSettings") stack.push(settingsScreen)
         }
@@ -59,7 +59,7 @@ StackView {
         }
     }
     Connections {
-        target: Offshore.favs
+        target: Offshore.favourites
         function onPerformSegue(identifier) {
             if (identifier === "back" && stack.depth > 2) stack.pop()
         }

@@ -13,7 +13,7 @@ Page {
         title: "Add Offshore Zone"
         leftText: "Close"
         leftName: "closeCatalogue"
-        onLeftClicked: page.catalogue.closea()
+        onLeftClicked: page.catalogue.close()
     }
 
     ListView {

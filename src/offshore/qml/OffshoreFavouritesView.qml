@@ -7,17 +7,17 @@ import Tidewren.Core
 Page {
     id: page
     objectName: "offshoreFavsView"
-    property var favs: Offshore.favs
+    property var favourites: Offshore.favourites
     signal openForecast()
     signal openCatalogue()
 
-    Component.onCompleted: favs.viewDidLoad()
+    Component.onCompleted: favourites.viewDidLoad()
 
     header: PageHeader {
         title: "Offshore Forecasts"
         leftText: "Close"
         leftName: "closeFavs"
-        onLeftClicked: page.favs.closebro()
+        onLeftClicked: page.favourites.close()
         BarButton {
             objectName: "addOffshore"
             text: "+"
@@ -32,13 +32,13 @@ Page {
         objectName: "favsList"
         anchors.fill: parent
         clip: true
-        model: page.favs.cells
+        model: page.favourites.cells
         header: Label {
             objectName: "favsHeader"
             width: list.width
             padding: 8
             wrapMode: Text.WordWrap
-            text: page.favs.header
+            text: page.favourites.header
             textFormat: Text.PlainText
             color: Theme.secondaryTextColor
             font.bold: true
@@ -61,7 +61,7 @@ Page {
                 leftPadding: 8
                 rightPadding: 16
             }
-            onClicked: page.favs.selectRow(index)
+            onClicked: page.favourites.selectRow(index)
             // Swipe left, then tap Delete. The action takes its clicks through
             // the delegate's attached signal: a MouseArea inside the swipe
             // item never receives them.
@@ -79,13 +79,13 @@ Page {
                 background: Rectangle {
                     color: deleteAction.SwipeDelegate.pressed ? Qt.darker(Theme.deleteColor, 1.1) : Theme.deleteColor
                 }
-                SwipeDelegate.onClicked: page.favs.deleteRow(cell.index)
+                SwipeDelegate.onClicked: page.favourites.deleteRow(cell.index)
             }
         }
     }
 
     Connections {
-        target: page.favs
+        target: page.favourites
         function onPerformSegue(identifier) {
             if (identifier === "offshoreDetails") page.openForecast()
         }

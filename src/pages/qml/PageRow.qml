@@ -37,7 +37,7 @@ Item {
                 // the view has not placed yet must not show over them.
                 visible: Math.abs(index - view.currentIndex) <= 1
                 sourceComponent: row.pageDelegate
-                Component.onCompleted: page = row.container.viewControllerAtIndex(index)
+                Component.onCompleted: page = row.container.pageAt(index)
                 onLoaded: item.page = Qt.binding(() => pageLoader.page)
             }
         }

@@ -55,7 +55,7 @@ Page {
                 objectName: "privacyButton"
                 text: "Privacy Policy"
                 flat: true
-                onClicked: page.terms.pp()
+                onClicked: page.terms.openPrivacyPolicy()
             }
             Item { Layout.fillWidth: true }
             Button {
