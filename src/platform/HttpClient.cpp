@@ -34,6 +34,13 @@ bool isNetworkLayerError(QNetworkReply::NetworkError e)
     return (code >= 1 && code < 200) || (code >= 301 && code < 400);
 }
 
+// Whether an answer of this status has a body at all. A 304 (or a 204) may
+// announce a length, that of the answer it stands for, and sends nothing.
+bool hasBody(int status)
+{
+    return status >= 200 && status != 204 && status != 304;
+}
+
 void finishResponse(HttpResponse& r, QNetworkReply* reply, const Transfer& t, qint64 maxBytes)
 {
     const auto err = reply->error();
@@ -49,7 +56,7 @@ void finishResponse(HttpResponse& r, QNetworkReply* reply, const Transfer& t, qi
         // (Qt reports a plain 400 answer as an invalid protocol operation.)
         r.failure = headersArrived ? FetchFailure::CutShort : FetchFailure::NoConnection;
         r.error = reply->errorString();
-    } else if (headersArrived) {
+    } else if (headersArrived && hasBody(r.status)) {
         // A Content-Length the body did not reach is a cut answer, whatever
         // the transport said.
         bool known = false;

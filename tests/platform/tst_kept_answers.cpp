@@ -212,6 +212,37 @@ private slots:
         QCOMPARE(p->answers().find(key)->fetchedAt, shown.keptAt);
     }
 
+    // HTTP lets a 304 carry the Content-Length of the answer it stands
+    // for; no body follows, and the kept answer is still current.
+    void aNotModifiedWithALengthGivesTheKeptAnswer()
+    {
+        FixtureServer server;
+        QVERIFY(server.start());
+        QVERIFY(server.setRoutes(QJsonArray{QJsonObject{{"host", "www.ndbc.noaa.gov"},
+                                                        {"path", "/data/realtime2/44017.txt"},
+                                                        {"file", "ndbc/44017.txt"},
+                                                        {"gzip", "never"},
+                                                        {"lengthOn304", true}}}));
+        TestPlatform p(server.prefix(), "2018-09-25T01:30:00Z");
+        const HttpRequest request = kept("/data/realtime2/44017.txt");
+        const HttpResponse first = fetch(p->http(), request);
+        QVERIFY(first.ok());
+        p->http().keep(first);
+
+        p->clock().setFixedNow(QDateTime::fromString("2018-09-25T02:00:00Z", Qt::ISODate));
+        server.clearLog();
+        const HttpResponse again = fetch(p->http(), request);
+        QCOMPARE(server.log().at(0)["status"].toInt(), 304);
+        QCOMPARE(failureName(again.failure), failureName(FetchFailure::None));
+        QVERIFY(again.ok());
+        QVERIFY(again.notModified);
+        QCOMPARE(again.body, first.body);
+        QCOMPARE(p->answers().find(again.keepKey)->fetchedAt, p->clock().now());
+        // The connection is still good for the next request.
+        const HttpResponse third = fetch(p->http(), request);
+        QVERIFY(third.ok() && third.notModified);
+    }
+
     void offlineNothingGoesOut()
     {
         FixtureServer server;

@@ -33,6 +33,8 @@ picks a free one). Routes are a JSON list of objects:
     validators            "both" (an ETag and a Last-Modified), "etag", "lastModified",
                           "none"; a request whose If-None-Match (or, without it,
                           If-Modified-Since) matches gets 304 and no body
+    lengthOn304           the 304 carries the Content-Length of the body it stands for
+                          (HTTP allows it; the body itself is still not sent)
 
 Control: POST /__control/routes (a JSON list) replaces the routes;
 GET /__control/log gives the request log; POST /__control/clear-log empties
@@ -248,6 +250,8 @@ class Handler(BaseHTTPRequestHandler):
                 for k in ("ETag", "Last-Modified"):
                     if k in headers:
                         self.send_header(k, headers[k])
+                if route.get("lengthOn304"):
+                    self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
                 return 304, 0
         rng = None
