@@ -124,8 +124,16 @@ void RemoteBackend::send(const Call& call, QObject* context,
         r.body = QJsonDocument(call.body).toJson(QJsonDocument::Compact);
     }
     m_http.get(r, context ? context : this, [done](const HttpResponse& answer) {
-        const QJsonObject o = QJsonDocument::fromJson(answer.body).object();
-        if (answer.ok()) return done(o, QString());
+        QJsonParseError parsed{};
+        const QJsonDocument doc = QJsonDocument::fromJson(answer.body, &parsed);
+        const QJsonObject o = doc.object();
+        if (answer.ok()) {
+            // Every answer of the store is a JSON object; anything else (a
+            // proxy's page, garbage) is no answer, whatever its status.
+            if (parsed.error != QJsonParseError::NoError || !doc.isObject())
+                return done({}, QStringLiteral("The backend server's answer could not be read."));
+            return done(o, QString());
+        }
         // The server's own words when it sent some; never the keys.
         QString error = o.value(QStringLiteral("error")).toString();
         if (error.isEmpty())
@@ -171,9 +179,14 @@ void RemoteBackend::query(const BackendQuery& q, QObject* context, QueryCallback
     send(Call{"GET", path + QLatin1Char('?') + u.query(QUrl::FullyEncoded), {}, {}}, context,
          [done](const QJsonObject& o, const QString& error) {
              if (!error.isEmpty()) return done({}, error);
+             const QJsonValue results = o.value(QStringLiteral("results"));
+             const QString unreadable = QStringLiteral("The backend server's answer holds no list of records.");
+             if (!results.isArray()) return done({}, unreadable);
              QList<Record> records;
-             for (const QJsonValue& v : o.value(QStringLiteral("results")).toArray())
+             for (const QJsonValue& v : results.toArray()) {
+                 if (!v.isObject()) return done({}, unreadable);
                  records.append(v.toObject().toVariantMap());
+             }
              done(records, QString());
          });
 }
