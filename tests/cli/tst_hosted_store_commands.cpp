@@ -80,6 +80,62 @@ private slots:
             asked = asked || (e["path"].toString() == "/parse/classes/TideStation" && e["query"].toString().contains("limit=1"));
         QVERIFY(asked);
     }
+
+    // The installation record of the hosted store: set reaches the server,
+    // get reads the record the store keeps.
+    void installationGoesToTheHostedStore()
+    {
+        QVERIFY(m_server.setRoutes(QJsonArray{
+            QJsonObject{{"host", "parse.test"},
+                        {"path", "/parse/installations"},
+                        {"method", "POST"},
+                        {"status", 201},
+                        {"body", R"({"objectId":"inst1","createdAt":"2018-09-25T01:30:00.000Z"})"}},
+            QJsonObject{{"host", "parse.test"},
+                        {"path", "/parse/installations/inst1"},
+                        {"method", "PUT"},
+                        {"body", R"({"updatedAt":"2018-09-25T01:31:00.000Z"})"}},
+            QJsonObject{{"host", "parse.test"},
+                        {"path", "/parse/users"},
+                        {"method", "POST"},
+                        {"status", 201},
+                        {"body", R"({"objectId":"u1","sessionToken":"r:1"})"}},
+        }));
+        QTemporaryDir dir;
+        const QString settings = hostedSettings(dir, m_server);
+        auto sentWith = [this](const QString& method, const QString& path, const QString& key) {
+            QJsonObject found;
+            for (const QJsonValue& e : m_server.log())
+                if (e["method"].toString() == method && e["path"].toString() == path &&
+                    QJsonDocument::fromJson(e["body"].toString().toUtf8()).object().contains(key))
+                    found = QJsonDocument::fromJson(e["body"].toString().toUtf8()).object();
+            return found;
+        };
+
+        m_server.clearLog();
+        CliResult r = runCli(dir.path(), {"--settings", settings, "installation", "set", "glName", "\"Lake Erie\""});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.value()["value"].toString(), QStringLiteral("Lake Erie"));
+        QCOMPARE(sentWith("POST", "/parse/installations", "glName")["glName"].toString(), QStringLiteral("Lake Erie"));
+
+        // Once the server has the record, a change is sent to it.
+        m_server.clearLog();
+        r = runCli(dir.path(), {"--settings", settings, "installation", "set", "loadsGL", "3"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(sentWith("PUT", "/parse/installations/inst1", "loadsGL")["loadsGL"].toInt(), 3);
+
+        r = runCli(dir.path(), {"--settings", settings, "installation", "get", "glName"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.value()["value"].toString(), QStringLiteral("Lake Erie"));
+        // Not the embedded store's record, which never heard of it.
+        QCOMPARE(runCli(dir.path(), {"installation", "get", "glName"}).value()["value"], QJsonValue());
+
+        // A server that refuses: the command fails and says why.
+        QVERIFY(m_server.setRoutes(QJsonArray{}));
+        r = runCli(dir.path(), {"--settings", settings, "installation", "set", "loadsGL", "4"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("error: installation set: "), r.err.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHostedStoreCommands)
