@@ -29,12 +29,13 @@ QJsonObject readJson(const QString& path)
     return QJsonDocument::fromJson(f.readAll()).object();
 }
 
-bool writeJson(const QString& path, const QJsonObject& o, bool ownerOnly)
+// Both files hold ids of this installation: their owner's alone.
+bool writeJson(const QString& path, const QJsonObject& o)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     // Before anything is written, so that no one else can read it.
-    if (ownerOnly) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
     return f.commit();
 }
@@ -72,6 +73,10 @@ RemoteBackend::RemoteBackend(const Settings& settings, HttpClient& http, QString
 
 void RemoteBackend::open()
 {
+    // Files an earlier version left readable by others are closed now.
+    for (const char* name : {"/installation.json", "/backend-session.json"})
+        if (QFile::exists(m_dir + QLatin1String(name)))
+            QFile::setPermissions(m_dir + QLatin1String(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QJsonObject kept = readJson(m_dir + QStringLiteral("/installation.json"));
     m_installationId = kept.value(QStringLiteral("installationId")).toString();
     m_installationObjectId = kept.value(QStringLiteral("objectId")).toString();
@@ -303,7 +308,7 @@ void RemoteBackend::keep()
                         {"values", QJsonObject::fromVariantMap(m_installation)},
                         {"dirty", dirty},
                         {"eventually", m_eventually}};
-    if (!writeJson(m_dir + QStringLiteral("/installation.json"), o, false))
+    if (!writeJson(m_dir + QStringLiteral("/installation.json"), o))
         qCWarning(lcBackend) << "the installation record could not be kept on disk";
 }
 
@@ -312,7 +317,7 @@ void RemoteBackend::keep()
 void RemoteBackend::keepSession()
 {
     const QJsonObject o{{"anonymousId", m_anonymousId}, {"userId", m_userId}, {"sessionToken", m_sessionToken}};
-    if (!writeJson(m_dir + QStringLiteral("/backend-session.json"), o, true))
+    if (!writeJson(m_dir + QStringLiteral("/backend-session.json"), o))
         qCWarning(lcBackend) << "the backend session could not be kept on disk";
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -135,6 +136,54 @@ private slots:
         r = runCli(dir.path(), {"--settings", settings, "installation", "set", "loadsGL", "4"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("error: installation set: "), r.err.constData());
+    }
+
+    // The files of the data directory that hold ids or sessions are their
+    // owner's alone, new ones and those an earlier version left open.
+    void filesWithIdsAreTheOwnersAlone()
+    {
+        const mode_t before = ::umask(022);
+        QVERIFY(m_server.setRoutes(QJsonArray{
+            QJsonObject{{"host", "parse.test"},
+                        {"path", "/parse/installations"},
+                        {"method", "POST"},
+                        {"status", 201},
+                        // After the user is made, so that its session is kept before the command ends.
+                        {"latencyMs", 500},
+                        {"body", R"({"objectId":"inst1"})"}},
+            QJsonObject{{"host", "parse.test"},
+                        {"path", "/parse/installations/inst1"},
+                        {"method", "PUT"},
+                        {"body", R"({"updatedAt":"2018-09-25T01:31:00.000Z"})"}},
+            QJsonObject{{"host", "parse.test"},
+                        {"path", "/parse/users"},
+                        {"method", "POST"},
+                        {"status", 201},
+                        {"body", R"({"objectId":"u1","sessionToken":"r:1"})"}},
+        }));
+        QTemporaryDir dir;
+        const QString settings = hostedSettings(dir, m_server);
+        const QStringList files{"defaults.json", "backend.sqlite", "installation.json", "backend-session.json"};
+        auto othersMayRead = [&](const QString& name) {
+            const QFile::Permissions p = QFile::permissions(dir.filePath(name));
+            return bool(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                             QFileDevice::WriteOther));
+        };
+        for (int round = 0; round < 2; ++round) {
+            QCOMPARE(runCli(dir.path(), {"launch"}).exitCode, 0);
+            QCOMPARE(runCli(dir.path(), {"--settings", settings, "installation", "set", "glName", "x"}).exitCode, 0);
+            QStringList readable;
+            for (const QString& name : files) {
+                QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+                if (othersMayRead(name)) readable << name;
+            }
+            QCOMPARE(readable, QStringList());
+            // As an earlier version left them.
+            for (const QString& name : files)
+                QVERIFY(QFile::setPermissions(dir.filePath(name), QFile::permissions(dir.filePath(name)) |
+                                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        ::umask(before);
     }
 };
 
