@@ -9,6 +9,7 @@
 #include "tides/TidePredictions.h"
 
 #include "util/Age.h"
+#include "util/Text.h"
 
 #include <QLocale>
 #include <QTimer>
@@ -152,8 +153,8 @@ QVariantList BuoyContainerVC2::stations()
 {
     QVariantList rows;
     for (const CustomAnnotation& a : m_map.mapView()->annotations())
-        rows.append(QVariantMap{{"name", a.name},
-                                {"number", a.number},
+        rows.append(QVariantMap{{"name", plainText(a.name)},
+                                {"number", plainText(a.number)},
                                 {"dataType", a.dataType},
                                 {"image", m_map.viewForAnnotation(a).image}});
     return rows;
@@ -386,7 +387,8 @@ void BuoyContainerVC2::countLoad()
 
 void BuoyContainerVC2::setTitleT1()
 {
-    m_title = m_buoy->name + QStringLiteral(" - ") + m_buoy->number;
+    // The store's name and number, shown plain; the record keeps them as stored.
+    m_title = plainText(m_buoy->name) + QStringLiteral(" - ") + plainText(m_buoy->number);
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "ProductTime.h"
 #include "platform/Scheduler.h"
 #include "util/Age.h"
+#include "util/Text.h"
 
 #include <QTimer>
 
@@ -53,7 +54,7 @@ QString OffshoreVC::age() const
 void OffshoreVC::viewDidLoad()
 {
     const QString code = delegate ? delegate->synop() : QString();
-    m_title = code.toUpper();
+    m_title = plainText(code.toUpper());
     m_loading = true;
     m_text.clear();
     m_failure.clear();
