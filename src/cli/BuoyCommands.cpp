@@ -5,17 +5,33 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace tw {
 
 namespace {
 
-void buoyCommand(CliContext& ctx, const QStringList& args)
+// One station NUMBER: the data buoy center's identifier, four or five
+// letters or digits (45007, sfcn6, KP53). Anything else would only be asked
+// for and fail as if the service were at fault; false after a usage error.
+bool stationArgument(CliContext& ctx, const QString& command, const QStringList& args)
 {
     if (args.size() != 1 || args[0].isEmpty()) {
-        ctx.usage(QStringLiteral("buoy takes one station NUMBER"));
-        return;
+        ctx.usage(QStringLiteral("%1 takes one station NUMBER").arg(command));
+        return false;
     }
+    static const QRegularExpression station(QStringLiteral("^[A-Za-z0-9]{4,5}$"));
+    if (!station.match(args[0]).hasMatch()) {
+        ctx.usage(QStringLiteral("station '%1' is not a station number (four or five letters or digits, like 45007)")
+                      .arg(args[0]));
+        return false;
+    }
+    return true;
+}
+
+void buoyCommand(CliContext& ctx, const QStringList& args)
+{
+    if (!stationArgument(ctx, QStringLiteral("buoy"), args)) return;
     auto* b = new BuoyNew(ctx.platform, &ctx.platform);
     b->number = args[0];
     b->collectWaterTemp(args[0], [&ctx, b](bool ok) {
@@ -61,10 +77,7 @@ private:
 
 void waveModelCommand(CliContext& ctx, const QStringList& args)
 {
-    if (args.size() != 1 || args[0].isEmpty()) {
-        ctx.usage(QStringLiteral("wavemodel takes one station NUMBER"));
-        return;
-    }
+    if (!stationArgument(ctx, QStringLiteral("wavemodel"), args)) return;
     auto* buoy = new Buoy(ctx.platform, &ctx.platform);
     auto* run = new WaveModelRun(ctx, buoy);
     buoy->number = args[0];

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace tw {
 
@@ -20,6 +21,15 @@ void offshoreCommand(CliContext& ctx, const QStringList& args)
 {
     if (args.size() != 1 || args[0].isEmpty()) {
         ctx.usage(QStringLiteral("offshore takes one zone CODE"));
+        return;
+    }
+    // A code of one of the offshore families, in capitals or in small
+    // letters as the catalogue keeps them; any other has no folder on the
+    // server and would be asked for at a path that cannot exist.
+    static const QRegularExpression zoneCode(
+        QStringLiteral("^(?:(?:AMZ|ANZ|GMZ|PZZ|HIZ|PHZ|PKZ|PMZ)|(?:amz|anz|gmz|pzz|hiz|phz|pkz|pmz))[0-9]{3}$"));
+    if (!zoneCode.match(args[0]).hasMatch()) {
+        ctx.usage(QStringLiteral("zone '%1' is not an offshore zone code (like ANZ800 or pzz815)").arg(args[0]));
         return;
     }
     auto* zone = new FixedZone;

@@ -24,9 +24,6 @@ namespace tw {
 
 namespace {
 
-const QStringList kSeedClasses = {QStringLiteral("TideStation"), QStringLiteral("BritishBuoy"),
-                                  QStringLiteral("ForecastOffice"), QStringLiteral("Text")};
-
 bool validName(const QString& name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
@@ -226,7 +223,7 @@ bool EmbeddedBackend::seedIfNeeded()
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QMap<QString, QByteArray> files;
     const QString dir = m_seedDir.isEmpty() ? QStringLiteral(":/seed") : m_seedDir;
-    for (const QString& cls : kSeedClasses) {
+    for (const QString& cls : operatorClasses()) {
         QFile f(dir + QLatin1Char('/') + cls + QStringLiteral(".json"));
         if (!f.open(QIODevice::ReadOnly)) continue;
         files.insert(cls, f.readAll());
@@ -241,7 +238,7 @@ bool EmbeddedBackend::seedIfNeeded()
     if (q.exec() && q.next() && q.value(0).toString() == version) return true;
 
     db.transaction();
-    for (const QString& cls : kSeedClasses) deleteClass(cls);
+    for (const QString& cls : operatorClasses()) deleteClass(cls);
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const QJsonDocument doc = QJsonDocument::fromJson(it.value());
         QList<Record> records;
