@@ -40,6 +40,8 @@ void buoyCommand(CliContext& ctx, const QStringList& args)
         out.insert("request", firstRequest(ctx.platform));
         out.insert("bytesReceived", bytesReceived(ctx.platform));
         out.insert("failure", failureName(b->lastObservationFailure));
+        // Kept when any piece of the file was: from the oldest of them.
+        insertSource(out, ctx.platform, ok, b->observationKeptFrom);
         ctx.finish(out, ok ? 0 : 1,
                    QStringLiteral("no observation of station '%1' (%2)")
                        .arg(b->number, failureName(b->lastObservationFailure)));
@@ -60,9 +62,11 @@ private:
         QJsonObject out = m_buoy->toJson();
         out.insert("signal", QLatin1String(signal));
         out.insert("success", ok);
-        out.insert("source", s == Buoy::Source::First    ? QJsonValue("first")
-                             : s == Buoy::Source::Second ? QJsonValue("second")
-                                                         : QJsonValue(QJsonValue::Null));
+        out.insert("bulletinSource", s == Buoy::Source::First    ? QJsonValue("first")
+                                     : s == Buoy::Source::Second ? QJsonValue("second")
+                                                                 : QJsonValue(QJsonValue::Null));
+        // A stale forecast is an answer too.
+        insertSource(out, m_ctx.platform, s != Buoy::Source::None, m_buoy->keptFrom);
         out.insert("requests", requestsJson(m_ctx.platform));
         out.insert("failure", failureName(m_buoy->lastFailure));
         m_ctx.finish(
@@ -100,6 +104,7 @@ void lightstationsCommand(CliContext& ctx, const QStringList& args)
                         {"failure", failureName(b->lastLightstationFailure)}};
         for (const char* key : {"lightHouseNumberArray", "lightHouseTitleArray", "lightHouseDataArray"})
             out.insert(QLatin1String(key), record.value(QLatin1String(key)));
+        insertSource(out, ctx.platform, b->lastLightstationFailure == FetchFailure::None, b->lightstationKeptFrom);
         ctx.finish(out, ok && b->lastLightstationFailure == FetchFailure::None ? 0 : 1,
                    QStringLiteral("no lightstation reports (%1)").arg(failureName(b->lastLightstationFailure)));
     });

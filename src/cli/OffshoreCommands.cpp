@@ -37,15 +37,17 @@ void offshoreCommand(CliContext& ctx, const QStringList& args)
     auto* vc = new OffshoreVC(ctx.platform, &ctx.platform);
     vc->delegate = zone;
     QObject::connect(vc, &OffshoreVC::loaded, vc, [&ctx, vc, zone](bool ok) {
-        ctx.finish(QJsonObject{{"success", ok},
-                               {"title", vc->title()},
-                               {"request", firstRequest(ctx.platform)},
-                               {"text", vc->text()},
-                               {"age", vc->age()},
-                               {"offline", vc->offline()},
-                               {"failure", failureName(vc->lastFailure())},
-                               {"failureText", vc->failure()}},
-                   ok ? 0 : 1, QStringLiteral("no offshore forecast for '%1': %2").arg(vc->title(), vc->failure()));
+        QJsonObject out{{"success", ok},
+                        {"title", vc->title()},
+                        {"request", firstRequest(ctx.platform)},
+                        {"text", vc->text()},
+                        {"age", vc->age()},
+                        {"offline", vc->offline()},
+                        {"failure", failureName(vc->lastFailure())},
+                        {"failureText", vc->failure()}};
+        insertSource(out, ctx.platform, ok, vc->keptFrom());
+        ctx.finish(out, ok ? 0 : 1,
+                   QStringLiteral("no offshore forecast for '%1': %2").arg(vc->title(), vc->failure()));
         delete zone;
     });
     vc->viewDidLoad();

@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "FixtureServer.h"
 #include "platform/Backend.h"
 
 #include <QFile>
@@ -9,7 +10,15 @@
 
 class TestCli : public QObject {
     Q_OBJECT
+    FixtureServer m_server;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        QVERIFY(m_server.setRoutes(FixtureServer::demoRoutes()));
+    }
+
     void defaultsRoundTripWithTypes_data()
     {
         QTest::addColumn<QString>("json");
@@ -211,6 +220,60 @@ private slots:
         QFETCH(QStringList, args);
         QTemporaryDir dir;
         QCOMPARE(runCli(dir.path(), args).exitCode, 2);
+    }
+
+    // Every feed command says where its answer came from, as `tides` does:
+    // fetched now from the service, or the kept answer with the time it was
+    // fetched; nothing when there is no answer.
+    void feedsSayWhereTheirAnswerCameFrom_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("forecast") << QStringList{"forecast", "37.99", "-75.01"};
+        QTest::newRow("zone") << QStringList{"zone", "PZZ545"};
+        QTest::newRow("offshore") << QStringList{"offshore", "ANZ800"};
+        QTest::newRow("buoy") << QStringList{"buoy", "45007"};
+        QTest::newRow("wavemodel") << QStringList{"wavemodel", "44097"};
+        QTest::newRow("lightstations") << QStringList{"lightstations"};
+    }
+    void feedsSayWhereTheirAnswerCameFrom()
+    {
+        QFETCH(QStringList, command);
+        QTemporaryDir dir;
+        QProcessEnvironment served;
+        served.insert("TIDEWREN_SERVICE_PREFIX", m_server.prefix());
+        QProcessEnvironment unreachable;
+        unreachable.insert("TIDEWREN_SERVICE_PREFIX", "http://127.0.0.1:9");
+        // The recordings are of late September 2018.
+        const QString fetched = QStringLiteral("2018-09-25T01:30:00Z");
+        const QStringList later{"--now", "2018-09-25T04:45:00Z"};
+        auto source = [](const CliResult& r) { return r.value()["source"].toString(); };
+        auto fetchedAt = [](const CliResult& r) { return r.value()["fetchedAt"].toString(); };
+
+        // Nothing fetched yet, nothing kept: no answer, no source.
+        CliResult r = runCli(dir.path(), QStringList{"--offline"} + later + command);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.value()["source"].isNull() && r.value()["fetchedAt"].isNull(), r.out.constData());
+
+        r = runCli(dir.path(), QStringList{"--now", fetched} + command, served);
+        QVERIFY2(!r.value()["source"].isNull(), r.out.constData());
+        QCOMPARE(source(r), QStringLiteral("service"));
+        QCOMPARE(fetchedAt(r), fetched);
+        const QJsonValue fresh = r.value();
+
+        // Offline, and with the service out of reach: the kept answer, marked.
+        for (const auto& [options, env] :
+             {std::pair{QStringList{"--offline"}, QProcessEnvironment()}, std::pair{QStringList{}, unreachable}}) {
+            r = runCli(dir.path(), options + later + command, env);
+            QCOMPARE(r.exitCode, fresh["success"].toBool() ? 0 : 1);
+            QCOMPARE(source(r), QStringLiteral("kept"));
+            QCOMPARE(fetchedAt(r), fetched);
+            QCOMPARE(r.value()["success"], fresh["success"]);
+        }
+
+        // Fetched again: from the service, now.
+        r = runCli(dir.path(), later + command, served);
+        QCOMPARE(source(r), QStringLiteral("service"));
+        QCOMPARE(fetchedAt(r), QStringLiteral("2018-09-25T04:45:00Z"));
     }
 
     // A class the store keeps, a query it cannot run.
