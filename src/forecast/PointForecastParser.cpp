@@ -63,7 +63,7 @@ PointForecastResult forecastOf(const QJsonObject& root)
     PointForecastResult r;
     r.fields = takeFields(root);
     r.outcome = r.fields.weatherText && !r.fields.weatherText->isEmpty() ? PointForecastResult::Outcome::Fields
-                                                                          : PointForecastResult::Outcome::NoForecast;
+                                                                         : PointForecastResult::Outcome::NoForecast;
     return r;
 }
 

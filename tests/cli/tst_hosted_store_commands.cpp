@@ -72,13 +72,14 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(m_server.setRoutes(QJsonArray{classRoute(R"({"results":[{"stationNumber":"8447930"}]})")}));
         m_server.clearLog();
-        const CliResult r = runCli(
-            dir.path(), {"--settings", hostedSettings(dir, m_server), "backend", "query", "TideStation", "--limit", "1"});
+        const CliResult r = runCli(dir.path(), {"--settings", hostedSettings(dir, m_server), "backend", "query",
+                                                "TideStation", "--limit", "1"});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.value().toArray(), (QJsonArray{QJsonObject{{"stationNumber", "8447930"}}}));
         bool asked = false;
         for (const QJsonValue& e : m_server.log())
-            asked = asked || (e["path"].toString() == "/parse/classes/TideStation" && e["query"].toString().contains("limit=1"));
+            asked = asked ||
+                    (e["path"].toString() == "/parse/classes/TideStation" && e["query"].toString().contains("limit=1"));
         QVERIFY(asked);
     }
 
@@ -181,7 +182,7 @@ private slots:
             // As an earlier version left them.
             for (const QString& name : files)
                 QVERIFY(QFile::setPermissions(dir.filePath(name), QFile::permissions(dir.filePath(name)) |
-                                                                     QFileDevice::ReadGroup | QFileDevice::ReadOther));
+                                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther));
         }
         ::umask(before);
     }

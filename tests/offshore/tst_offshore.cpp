@@ -170,7 +170,8 @@ private slots:
 
         // The view shows it, or fails in plain words and keeps nothing.
         TestPlatform p("", "2025-11-06T22:11:00Z");
-        p->setHttpClient(new RecordingHttpClient([&](const tw::HttpRequest&) { return RecordingHttpClient::ok(body); }));
+        p->setHttpClient(
+            new RecordingHttpClient([&](const tw::HttpRequest&) { return RecordingHttpClient::ok(body); }));
         OffshoreVC vc(*p);
         OffshoreFavs favs(*p);
         favs.setSynop("ANZ800");

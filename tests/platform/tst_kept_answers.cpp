@@ -113,11 +113,18 @@ private slots:
         QTemporaryDir dir;
         const QString key = "https://www.ndbc.noaa.gov/data/realtime2/44017.txt";
         const QByteArray body = "#YY  MM DD hh mm\n";
-        const QJsonObject header{{"key", key},       {"url", key}, {"status", 200}, {"totalSize", 17}, {"etag", "\"e1\""},
-                                 {"lastModified", ""}, {"fetchedAt", "2018-09-25T01:30:00.000Z"},
-                                 {"size", double(body.size())}, {"crc", 1234.0}};
+        const QJsonObject header{{"key", key},
+                                 {"url", key},
+                                 {"status", 200},
+                                 {"totalSize", 17},
+                                 {"etag", "\"e1\""},
+                                 {"lastModified", ""},
+                                 {"fetchedAt", "2018-09-25T01:30:00.000Z"},
+                                 {"size", double(body.size())},
+                                 {"crc", 1234.0}};
         const QByteArray old = "tidewren-kept 1\n" + QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n' + body;
-        const QString name = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+        const QString name =
+            QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
         QFile f(dir.filePath(name + ".kept"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(old);

@@ -48,8 +48,8 @@ private slots:
     {
         QFETCH(QString, body);
         QFETCH(int, records);
-        QVERIFY(m_server.setRoutes(QJsonArray{QJsonObject{
-            {"host", "parse.test"}, {"pathPattern", "/parse/classes/BritishBuoy"}, {"body", body}}}));
+        QVERIFY(m_server.setRoutes(QJsonArray{
+            QJsonObject{{"host", "parse.test"}, {"pathPattern", "/parse/classes/BritishBuoy"}, {"body", body}}}));
         TestPlatform p({}, {}, hostedSettings(m_server));
         QVERIFY(p->remoteBackend());
         BackendQuery q;
