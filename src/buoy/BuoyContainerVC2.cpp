@@ -11,6 +11,7 @@
 #include "tides/TidePredictions.h"
 
 #include "util/Age.h"
+#include "util/Text.h"
 
 #include <QLocale>
 #include <QTimer>
@@ -196,8 +197,8 @@ QVariantList BuoyContainerVC2::stations()
 {
     QVariantList rows;
     for (const CustomAnnotation& a : m_map.mapView()->annotations())
-        rows.append(QVariantMap{{"name", a.name},
-                                {"number", a.number},
+        rows.append(QVariantMap{{"name", plainText(a.name)},
+                                {"number", plainText(a.number)},
                                 {"dataType", a.dataType},
                                 {"image", m_map.viewForAnnotation(a).image}});
     return rows;
@@ -459,9 +460,10 @@ void BuoyContainerVC2::countLoad()
 // changed yet.
 void BuoyContainerVC2::setTitleT1()
 {
-    m_titleName = m_shown.name;
-    m_titleNumber = m_shown.number;
-    m_title = m_shown.name + QStringLiteral(" - ") + m_shown.number;
+    // The store's name and number, shown plain; the record keeps them as stored.
+    m_titleName = plainText(m_shown.name);
+    m_titleNumber = plainText(m_shown.number);
+    m_title = m_titleName + QStringLiteral(" - ") + m_titleNumber;
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/Platform.h"
+#include "util/Text.h"
 
 #include <QPointer>
 #include <cmath>
@@ -59,7 +60,8 @@ CustomAnnotation MapViewController2::pinOf(const Record& r)
     pin.type = kWeather;
     pin.dataType = r.value(QStringLiteral("dataType")).toString();
     pin.name = r.value(QStringLiteral("name")).toString();
-    pin.title = pin.name;
+    // The callout's title; the name stays as stored (it is saved and compared).
+    pin.title = plainText(pin.name);
     pin.number = r.value(QStringLiteral("number")).toString();
     const QString tide = r.value(QStringLiteral("tideStation")).toString();
     pin.tideStation = tide.size() < 2 ? QString(QLatin1String("")) : tide;

@@ -16,6 +16,7 @@ QJsonObject stationJson(const Platform& platform, const AWCStation& s, bool succ
     o.insert(QStringLiteral("request"), firstRequest(platform));
     o.insert(QStringLiteral("success"), success);
     o.insert(QStringLiteral("failure"), failureName(s.lastFailure));
+    insertSource(o, platform, success, s.keptFrom);
     return o;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace tw {
 
@@ -22,20 +23,31 @@ void offshoreCommand(CliContext& ctx, const QStringList& args)
         ctx.usage(QStringLiteral("offshore takes one zone CODE"));
         return;
     }
+    // A code of one of the offshore families, in capitals or in small
+    // letters as the catalogue keeps them; any other has no folder on the
+    // server and would be asked for at a path that cannot exist.
+    static const QRegularExpression zoneCode(
+        QStringLiteral("^(?:(?:AMZ|ANZ|GMZ|PZZ|HIZ|PHZ|PKZ|PMZ)|(?:amz|anz|gmz|pzz|hiz|phz|pkz|pmz))[0-9]{3}$"));
+    if (!zoneCode.match(args[0]).hasMatch()) {
+        ctx.usage(QStringLiteral("zone '%1' is not an offshore zone code (like ANZ800 or pzz815)").arg(args[0]));
+        return;
+    }
     auto* zone = new FixedZone;
     zone->code = args[0];
     auto* vc = new OffshoreVC(ctx.platform, &ctx.platform);
     vc->delegate = zone;
     QObject::connect(vc, &OffshoreVC::loaded, vc, [&ctx, vc, zone](bool ok) {
-        ctx.finish(QJsonObject{{"success", ok},
-                               {"title", vc->title()},
-                               {"request", firstRequest(ctx.platform)},
-                               {"text", vc->text()},
-                               {"age", vc->age()},
-                               {"offline", vc->offline()},
-                               {"failure", failureName(vc->lastFailure())},
-                               {"failureText", vc->failure()}},
-                   ok ? 0 : 1, QStringLiteral("no offshore forecast for '%1': %2").arg(vc->title(), vc->failure()));
+        QJsonObject out{{"success", ok},
+                        {"title", vc->title()},
+                        {"request", firstRequest(ctx.platform)},
+                        {"text", vc->text()},
+                        {"age", vc->age()},
+                        {"offline", vc->offline()},
+                        {"failure", failureName(vc->lastFailure())},
+                        {"failureText", vc->failure()}};
+        insertSource(out, ctx.platform, ok, vc->keptFrom());
+        ctx.finish(out, ok ? 0 : 1,
+                   QStringLiteral("no offshore forecast for '%1': %2").arg(vc->title(), vc->failure()));
         delete zone;
     });
     vc->viewDidLoad();

@@ -95,6 +95,9 @@ void AWCStation::collectWeather(Completion done)
         const PointForecastResult parsed = parsePointForecast(r.body);
         switch (parsed.outcome) {
         case PointForecastResult::Outcome::ServiceError:
+        // An answer without periods is no forecast: it replaces neither the
+        // kept answer nor the saved point.
+        case PointForecastResult::Outcome::NoForecast:
             lastFailure = FetchFailure::Unreadable;
             keptFrom = {};
             zone.clear();

@@ -13,6 +13,7 @@
 #include "platform/ServiceUrl.h"
 #include "platform/UserDefaults.h"
 #include "util/Age.h"
+#include "util/Text.h"
 
 #include <QTimer>
 
@@ -235,8 +236,9 @@ void BuoyContainerVC::mapDidFinishLoading()
 
 void BuoyContainerVC::showPoint(const QString& updatedText)
 {
-    m_title = m_station->stationIdString;
-    m_updated = updatedText;
+    // The record keeps the service's texts; the title block shows them plain.
+    m_title = plainText(m_station->stationIdString);
+    m_updated = plainText(updatedText);
     update();
 }
 
@@ -495,7 +497,8 @@ void BuoyContainerVC::rebuildPages()
 
 void BuoyContainerVC::loadingFinished()
 {
-    const QStringList hazards = m_station->hazArray;
+    // One line a hazard, in the message as on its button.
+    const QStringList hazards = plainTexts(m_station->hazArray);
     if (m_platform.defaults().boolValue(kAgreedKey) && !hazards.isEmpty()) {
         const bool many = hazards.size() >= 6;
         QStringList buttons{QStringLiteral("OK")};

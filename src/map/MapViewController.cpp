@@ -20,6 +20,7 @@
 #include "platform/UserDefaults.h"
 #include "tides/TidePredictions.h"
 #include "tides/TideStationLookup.h"
+#include "util/Text.h"
 
 #include <QGeoPositionInfoSource>
 #include <QRegularExpression>
@@ -243,7 +244,8 @@ void MapViewController::check4Error()
         const Record& r = records.first();
         if (r.value(QStringLiteral("extra")).toString() == QLatin1String("YES")) {
             onMain([this, r] {
-                m_platform.alerts().show(Alert{r.value(QStringLiteral("title")).toString(),
+                // The operator's title is one line, like its button.
+                m_platform.alerts().show(Alert{plainText(r.value(QStringLiteral("title")).toString()),
                                                QStringLiteral("\n%1").arg(r.value(QStringLiteral("text")).toString()),
                                                {"OK"},
                                                0,
@@ -260,7 +262,7 @@ void MapViewController::check4Error()
         d.setBool(promo.at(0), true);
         (void)d.synchronize();
         // The alert may outlive this controller: its action holds what it needs.
-        m_platform.alerts().show(Alert{promo.at(1),
+        m_platform.alerts().show(Alert{plainText(promo.at(1)),
                                        QStringLiteral("\n%1").arg(promo.at(2)),
                                        {"Close", promo.at(4)},
                                        0,

@@ -4,6 +4,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Platform.h"
 #include "platform/UserDefaults.h"
+#include "util/Text.h"
 
 namespace tw {
 
@@ -31,7 +32,9 @@ void OffshoreFavs::reload()
 QStringList OffshoreFavs::cells() const
 {
     QStringList out;
-    for (const QStringList& e : m_favs) out << QStringLiteral("%1 - %2").arg(e.value(2).toUpper(), e.value(0));
+    // Names and codes of the zone lookup's answers, kept as received, shown plain.
+    for (const QStringList& e : m_favs)
+        out << plainText(QStringLiteral("%1 - %2").arg(e.value(2).toUpper(), e.value(0)));
     return out;
 }
 

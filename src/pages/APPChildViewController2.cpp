@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "settings/ContactMail.h"
+#include "util/Text.h"
 
 namespace tw {
 
@@ -68,7 +69,7 @@ void APPChildViewController2::viewDidLoad()
         // A lightstation section's report, or the row's last page.
         const int section = m_index - 3;
         if (m_buoy && section < m_buoy->lightHouseTitleArray.size() && m_index < m_numberOfPages - 1) {
-            m_lightstationTitle = m_buoy->lightHouseTitleArray.at(section);
+            m_lightstationTitle = plainText(m_buoy->lightHouseTitleArray.at(section));
             // The report is the piece's text up to the end of its block.
             for (const QString& line : m_buoy->lightHouseDataArray.value(section)) {
                 const qsizetype end = line.indexOf(QLatin1String("</pre"), 0, Qt::CaseInsensitive);

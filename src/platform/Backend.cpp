@@ -4,6 +4,13 @@
 
 namespace tw {
 
+const QStringList& operatorClasses()
+{
+    static const QStringList classes{QStringLiteral("TideStation"), QStringLiteral("BritishBuoy"),
+                                     QStringLiteral("ForecastOffice"), QStringLiteral("Text")};
+    return classes;
+}
+
 QVariantMap GeoPoint::toVariant() const
 {
     return {{QStringLiteral("__type"), QStringLiteral("GeoPoint")},
