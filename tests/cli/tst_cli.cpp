@@ -316,6 +316,10 @@ private slots:
         QTest::newRow("offshore: mixed case") << QStringList{"offshore", "Anz800"} << notZone.arg("Anz800");
         QTest::newRow("offshore: four digits") << QStringList{"offshore", "ANZ8000"} << notZone.arg("ANZ8000");
         QTest::newRow("offshore: a path") << QStringList{"offshore", "../../x"} << notZone.arg("../../x");
+        const QString notMarineZone = QStringLiteral("error: zone '%1' is not a marine zone code");
+        QTest::newRow("zone: a path") << QStringList{"zone", "ANZ/../x"} << notMarineZone.arg("ANZ/../x");
+        QTest::newRow("zone: small letters") << QStringList{"zone", "anz650"} << notMarineZone.arg("anz650");
+        QTest::newRow("zone: a land zone") << QStringList{"zone", "PAC001"} << notMarineZone.arg("PAC001");
         const QString notClass = QStringLiteral("error: class '%1' is not one the store keeps");
         QTest::newRow("backend: unknown class") << QStringList{"backend", "query", "Nope"} << notClass.arg("Nope");
         QTest::newRow("backend: another letter case")
@@ -348,6 +352,8 @@ private slots:
         QTest::newRow("buoy sfcn6") << QStringList{"buoy", "sfcn6"} << 1;
         QTest::newRow("buoy KP53") << QStringList{"buoy", "KP53"} << 1;
         QTest::newRow("wavemodel 44097") << QStringList{"wavemodel", "44097"} << 1;
+        QTest::newRow("zone LMZ740") << QStringList{"zone", "LMZ740"} << 1;
+        QTest::newRow("zone ANZ650") << QStringList{"zone", "ANZ650"} << 1;
         QTest::newRow("offshore ANZ800") << QStringList{"offshore", "ANZ800"} << 1;
         QTest::newRow("offshore pzz815") << QStringList{"offshore", "pzz815"} << 1;
         QTest::newRow("offshore PKZ351") << QStringList{"offshore", "PKZ351"} << 1;
