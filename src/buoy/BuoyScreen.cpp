@@ -11,6 +11,7 @@
 
 #include "platform/StoredKeys.h"
 #include "util/Age.h"
+#include "util/Text.h"
 
 #include <QLocale>
 #include <QTimer>
@@ -194,8 +195,8 @@ QVariantList BuoyScreen::stations()
 {
     QVariantList rows;
     for (const CustomAnnotation& a : m_map.mapView()->annotations())
-        rows.append(QVariantMap{{"name", a.name},
-                                {"number", a.number},
+        rows.append(QVariantMap{{"name", plainText(a.name)},
+                                {"number", plainText(a.number)},
                                 {"dataType", a.dataType},
                                 {"image", m_map.viewForAnnotation(a).image}});
     return rows;
@@ -457,9 +458,10 @@ void BuoyScreen::countLoad()
 // collection under way has not changed yet.
 void BuoyScreen::showStationTitle()
 {
-    m_titleName = m_shown.name;
-    m_titleNumber = m_shown.number;
-    m_title = m_shown.name + QStringLiteral(" - ") + m_shown.number;
+    // The store's name and number, shown plain; the record keeps them as stored.
+    m_titleName = plainText(m_shown.name);
+    m_titleNumber = plainText(m_shown.number);
+    m_title = m_titleName + QStringLiteral(" - ") + m_titleNumber;
     update();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Scheduler.h"
 #include "platform/StoredKeys.h"
 #include "settings/ContactMail.h"
+#include "util/Text.h"
 
 namespace tw {
 
@@ -69,7 +70,7 @@ void BuoyStationPage::viewDidLoad()
         // A lightstation section's report, or the row's last page.
         const int section = m_index - 3;
         if (m_buoy && section < m_buoy->lightstationTitles.size() && m_index < m_numberOfPages - 1) {
-            m_lightstationTitle = m_buoy->lightstationTitles.at(section);
+            m_lightstationTitle = plainText(m_buoy->lightstationTitles.at(section));
             // The report is the piece's text up to the end of its block.
             for (const QString& line : m_buoy->lightstationBulletins.value(section)) {
                 const qsizetype end = line.indexOf(QLatin1String("</pre"), 0, Qt::CaseInsensitive);

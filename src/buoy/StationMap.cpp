@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/StoredKeys.h"
+#include "util/Text.h"
 
 #include <QPointer>
 #include <cmath>
@@ -58,7 +59,8 @@ CustomAnnotation StationMap::pinOf(const Record& r)
     pin.type = keys::kDataTypeWeather;
     pin.dataType = r.value(keys::kStationDataType).toString();
     pin.name = r.value(keys::kStationName).toString();
-    pin.title = pin.name;
+    // The callout's title; the name stays as stored (it is saved and compared).
+    pin.title = plainText(pin.name);
     pin.number = r.value(keys::kStationNumber).toString();
     const QString tide = r.value(keys::kStationTideStation).toString();
     pin.tideStation = tide.size() < 2 ? QString(QLatin1String("")) : tide;

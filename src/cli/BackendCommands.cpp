@@ -25,8 +25,7 @@ void pushCommand(CliContext& ctx, const QStringList& args)
     if (!remote)
         return ctx.usage(QStringLiteral("backend push: the settings name no hosted store (\"backend\": \"parse\")"));
     const QString masterKey = args[2];
-    auto classes = std::make_shared<QStringList>(
-        QStringList{keys::kTideStationClass, keys::kStationClass, keys::kForecastOfficeClass, keys::kTextClass});
+    auto classes = std::make_shared<QStringList>(operatorClasses());
     auto counts = std::make_shared<QJsonObject>();
     auto next = std::make_shared<std::function<void()>>();
     *next = [&ctx, remote, masterKey, classes, counts, next] {
@@ -54,6 +53,12 @@ void backendCommand(CliContext& ctx, const QStringList& args)
         "usage: backend query CLASS [--equal FIELD VALUE]... [--near LAT LON MILES] [--field GEOFIELD] [--limit N]");
     if (args.value(0) != QLatin1String("query") || args.size() < 2) {
         ctx.usage(usage);
+        return;
+    }
+    // Another class would be an empty answer that looks like a good one.
+    if (!operatorClasses().contains(args[1])) {
+        ctx.usage(QStringLiteral("class '%1' is not one the store keeps (%2)")
+                      .arg(args[1], operatorClasses().join(QStringLiteral(", "))));
         return;
     }
     BackendQuery q;

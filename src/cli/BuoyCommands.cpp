@@ -5,17 +5,33 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace tw {
 
 namespace {
 
-void buoyCommand(CliContext& ctx, const QStringList& args)
+// One station NUMBER: the data buoy center's identifier, four or five
+// letters or digits (45007, sfcn6, KP53). Anything else would only be asked
+// for and fail as if the service were at fault; false after a usage error.
+bool stationArgument(CliContext& ctx, const QString& command, const QStringList& args)
 {
     if (args.size() != 1 || args[0].isEmpty()) {
-        ctx.usage(QStringLiteral("buoy takes one station NUMBER"));
-        return;
+        ctx.usage(QStringLiteral("%1 takes one station NUMBER").arg(command));
+        return false;
     }
+    static const QRegularExpression station(QStringLiteral("^[A-Za-z0-9]{4,5}$"));
+    if (!station.match(args[0]).hasMatch()) {
+        ctx.usage(QStringLiteral("station '%1' is not a station number (four or five letters or digits, like 45007)")
+                      .arg(args[0]));
+        return false;
+    }
+    return true;
+}
+
+void buoyCommand(CliContext& ctx, const QStringList& args)
+{
+    if (!stationArgument(ctx, QStringLiteral("buoy"), args)) return;
     auto* b = new BuoyObservations(ctx.platform, &ctx.platform);
     b->number = args[0];
     b->fetchObservations(args[0], [&ctx, b](bool ok) {
@@ -24,6 +40,8 @@ void buoyCommand(CliContext& ctx, const QStringList& args)
         out.insert("request", firstRequest(ctx.platform));
         out.insert("bytesReceived", bytesReceived(ctx.platform));
         out.insert("failure", failureName(b->lastObservationFailure));
+        // Kept when any piece of the file was: from the oldest of them.
+        insertSource(out, ctx.platform, ok, b->observationKeptFrom);
         ctx.finish(out, ok ? 0 : 1,
                    QStringLiteral("no observation of station '%1' (%2)")
                        .arg(b->number, failureName(b->lastObservationFailure)));
@@ -44,9 +62,11 @@ private:
         QJsonObject out = m_buoy->toJson();
         out.insert("signal", QLatin1String(signal));
         out.insert("success", ok);
-        out.insert("source", s == WaveForecast::Source::First    ? QJsonValue("first")
-                             : s == WaveForecast::Source::Second ? QJsonValue("second")
-                                                                 : QJsonValue(QJsonValue::Null));
+        out.insert("bulletinSource", s == WaveForecast::Source::First    ? QJsonValue("first")
+                                     : s == WaveForecast::Source::Second ? QJsonValue("second")
+                                                                         : QJsonValue(QJsonValue::Null));
+        // A stale forecast is an answer too.
+        insertSource(out, m_ctx.platform, s != WaveForecast::Source::None, m_buoy->keptFrom);
         out.insert("requests", requestsJson(m_ctx.platform));
         out.insert("failure", failureName(m_buoy->lastFailure));
         m_ctx.finish(
@@ -61,10 +81,7 @@ private:
 
 void waveModelCommand(CliContext& ctx, const QStringList& args)
 {
-    if (args.size() != 1 || args[0].isEmpty()) {
-        ctx.usage(QStringLiteral("wavemodel takes one station NUMBER"));
-        return;
-    }
+    if (!stationArgument(ctx, QStringLiteral("wavemodel"), args)) return;
     auto* buoy = new WaveForecast(ctx.platform, &ctx.platform);
     auto* run = new WaveModelRun(ctx, buoy);
     buoy->number = args[0];
@@ -87,6 +104,7 @@ void lightstationsCommand(CliContext& ctx, const QStringList& args)
                         {"failure", failureName(b->lastLightstationFailure)}};
         for (const char* key : {"lightHouseNumberArray", "lightHouseTitleArray", "lightHouseDataArray"})
             out.insert(QLatin1String(key), record.value(QLatin1String(key)));
+        insertSource(out, ctx.platform, b->lastLightstationFailure == FetchFailure::None, b->lightstationKeptFrom);
         ctx.finish(out, ok && b->lastLightstationFailure == FetchFailure::None ? 0 : 1,
                    QStringLiteral("no lightstation reports (%1)").arg(failureName(b->lastLightstationFailure)));
     });

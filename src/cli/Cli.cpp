@@ -3,6 +3,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
+#include "platform/Scheduler.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -130,6 +131,20 @@ QJsonArray alertsJson(const Platform& platform)
         out.append(QJsonObject{
             {"title", a.title}, {"message", a.message}, {"buttons", QJsonArray::fromStringList(a.buttons)}});
     return out;
+}
+
+void insertSource(QJsonObject& out, const Platform& platform, bool answered, const QDateTime& keptFrom)
+{
+    if (!answered) {
+        out.insert(QStringLiteral("source"), QJsonValue(QJsonValue::Null));
+        out.insert(QStringLiteral("fetchedAt"), QJsonValue(QJsonValue::Null));
+        return;
+    }
+    const bool kept = keptFrom.isValid();
+    // A fresh answer is reported as it arrives: fetched now.
+    const QDateTime at = kept ? keptFrom : platform.clock().now();
+    out.insert(QStringLiteral("source"), kept ? QStringLiteral("kept") : QStringLiteral("service"));
+    out.insert(QStringLiteral("fetchedAt"), at.toUTC().toString(Qt::ISODate));
 }
 
 QString firstRequest(const Platform& platform)

@@ -2,6 +2,7 @@
 
 #include "util/Json.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -72,6 +73,13 @@ QByteArray oneLine(const QString& text);
 QJsonArray requestsJson(const Platform& platform);
 QString firstRequest(const Platform& platform);
 qint64 bytesReceived(const Platform& platform);
+
+// Where a feed's answer came from, as `tides` says it: "source" is "service"
+// (fetched in this run) or "kept" (the last good answer, standing in because
+// the service could not be reached), "fetchedAt" when the service gave it;
+// both null when there is no answer. `keptFrom` is the feed's mark of a
+// kept answer (invalid for a fresh one).
+void insertSource(QJsonObject& out, const Platform& platform, bool answered, const QDateTime& keptFrom);
 
 // Every alert raised in this run, in order: {"title", "message", "buttons"}.
 QJsonArray alertsJson(const Platform& platform);

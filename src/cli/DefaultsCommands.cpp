@@ -88,37 +88,42 @@ void defaultsCommand(CliContext& ctx, const QStringList& args)
 
 void installationCommand(CliContext& ctx, const QStringList& args)
 {
-    EmbeddedBackend& backend = ctx.platform.embeddedBackend();
-    if (!backend.open()) {
-        ctx.fail(QStringLiteral("backend: %1").arg(backend.lastError()));
+    const QString sub = args.value(0);
+    const bool get = sub == QLatin1String("get") && args.size() == 2;
+    const bool set = sub == QLatin1String("set") && args.size() == 3;
+    if (!get && !set) {
+        ctx.usage(QStringLiteral("installation takes get KEY | set KEY JSON-VALUE"));
         return;
     }
-    const QString sub = args.value(0);
-    if (sub == QLatin1String("get") && args.size() == 2) {
-        const QVariant v = backend.installationValue(args[1]);
+    bool ok = true;
+    const QVariant v = set ? parseJsonArgument(args[2], &ok) : QVariant();
+    if (!ok) {
+        ctx.usage(QStringLiteral("installation set: the value is not valid JSON"));
+        return;
+    }
+    // The record of the store the settings name: the embedded one, or the
+    // hosted one, which keeps it on disk and saves it on the server.
+    if (!ctx.platform.openBackend()) {
+        ctx.fail(QStringLiteral("backend: %1").arg(ctx.platform.embeddedBackend().lastError()));
+        return;
+    }
+    Backend& backend = ctx.platform.backend();
+    if (get) {
+        const QVariant value = backend.installationValue(args[1]);
         ctx.finish(QJsonObject{{QStringLiteral("key"), args[1]},
                                {QStringLiteral("value"),
-                                v.isValid() ? QJsonValue::fromVariant(v) : QJsonValue(QJsonValue::Null)}},
+                                value.isValid() ? QJsonValue::fromVariant(value) : QJsonValue(QJsonValue::Null)}},
                    0);
-    } else if (sub == QLatin1String("set") && args.size() == 3) {
-        bool ok = false;
-        const QVariant v = parseJsonArgument(args[2], &ok);
-        if (!ok) {
-            ctx.usage(QStringLiteral("installation set: the value is not valid JSON"));
+        return;
+    }
+    backend.setInstallationValue(args[1], v);
+    backend.saveInstallationInBackground([&ctx, key = args[1], v](bool saved, const QString& error) {
+        if (!saved) {
+            ctx.fail(QStringLiteral("installation set: %1").arg(error));
             return;
         }
-        backend.setInstallationValue(args[1], v);
-        backend.saveInstallationInBackground([&ctx, key = args[1], v](bool saved, const QString& error) {
-            if (!saved) {
-                ctx.fail(QStringLiteral("installation set: %1").arg(error));
-                return;
-            }
-            ctx.finish(QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("value"), QJsonValue::fromVariant(v)}},
-                       0);
-        });
-    } else {
-        ctx.usage(QStringLiteral("installation takes get KEY | set KEY JSON-VALUE"));
-    }
+        ctx.finish(QJsonObject{{QStringLiteral("key"), key}, {QStringLiteral("value"), QJsonValue::fromVariant(v)}}, 0);
+    });
 }
 
 } // namespace

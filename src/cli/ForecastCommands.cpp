@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace tw {
 
@@ -17,6 +18,7 @@ QJsonObject stationJson(const Platform& platform, const ForecastPoint& s, bool s
     o.insert(QStringLiteral("request"), firstRequest(platform));
     o.insert(QStringLiteral("success"), success);
     o.insert(QStringLiteral("failure"), failureName(s.lastFailure));
+    insertSource(o, platform, success, s.keptFrom);
     return o;
 }
 
@@ -42,6 +44,13 @@ void zoneCommand(CliContext& ctx, const QStringList& args)
 {
     if (args.size() > 1) {
         ctx.usage(QStringLiteral("zone takes at most one zone code"));
+        return;
+    }
+    // Stored as the user's zone: a marine zone code (two letters, Z, three
+    // digits, like ANZ650 or LMZ740) or nothing.
+    static const QRegularExpression zoneCode(QStringLiteral("^[A-Z]{2}Z[0-9]{3}$"));
+    if (args.size() == 1 && !zoneCode.match(args[0]).hasMatch()) {
+        ctx.usage(QStringLiteral("zone '%1' is not a marine zone code (like ANZ650)").arg(args[0]));
         return;
     }
     if (args.size() == 1) {

@@ -18,6 +18,7 @@
 #include "tides/TidePredictions.h"
 #include "tides/TideRecord.h"
 #include "tides/TideStationLookup.h"
+#include "util/Text.h"
 
 #include <QGeoPositionInfoSource>
 #include <QTimer>
@@ -238,7 +239,8 @@ void ForecastMap::showServiceNotice()
         const Record& r = records.first();
         if (r.value(keys::kTextExtra).toString() == QLatin1String("YES")) {
             onMain([this, r] {
-                m_platform.alerts().show(Alert{r.value(keys::kTextTitle).toString(),
+                // The operator's title is one line, like its button.
+                m_platform.alerts().show(Alert{plainText(r.value(keys::kTextTitle).toString()),
                                                QStringLiteral("\n%1").arg(r.value(keys::kTextBody).toString()),
                                                {"OK"},
                                                0,
@@ -257,7 +259,7 @@ void ForecastMap::showServiceNotice()
         d.setBool(promo.at(0), true);
         (void)d.synchronize();
         // The alert may outlive this controller: its action holds what it needs.
-        m_platform.alerts().show(Alert{promo.at(1),
+        m_platform.alerts().show(Alert{plainText(promo.at(1)),
                                        QStringLiteral("\n%1").arg(promo.at(2)),
                                        {"Close", promo.at(4)},
                                        0,

@@ -96,6 +96,9 @@ void ForecastPoint::collectWeather(Completion done)
         const PointForecastResult parsed = parsePointForecast(r.body);
         switch (parsed.outcome) {
         case PointForecastResult::Outcome::ServiceError:
+        // An answer without periods is no forecast: it replaces neither the
+        // kept answer nor the saved point.
+        case PointForecastResult::Outcome::NoForecast:
             lastFailure = FetchFailure::Unreadable;
             keptFrom = {};
             zone.clear();

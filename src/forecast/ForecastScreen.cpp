@@ -13,6 +13,7 @@
 #include "platform/UserDefaults.h"
 #include "tides/TideRecord.h"
 #include "util/Age.h"
+#include "util/Text.h"
 
 #include <QTimer>
 
@@ -234,8 +235,9 @@ void ForecastScreen::mapDidFinishLoading()
 
 void ForecastScreen::showPoint(const QString& updatedText)
 {
-    m_title = m_station->stationIdString;
-    m_updated = updatedText;
+    // The record keeps the service's texts; the title block shows them plain.
+    m_title = plainText(m_station->stationIdString);
+    m_updated = plainText(updatedText);
     update();
 }
 
@@ -494,7 +496,8 @@ void ForecastScreen::rebuildPages()
 
 void ForecastScreen::loadingFinished()
 {
-    const QStringList hazards = m_station->hazards;
+    // One line a hazard, in the message as on its button.
+    const QStringList hazards = plainTexts(m_station->hazards);
     if (m_platform.defaults().boolValue(keys::kAgreedToTerms) && !hazards.isEmpty()) {
         const bool many = hazards.size() >= 6;
         QStringList buttons{QStringLiteral("OK")};

@@ -4,6 +4,7 @@
 #include "PeriodIcons.h"
 #include "platform/Device.h"
 #include "platform/Platform.h"
+#include "util/Text.h"
 
 #include <cmath>
 
@@ -36,8 +37,10 @@ int PeriodList::numberOfRows() const
 QString PeriodList::rowText(int row) const
 {
     if (!m_station || row < 0 || row >= m_station->weatherText.size()) return {};
-    if (m_station->isZone) return m_station->weatherText.at(row);
-    return QStringLiteral("%1 - %2").arg(m_station->weatherTimeArray.value(row), m_station->weatherText.at(row));
+    // The period's text keeps its lines; its name is one line.
+    const QString text = plainText(m_station->weatherText.at(row), TextLines::Many);
+    if (m_station->isZone) return text;
+    return QStringLiteral("%1 - %2").arg(plainText(m_station->weatherTimeArray.value(row)), text);
 }
 
 QVariantList PeriodList::rows() const

@@ -56,6 +56,17 @@ PointForecastFields takeFields(const QJsonObject& root)
     return f;
 }
 
+// The fields of a document, and whether it is a forecast at all: one
+// without period texts must not stand for one.
+PointForecastResult forecastOf(const QJsonObject& root)
+{
+    PointForecastResult r;
+    r.fields = takeFields(root);
+    r.outcome = r.fields.weatherText && !r.fields.weatherText->isEmpty() ? PointForecastResult::Outcome::Fields
+                                                                         : PointForecastResult::Outcome::NoForecast;
+    return r;
+}
+
 std::optional<QJsonDocument> parseJson(const QByteArray& bytes)
 {
     QJsonParseError err{};
@@ -77,9 +88,7 @@ PointForecastResult parsePointForecast(const QByteArray& body)
             r.outcome = PointForecastResult::Outcome::ServiceError;
             return r;
         }
-        r.outcome = PointForecastResult::Outcome::Fields;
-        r.fields = takeFields(root);
-        return r;
+        return forecastOf(root);
     }
     // A page that carries the JSON after its last script.
     if (!isSevenBitAscii(body)) return r;
@@ -88,9 +97,7 @@ PointForecastResult parsePointForecast(const QByteArray& body)
     if (!last.contains("data")) return r;
     const auto doc = parseJson(last);
     if (!doc || !doc->isObject()) return r;
-    r.outcome = PointForecastResult::Outcome::Fields;
-    r.fields = takeFields(doc->object());
-    return r;
+    return forecastOf(doc->object());
 }
 
 std::optional<QString> makeUTCDate(const QString& creationDate, int displayOffsetSeconds)

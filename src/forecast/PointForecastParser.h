@@ -28,6 +28,10 @@ struct PointForecastResult {
         Fields,       // a forecast document: take the fields
         ServiceError, // "There was an error with your request"
         Unreadable,   // neither JSON nor a page with JSON after its last script
+        // A document without forecast periods (no list of period texts, or
+        // an empty one): an error document of another kind, `{}`. The fields
+        // are still taken.
+        NoForecast,
     };
     Outcome outcome = Outcome::Unreadable;
     PointForecastFields fields;

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
+#include "util/Text.h"
 
 namespace tw {
 
@@ -32,7 +33,9 @@ void OffshoreFavourites::reload()
 QStringList OffshoreFavourites::cells() const
 {
     QStringList out;
-    for (const QStringList& e : m_favourites) out << QStringLiteral("%1 - %2").arg(e.value(2).toUpper(), e.value(0));
+    // Names and codes of the zone lookup's answers, kept as received, shown plain.
+    for (const QStringList& e : m_favourites)
+        out << plainText(QStringLiteral("%1 - %2").arg(e.value(2).toUpper(), e.value(0)));
     return out;
 }
 

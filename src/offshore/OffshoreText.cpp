@@ -3,6 +3,7 @@
 #include "ProductTime.h"
 #include "platform/Scheduler.h"
 #include "util/Age.h"
+#include "util/Text.h"
 
 #include <QTimer>
 
@@ -53,7 +54,7 @@ QString OffshoreText::age() const
 void OffshoreText::viewDidLoad()
 {
     const QString code = delegate ? delegate->synop() : QString();
-    m_title = code.toUpper();
+    m_title = plainText(code.toUpper());
     m_loading = true;
     m_text.clear();
     m_failure.clear();
@@ -64,10 +65,13 @@ void OffshoreText::viewDidLoad()
     m_platform.http().get(request, replaceFetchContext(m_fetch, this), [this](const HttpResponse& answer) {
         m_loading = false;
         const HttpResponse r = answer.orKept();
-        m_lastFailure = !r.ok() ? r.failure : r.body.isEmpty() ? FetchFailure::Unreadable : FetchFailure::None;
+        // Only a text product is shown or kept: an error page served as a
+        // success must not stand in for the forecast later.
+        const auto product = r.ok() ? readTextProduct(r.body) : std::nullopt;
+        m_lastFailure = !r.ok() ? r.failure : !product ? FetchFailure::Unreadable : FetchFailure::None;
         m_keptFrom = {};
         if (m_lastFailure == FetchFailure::None) {
-            m_text = QString::fromUtf8(r.body);
+            m_text = *product;
             m_platform.http().keep(r);
             if (r.fromKept) m_keptFrom = r.keptAt;
         } else {

@@ -49,6 +49,9 @@ public:
     [[nodiscard]] QString failure() const { return m_failure; }
     [[nodiscard]] QString age() const;
     [[nodiscard]] QString offline() const;
+    // When the text shown was fetched, while it is the one kept from an
+    // earlier load; invalid for a text fetched now.
+    [[nodiscard]] QDateTime keptFrom() const { return m_keptFrom; }
     // Why the last load failed (None after a success).
     [[nodiscard]] FetchFailure lastFailure() const { return m_lastFailure; }
 

@@ -1,6 +1,7 @@
 #include "ProductTime.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QTimeZone>
 
@@ -42,6 +43,22 @@ std::optional<QDateTime> productIssueTime(const QString& text)
         return QDateTime(date, QTime(hour, minute), QTimeZone::utc()).addSecs(-qint64(*offset) * 3600);
     }
     return std::nullopt;
+}
+
+std::optional<QString> readTextProduct(const QByteArray& body)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(body);
+    if (utf8.hasError() || text.contains(QChar(0))) return std::nullopt;
+    // A page or a document that happens to hold a header-like line is still
+    // no product.
+    for (const QChar c : text) {
+        if (c.isSpace()) continue;
+        if (c == QLatin1Char('<') || c == QLatin1Char('{') || c == QLatin1Char('[')) return std::nullopt;
+        break;
+    }
+    if (!productIssueTime(text)) return std::nullopt;
+    return text;
 }
 
 } // namespace tw

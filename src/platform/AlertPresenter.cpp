@@ -1,10 +1,18 @@
 #include "AlertPresenter.h"
 
+#include "util/Text.h"
+
 namespace tw {
 
 int AlertQueue::show(Alert alert)
 {
     const int id = m_nextId++;
+    // Alerts carry names and texts from services and the store: nothing in
+    // them may hide a word or turn the text around it. Titles may have lines
+    // of their own; a button is one line.
+    alert.title = plainText(alert.title, TextLines::Many);
+    alert.message = plainText(alert.message, TextLines::Many);
+    alert.buttons = plainTexts(alert.buttons);
     m_shown.append(alert);
     m_stack.append(Entry{id, std::move(alert)});
     emit alertShown(m_stack.last().alert.title, m_stack.last().alert.message);

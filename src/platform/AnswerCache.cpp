@@ -12,7 +12,7 @@
 namespace tw {
 
 namespace {
-constexpr char kMagic[] = "tidewren-kept 1\n";
+constexpr char kMagic[] = "tidewren-kept 2\n";
 const QString kSuffix = QStringLiteral(".kept");
 
 quint32 crcOf(const QByteArray& bytes)
@@ -50,27 +50,36 @@ QByteArray AnswerCache::encode(const QString& key, const KeptAnswer& a)
         {"lastModified", QString::fromLatin1(a.lastModified)},
         {"fetchedAt", a.fetchedAt.toUTC().toString(Qt::ISODateWithMs)},
         {"size", double(a.body.size())},
-        {"crc", double(crcOf(a.body))},
     };
-    return QByteArray(kMagic) + QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n' + a.body;
+    // The checksum covers the header as well as the body: a changed fetch
+    // time or validator is as damaged as a changed body.
+    const QByteArray rest = QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n' + a.body;
+    return QByteArray(kMagic) + QByteArray::number(crcOf(rest), 16).rightJustified(8, '0') + '\n' + rest;
 }
 
 std::optional<KeptAnswer> AnswerCache::decode(const QString& key, const QByteArray& file)
 {
+    // (Files of an earlier layout start otherwise: they are no answer.)
     const QByteArray magic(kMagic);
     if (!file.startsWith(magic)) return std::nullopt;
-    const qsizetype end = file.indexOf('\n', magic.size());
+    const qsizetype crcEnd = magic.size() + 8;
+    if (file.size() <= crcEnd || file.at(crcEnd) != '\n') return std::nullopt;
+    const QByteArray crcText = file.mid(magic.size(), 8);
+    bool hex = true;
+    for (const char c : crcText) hex = hex && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+    const QByteArray rest = file.mid(crcEnd + 1);
+    if (!hex || crcText.toUInt(nullptr, 16) != crcOf(rest)) return std::nullopt;
+    const qsizetype end = rest.indexOf('\n');
     if (end < 0) return std::nullopt;
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.mid(magic.size(), end - magic.size()), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(rest.left(end), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
     const QJsonObject h = doc.object();
     // (Another key under the same name is a hash collision: not ours.)
     if (h.value("key").toString() != key) return std::nullopt;
     KeptAnswer a;
-    a.body = file.mid(end + 1);
-    if (h.value("size").toDouble(-1) != double(a.body.size()) || h.value("crc").toDouble(-1) != double(crcOf(a.body)))
-        return std::nullopt;
+    a.body = rest.mid(end + 1);
+    if (h.value("size").toDouble(-1) != double(a.body.size())) return std::nullopt;
     a.url = h.value("url").toString();
     a.status = h.value("status").toInt();
     a.totalSize = qint64(h.value("totalSize").toDouble(-1));

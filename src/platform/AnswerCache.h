@@ -38,7 +38,8 @@ public:
 
     static constexpr qint64 kDefaultMaxBytes = 20 * 1024 * 1024;
 
-    // The on-disk form, exposed for tests: a header line of JSON, then the body.
+    // The on-disk form, exposed for tests: a version line, the checksum of
+    // all that follows, a header line of JSON, then the body.
     [[nodiscard]] static QByteArray encode(const QString& key, const KeptAnswer& answer);
     [[nodiscard]] static std::optional<KeptAnswer> decode(const QString& key, const QByteArray& file);
 

@@ -1,8 +1,17 @@
 #include "Backend.h"
 
+#include "StoredKeys.h"
+
 #include <cmath>
 
 namespace tw {
+
+const QStringList& operatorClasses()
+{
+    static const QStringList classes{keys::kTideStationClass, keys::kStationClass, keys::kForecastOfficeClass,
+                                     keys::kTextClass};
+    return classes;
+}
 
 QVariantMap GeoPoint::toVariant() const
 {

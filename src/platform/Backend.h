@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -22,6 +23,10 @@ struct GeoPoint {
     // Great-circle distance in statute miles.
     [[nodiscard]] static double milesBetween(const GeoPoint& a, const GeoPoint& b);
 };
+
+// The record classes the operator keeps in the store, in the order they are
+// seeded: the only classes the application asks for.
+[[nodiscard]] const QStringList& operatorClasses();
 
 struct BackendQuery {
     QString className;

@@ -25,9 +25,6 @@ namespace tw {
 
 namespace {
 
-const QStringList kSeedClasses = {keys::kTideStationClass, keys::kStationClass, keys::kForecastOfficeClass,
-                                  keys::kTextClass};
-
 bool validName(const QString& name)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
@@ -44,6 +41,12 @@ QVariant fromJsonText(const QString& text)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
     return doc.isArray() && !doc.array().isEmpty() ? doc.array().at(0).toVariant() : QVariant();
+}
+
+void ownerOnly(const QString& path)
+{
+    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        qCWarning(lcStorage, "could not make %s readable by its owner only", qPrintable(path));
 }
 
 // The value compared by an equality query, as SQLite's json_extract gives it.
@@ -81,6 +84,11 @@ bool EmbeddedBackend::openConnection()
         m_error = db.lastError().text();
         return false;
     }
+    // It holds the installation's ids: its owner's alone, before anything
+    // is written (the journal files SQLite makes later take the same mode).
+    ownerOnly(m_path);
+    for (const char* suffix : {"-wal", "-shm"})
+        if (QFile::exists(m_path + QLatin1String(suffix))) ownerOnly(m_path + QLatin1String(suffix));
     QSqlQuery pragma(db);
     pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -112,11 +120,8 @@ QList<QPair<QString, QString>> EmbeddedBackend::readableInstallationRows()
     return rows;
 }
 
-bool EmbeddedBackend::rebuildDamagedStore()
+bool EmbeddedBackend::moveDamagedAside(int keptValues)
 {
-    // What can still be read of the installation record goes into the new store.
-    const QList<QPair<QString, QString>> installation = readableInstallationRows();
-    closeConnection();
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = m_path + QStringLiteral(".corrupt-") + stamp;
     for (int n = 2; QFile::exists(aside); ++n) aside = m_path + QStringLiteral(".corrupt-%1-%2").arg(stamp).arg(n);
@@ -132,7 +137,16 @@ bool EmbeddedBackend::rebuildDamagedStore()
     qCWarning(lcStorage,
               "the backend store %s was damaged: moved it to %s and rebuilt it from the seed, keeping %d "
               "installation values",
-              qPrintable(m_path), qPrintable(aside), int(installation.size()));
+              qPrintable(m_path), qPrintable(aside), keptValues);
+    return true;
+}
+
+bool EmbeddedBackend::rebuildDamagedStore()
+{
+    // What can still be read of the installation record goes into the new store.
+    const QList<QPair<QString, QString>> installation = readableInstallationRows();
+    closeConnection();
+    if (!moveDamagedAside(int(installation.size()))) return false;
     if (!openConnection() || !createSchema()) return false;
     QSqlQuery q(QSqlDatabase::database(m_connection));
     q.prepare(QStringLiteral("INSERT OR REPLACE INTO installation(key, value) VALUES(?, ?)"));
@@ -148,6 +162,11 @@ bool EmbeddedBackend::open()
 {
     if (m_open) return true;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // An empty file opens as an empty database, but a store is never empty:
+    // the one that was there is lost, and that is said like any damage.
+    // (Moved before SQLite opens it, which would write into it.)
+    const QFileInfo file(m_path);
+    if (file.exists() && file.isFile() && file.size() == 0 && !moveDamagedAside(0)) return false;
     if (!openConnection()) return false;
     // A damaged file would fail every start; it is moved aside and rebuilt.
     if (!isIntact() || !createSchema()) {
@@ -205,7 +224,7 @@ bool EmbeddedBackend::seedIfNeeded()
     QCryptographicHash hash(QCryptographicHash::Sha256);
     QMap<QString, QByteArray> files;
     const QString dir = m_seedDir.isEmpty() ? QStringLiteral(":/seed") : m_seedDir;
-    for (const QString& cls : kSeedClasses) {
+    for (const QString& cls : operatorClasses()) {
         QFile f(dir + QLatin1Char('/') + cls + QStringLiteral(".json"));
         if (!f.open(QIODevice::ReadOnly)) continue;
         files.insert(cls, f.readAll());
@@ -220,7 +239,7 @@ bool EmbeddedBackend::seedIfNeeded()
     if (q.exec() && q.next() && q.value(0).toString() == version) return true;
 
     db.transaction();
-    for (const QString& cls : kSeedClasses) deleteClass(cls);
+    for (const QString& cls : operatorClasses()) deleteClass(cls);
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const QJsonDocument doc = QJsonDocument::fromJson(it.value());
         QList<Record> records;

@@ -51,6 +51,7 @@ private:
     void closeConnection();
     bool isIntact();
     bool rebuildDamagedStore();
+    bool moveDamagedAside(int keptValues);
     QList<QPair<QString, QString>> readableInstallationRows();
     bool createSchema();
     bool seedIfNeeded();

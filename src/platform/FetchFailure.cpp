@@ -21,6 +21,8 @@ QString failureName(FetchFailure f)
         return QStringLiteral("unreadable");
     case FetchFailure::Superseded:
         return QStringLiteral("superseded");
+    case FetchFailure::BadRedirect:
+        return QStringLiteral("badRedirect");
     }
     return QStringLiteral("none");
 }
@@ -45,6 +47,8 @@ QString failureMessage(FetchFailure f, int status)
         return QStringLiteral("The service sent far more than expected; it was not read. Try again later.");
     case FetchFailure::Unreadable:
         return QStringLiteral("The service's answer could not be read. Try again later.");
+    case FetchFailure::BadRedirect:
+        return QStringLiteral("The service sent the request on to a place that is not followed. Try again later.");
     }
     return {};
 }

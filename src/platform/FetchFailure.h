@@ -14,6 +14,7 @@ enum class FetchFailure {
     TooLarge,     // the answer passed the feed's size cap
     Unreadable,   // a whole answer the feed cannot read
     Superseded,   // a newer fetch replaced this one
+    BadRedirect,  // sent on in a loop, or somewhere not followed (another scheme, https to http)
 };
 
 // True when the failure means the device could not reach the service (as

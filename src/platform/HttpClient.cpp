@@ -34,6 +34,18 @@ bool isNetworkLayerError(QNetworkReply::NetworkError e)
     return (code >= 1 && code < 200) || (code >= 301 && code < 400);
 }
 
+bool isRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Whether an answer of this status has a body at all. A 304 (or a 204) may
+// announce a length, that of the answer it stands for, and sends nothing.
+bool hasBody(int status)
+{
+    return status >= 200 && status != 204 && status != 304;
+}
+
 void finishResponse(HttpResponse& r, QNetworkReply* reply, const Transfer& t, qint64 maxBytes)
 {
     const auto err = reply->error();
@@ -45,11 +57,17 @@ void finishResponse(HttpResponse& r, QNetworkReply* reply, const Transfer& t, qi
         // Our own aborts set their flag; any other cancel is Qt's transfer timeout.
         r.failure = FetchFailure::TimedOut;
         r.error = QStringLiteral("The request timed out.");
+    } else if (err == QNetworkReply::TooManyRedirectsError || err == QNetworkReply::InsecureRedirectError ||
+               (isRedirect(r.status) && isNetworkLayerError(err))) {
+        // A loop, or a redirect the transport refused to follow (another
+        // scheme, https to http): the answer never came, nor was it cut.
+        r.failure = FetchFailure::BadRedirect;
+        r.error = reply->errorString();
     } else if (isNetworkLayerError(err) && !(err == QNetworkReply::ProtocolInvalidOperationError && r.status == 400)) {
         // (Qt reports a plain 400 answer as an invalid protocol operation.)
         r.failure = headersArrived ? FetchFailure::CutShort : FetchFailure::NoConnection;
         r.error = reply->errorString();
-    } else if (headersArrived) {
+    } else if (headersArrived && hasBody(r.status)) {
         // A Content-Length the body did not reach is a cut answer, whatever
         // the transport said.
         bool known = false;

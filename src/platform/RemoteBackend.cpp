@@ -55,12 +55,13 @@ QJsonObject geoPointJson(const GeoPoint& p)
     return QJsonObject{{"__type", "GeoPoint"}, {"latitude", p.latitude}, {"longitude", p.longitude}};
 }
 
-bool writeJson(const QString& path, const QJsonObject& o, bool ownerOnly)
+// Both files hold ids of this installation: their owner's alone.
+bool writeJson(const QString& path, const QJsonObject& o)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     // Before anything is written, so that no one else can read it.
-    if (ownerOnly) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
     return f.commit();
 }
@@ -98,6 +99,10 @@ RemoteBackend::RemoteBackend(const Settings& settings, HttpClient& http, QString
 
 void RemoteBackend::open()
 {
+    // Files an earlier version left readable by others are closed now.
+    for (const char* name : {"/installation.json", "/backend-session.json"})
+        if (QFile::exists(m_dir + QLatin1String(name)))
+            QFile::setPermissions(m_dir + QLatin1String(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QJsonObject kept = readJson(m_dir + QStringLiteral("/installation.json"));
     m_installationId = kept.value(QStringLiteral("installationId")).toString();
     m_installationObjectId = kept.value(QStringLiteral("objectId")).toString();
@@ -150,8 +155,16 @@ void RemoteBackend::send(const Call& call, QObject* context,
         r.body = QJsonDocument(call.body).toJson(QJsonDocument::Compact);
     }
     m_http.get(r, context ? context : this, [done](const HttpResponse& answer) {
-        const QJsonObject o = QJsonDocument::fromJson(answer.body).object();
-        if (answer.ok()) return done(o, QString());
+        QJsonParseError parsed{};
+        const QJsonDocument doc = QJsonDocument::fromJson(answer.body, &parsed);
+        const QJsonObject o = doc.object();
+        if (answer.ok()) {
+            // Every answer of the store is a JSON object; anything else (a
+            // proxy's page, garbage) is no answer, whatever its status.
+            if (parsed.error != QJsonParseError::NoError || !doc.isObject())
+                return done({}, QStringLiteral("The backend server's answer could not be read."));
+            return done(o, QString());
+        }
         // The server's own words when it sent some; never the keys.
         QString error = o.value(QStringLiteral("error")).toString();
         if (error.isEmpty())
@@ -202,9 +215,14 @@ void RemoteBackend::query(const BackendQuery& q, QObject* context, QueryCallback
     send(Call{"GET", path + QLatin1Char('?') + u.query(QUrl::FullyEncoded), {}, {}}, context,
          [done](const QJsonObject& o, const QString& error) {
              if (!error.isEmpty()) return done({}, error);
+             const QJsonValue results = o.value(QStringLiteral("results"));
+             const QString unreadable = QStringLiteral("The backend server's answer holds no list of records.");
+             if (!results.isArray()) return done({}, unreadable);
              QList<Record> records;
-             for (const QJsonValue& v : o.value(QStringLiteral("results")).toArray())
+             for (const QJsonValue& v : results.toArray()) {
+                 if (!v.isObject()) return done({}, unreadable);
                  records.append(v.toObject().toVariantMap());
+             }
              done(records, QString());
          });
 }
@@ -321,7 +339,7 @@ void RemoteBackend::keep()
                         {"values", QJsonObject::fromVariantMap(m_installation)},
                         {"dirty", dirty},
                         {"eventually", m_eventually}};
-    if (!writeJson(m_dir + QStringLiteral("/installation.json"), o, false))
+    if (!writeJson(m_dir + QStringLiteral("/installation.json"), o))
         qCWarning(lcBackend) << "the installation record could not be kept on disk";
 }
 
@@ -330,7 +348,7 @@ void RemoteBackend::keep()
 void RemoteBackend::keepSession()
 {
     const QJsonObject o{{"anonymousId", m_anonymousId}, {"userId", m_userId}, {"sessionToken", m_sessionToken}};
-    if (!writeJson(m_dir + QStringLiteral("/backend-session.json"), o, true))
+    if (!writeJson(m_dir + QStringLiteral("/backend-session.json"), o))
         qCWarning(lcBackend) << "the backend session could not be kept on disk";
 }
 

@@ -23,6 +23,8 @@ class RemoteBackend final : public Backend {
     Q_OBJECT
 public:
     RemoteBackend(const Settings& settings, HttpClient& http, QString dataDir, QObject* parent = nullptr);
+    // It keeps the settings by reference: a temporary would die under it.
+    RemoteBackend(Settings&&, HttpClient&, QString, QObject* = nullptr) = delete;
 
     // Reads what is kept on disk, then makes sure the server has this
     // installation and an anonymous user, and sends what waits. Never blocks.

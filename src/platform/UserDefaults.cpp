@@ -242,6 +242,8 @@ void FileUserDefaults::reload()
     m_damagedCopy.clear();
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly)) return;
+    // A file an earlier version left readable by others is closed now.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = f.readAll();
     f.close();
     bool damaged = false;
@@ -300,6 +302,8 @@ bool FileUserDefaults::synchronize()
     // old one: a reader sees either the previous or the new content.
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly)) return false;
+    // Its owner's alone, before anything is written.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(QJsonDocument(obj).toJson(QJsonDocument::Indented));
     return f.commit();
 }

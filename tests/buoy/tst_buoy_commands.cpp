@@ -83,7 +83,9 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         const QJsonObject o = r.value().toObject();
         QCOMPARE(o["signal"].toString(), QStringLiteral("completion"));
-        QCOMPARE(o["source"].toString(), QStringLiteral("first"));
+        QCOMPARE(o["bulletinSource"].toString(), QStringLiteral("first"));
+        QCOMPARE(o["source"].toString(), QStringLiteral("service"));
+        QCOMPARE(o["fetchedAt"].toString(), QStringLiteral("2022-09-12T12:00:00Z"));
         QCOMPARE(o["year"].toString(), QStringLiteral("2022"));
         QCOMPARE(o["month"].toString(), QStringLiteral("09"));
         QCOMPARE(o["UTCRuNDay"].toString(), QStringLiteral("12"));
@@ -102,7 +104,9 @@ private slots:
         const CliResult r = runCli(dir.path(), {"wavemodel", "44097"}, env);
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.value()["signal"].toString(), QStringLiteral("completion"));
+        QVERIFY(r.value()["bulletinSource"].isNull());
         QVERIFY(r.value()["source"].isNull());
+        QVERIFY(r.value()["fetchedAt"].isNull());
         QCOMPARE(r.value()["requests"].toArray().size(), 2);
     }
 
@@ -127,7 +131,9 @@ private slots:
         QVERIFY(m_server.setRoutes(m_routes));
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.value()["signal"].toString(), QStringLiteral("noForecastAvailable"));
-        QCOMPARE(r.value()["source"].toString(), QStringLiteral("first"));
+        QCOMPARE(r.value()["bulletinSource"].toString(), QStringLiteral("first"));
+        // The stale bulletin came from the service in this run.
+        QCOMPARE(r.value()["source"].toString(), QStringLiteral("service"));
         QCOMPARE(r.value()["data"].toArray().size(), 190);
         QCOMPARE(r.value()["requests"].toArray().size(), 2);
         QVERIFY2(r.err.contains("error: only a stale wave-model forecast"), r.err.constData());

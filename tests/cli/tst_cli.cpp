@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "FixtureServer.h"
 #include "platform/Backend.h"
 
 #include <QDir>
@@ -10,7 +11,15 @@
 
 class TestCli : public QObject {
     Q_OBJECT
+    FixtureServer m_server;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        QVERIFY(m_server.setRoutes(FixtureServer::demoRoutes()));
+    }
+
     void defaultsRoundTripWithTypes_data()
     {
         QTest::addColumn<QString>("json");
@@ -224,12 +233,144 @@ private slots:
         QCOMPARE(runCli(dir.path(), args).exitCode, 2);
     }
 
+    // Every feed command says where its answer came from, as `tides` does:
+    // fetched now from the service, or the kept answer with the time it was
+    // fetched; nothing when there is no answer.
+    void feedsSayWhereTheirAnswerCameFrom_data()
+    {
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("forecast") << QStringList{"forecast", "37.99", "-75.01"};
+        QTest::newRow("zone") << QStringList{"zone", "PZZ545"};
+        QTest::newRow("offshore") << QStringList{"offshore", "ANZ800"};
+        QTest::newRow("buoy") << QStringList{"buoy", "45007"};
+        QTest::newRow("wavemodel") << QStringList{"wavemodel", "44097"};
+        QTest::newRow("lightstations") << QStringList{"lightstations"};
+    }
+    void feedsSayWhereTheirAnswerCameFrom()
+    {
+        QFETCH(QStringList, command);
+        QTemporaryDir dir;
+        QProcessEnvironment served;
+        served.insert("TIDEWREN_SERVICE_PREFIX", m_server.prefix());
+        QProcessEnvironment unreachable;
+        unreachable.insert("TIDEWREN_SERVICE_PREFIX", "http://127.0.0.1:9");
+        // The recordings are of late September 2018.
+        const QString fetched = QStringLiteral("2018-09-25T01:30:00Z");
+        const QStringList later{"--now", "2018-09-25T04:45:00Z"};
+        auto source = [](const CliResult& r) { return r.value()["source"].toString(); };
+        auto fetchedAt = [](const CliResult& r) { return r.value()["fetchedAt"].toString(); };
+
+        // Nothing fetched yet, nothing kept: no answer, no source.
+        CliResult r = runCli(dir.path(), QStringList{"--offline"} + later + command);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.value()["source"].isNull() && r.value()["fetchedAt"].isNull(), r.out.constData());
+
+        r = runCli(dir.path(), QStringList{"--now", fetched} + command, served);
+        QVERIFY2(!r.value()["source"].isNull(), r.out.constData());
+        QCOMPARE(source(r), QStringLiteral("service"));
+        QCOMPARE(fetchedAt(r), fetched);
+        const QJsonValue fresh = r.value();
+
+        // Offline, and with the service out of reach: the kept answer, marked.
+        for (const auto& [options, env] :
+             {std::pair{QStringList{"--offline"}, QProcessEnvironment()}, std::pair{QStringList{}, unreachable}}) {
+            r = runCli(dir.path(), options + later + command, env);
+            QCOMPARE(r.exitCode, fresh["success"].toBool() ? 0 : 1);
+            QCOMPARE(source(r), QStringLiteral("kept"));
+            QCOMPARE(fetchedAt(r), fetched);
+            QCOMPARE(r.value()["success"], fresh["success"]);
+        }
+
+        // Fetched again: from the service, now.
+        r = runCli(dir.path(), later + command, served);
+        QCOMPARE(source(r), QStringLiteral("service"));
+        QCOMPARE(fetchedAt(r), QStringLiteral("2018-09-25T04:45:00Z"));
+    }
+
+    // A class the store keeps, a query it cannot run.
     void queryErrorExitsWithOne()
     {
         QTemporaryDir dir;
-        const CliResult r = runCli(dir.path(), {"backend", "query", "Bad Class"});
+        const CliResult r = runCli(dir.path(), {"backend", "query", "Text", "--equal", "bad field", "x"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.startsWith("error: backend query: "), r.err.constData());
+    }
+
+    // Arguments that are not what they name are refused before anything is
+    // asked: nothing on stdout, the argument named on stderr.
+    void argumentsThatAreNotWhatTheyNameExitWithTwo_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("says");
+        const QString notStation = QStringLiteral("error: station '%1' is not a station number");
+        QTest::newRow("buoy: three letters") << QStringList{"buoy", "abc"} << notStation.arg("abc");
+        QTest::newRow("buoy: six digits") << QStringList{"buoy", "450070"} << notStation.arg("450070");
+        QTest::newRow("buoy: a path") << QStringList{"buoy", "../45"} << notStation.arg("../45");
+        QTest::newRow("buoy: a blank") << QStringList{"buoy", "4500 "} << notStation.arg("4500 ");
+        QTest::newRow("buoy: digits of another script")
+            << QStringList{QStringLiteral("buoy"), QStringLiteral("٤٥٠٠٧")} << notStation.arg(QStringLiteral("٤٥٠٠٧"));
+        QTest::newRow("wavemodel: three letters") << QStringList{"wavemodel", "abc"} << notStation.arg("abc");
+        const QString notZone = QStringLiteral("error: zone '%1' is not an offshore zone code");
+        QTest::newRow("offshore: no such family") << QStringList{"offshore", "XYZ999"} << notZone.arg("XYZ999");
+        QTest::newRow("offshore: mixed case") << QStringList{"offshore", "Anz800"} << notZone.arg("Anz800");
+        QTest::newRow("offshore: four digits") << QStringList{"offshore", "ANZ8000"} << notZone.arg("ANZ8000");
+        QTest::newRow("offshore: a path") << QStringList{"offshore", "../../x"} << notZone.arg("../../x");
+        const QString notMarineZone = QStringLiteral("error: zone '%1' is not a marine zone code");
+        QTest::newRow("zone: a path") << QStringList{"zone", "ANZ/../x"} << notMarineZone.arg("ANZ/../x");
+        QTest::newRow("zone: small letters") << QStringList{"zone", "anz650"} << notMarineZone.arg("anz650");
+        QTest::newRow("zone: a land zone") << QStringList{"zone", "PAC001"} << notMarineZone.arg("PAC001");
+        const QString notClass = QStringLiteral("error: class '%1' is not one the store keeps");
+        QTest::newRow("backend: unknown class") << QStringList{"backend", "query", "Nope"} << notClass.arg("Nope");
+        QTest::newRow("backend: another letter case")
+            << QStringList{"backend", "query", "tidestation"} << notClass.arg("tidestation");
+        QTest::newRow("backend: not a class name")
+            << QStringList{"backend", "query", "Bad Class"} << notClass.arg("Bad Class");
+    }
+    void argumentsThatAreNotWhatTheyNameExitWithTwo()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        QProcessEnvironment env;
+        // Nothing listens there: a request that went out would fail at once.
+        env.insert("TIDEWREN_SERVICE_PREFIX", "http://127.0.0.1:9");
+        const CliResult r = runCli(dir.path(), args, env);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.out.isEmpty(), r.out.constData());
+        QVERIFY2(r.err.startsWith(says.toUtf8()), r.err.constData());
+        QVERIFY(r.stderrIsOwn());
+    }
+
+    // Arguments of the right shape go on to the service or the store.
+    void argumentsOfTheRightShapeAreTaken_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        // No service answers: the fetch is tried and fails.
+        QTest::newRow("buoy 45007") << QStringList{"buoy", "45007"} << 1;
+        QTest::newRow("buoy sfcn6") << QStringList{"buoy", "sfcn6"} << 1;
+        QTest::newRow("buoy KP53") << QStringList{"buoy", "KP53"} << 1;
+        QTest::newRow("wavemodel 44097") << QStringList{"wavemodel", "44097"} << 1;
+        QTest::newRow("zone LMZ740") << QStringList{"zone", "LMZ740"} << 1;
+        QTest::newRow("zone ANZ650") << QStringList{"zone", "ANZ650"} << 1;
+        QTest::newRow("offshore ANZ800") << QStringList{"offshore", "ANZ800"} << 1;
+        QTest::newRow("offshore pzz815") << QStringList{"offshore", "pzz815"} << 1;
+        QTest::newRow("offshore PKZ351") << QStringList{"offshore", "PKZ351"} << 1;
+        for (const QString& cls : tw::operatorClasses())
+            QTest::newRow(qPrintable("backend query " + cls))
+                << QStringList{"backend", "query", cls, "--limit", "1"} << 0;
+    }
+    void argumentsOfTheRightShapeAreTaken()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QTemporaryDir dir;
+        QProcessEnvironment env;
+        env.insert("TIDEWREN_SERVICE_PREFIX", "http://127.0.0.1:9");
+        const CliResult r = runCli(dir.path(), args, env);
+        QVERIFY2(r.exitCode == exitCode, r.err.constData());
+        QVERIFY(!r.out.isEmpty());
     }
 };
 

@@ -90,6 +90,51 @@ private slots:
                  QStringLiteral("absent"));
     }
 
+    // An answer without forecast periods is a failure through the real
+    // client: it replaces neither the kept forecast nor the saved point.
+    void anAnswerWithoutPeriodsReplacesNothing_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("empty object") << "{}";
+        QTest::newRow("data null") << R"({"data":null})";
+        QTest::newRow("error document of another kind") << R"({"status":500,"title":"Unexpected Problem"})";
+        QTest::newRow("no periods") << R"({"location":{"zone":"ANZ111"},"data":{"text":[]}})";
+    }
+    void anAnswerWithoutPeriodsReplacesNothing()
+    {
+        QFETCH(QString, body);
+        FixtureServer server;
+        QVERIFY(server.start());
+        const QJsonObject good{{"host", "forecast.weather.gov"},
+                               {"path", "/MapClick.php"},
+                               {"queryPattern", "lat=37\\.990002&lon=-75\\.010002&.*"},
+                               {"file", "mapclick/point_ANZ650.json"}};
+        QVERIFY(server.setRoutes(QJsonArray{good}));
+        QProcessEnvironment env = m_env;
+        env.insert("TIDEWREN_SERVICE_PREFIX", server.prefix());
+        QTemporaryDir dir;
+        QCOMPARE(runCli(dir.path(), {"forecast", "37.99", "-75.01"}, env).exitCode, 0);
+
+        // The same point, then another one, answered without periods.
+        QVERIFY(server.setRoutes(QJsonArray{QJsonObject{
+            {"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"queryPattern", "lat=.*"}, {"body", body}}}));
+        for (const QStringList& point : {QStringList{"37.99", "-75.01"}, QStringList{"38.5", "-74.5"}}) {
+            const CliResult r = runCli(dir.path(), QStringList{"forecast"} + point, env);
+            QCOMPARE(r.exitCode, 1);
+            QCOMPARE(r.value()["success"].toBool(), false);
+            QCOMPARE(r.value()["failure"].toString(), QStringLiteral("unreadable"));
+            QCOMPARE(r.value()["weatherText"].toArray().size(), 0);
+            QVERIFY(r.err.contains("error: "));
+        }
+
+        const CliResult offline = runCli(dir.path(), {"--offline", "forecast", "37.99", "-75.01"}, env);
+        QCOMPARE(offline.exitCode, 0);
+        QCOMPARE(offline.value()["weatherText"].toArray().size(), 9);
+        const CliResult lat = runCli(dir.path(), {"defaults", "get", "KZDLatitude"});
+        QCOMPARE(lat.value()["value"].toDouble(), double(37.99f));
+        QCOMPARE(runCli(dir.path(), {"defaults", "get", "zone"}).value()["value"].toString(), QStringLiteral("ANZ650"));
+    }
+
     void zoneCommandStoresTheCodeFirst()
     {
         QTemporaryDir dir;

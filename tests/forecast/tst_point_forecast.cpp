@@ -92,6 +92,7 @@ private slots:
         QTest::addColumn<int>("outcome");
         const int fields = int(PointForecastResult::Outcome::Fields);
         const int unreadable = int(PointForecastResult::Outcome::Unreadable);
+        const int noForecast = int(PointForecastResult::Outcome::NoForecast);
         QTest::newRow("empty") << QByteArray() << unreadable;
         QTest::newRow("one brace") << QByteArray("{") << unreadable;
         QTest::newRow("script tag only") << QByteArray("</script>") << unreadable;
@@ -100,10 +101,19 @@ private slots:
         // Valid JSON that is not an object is no forecast.
         QTest::newRow("JSON array") << QByteArray("[1,2]") << unreadable;
         QTest::newRow("page with a JSON array") << QByteArray("<p></script>[\"data\"]") << unreadable;
-        QTest::newRow("empty object") << QByteArray("{}") << fields;
-        QTest::newRow("message of another kind") << QByteArray(R"({"message":"ok"})") << fields;
+        // A document without period texts is no forecast.
+        QTest::newRow("empty object") << QByteArray("{}") << noForecast;
+        QTest::newRow("message of another kind") << QByteArray(R"({"message":"ok"})") << noForecast;
         QTest::newRow("keys of the wrong type")
-            << QByteArray(R"({"data":{"text":"x","hazard":5},"location":[]})") << fields;
+            << QByteArray(R"({"data":{"text":"x","hazard":5},"location":[]})") << noForecast;
+        QTest::newRow("data null") << QByteArray(R"({"data":null})") << noForecast;
+        QTest::newRow("text null") << QByteArray(R"({"data":{"text":null}})") << noForecast;
+        QTest::newRow("no periods") << QByteArray(R"({"data":{"text":[],"hazard":["Gale Warning"]}})") << noForecast;
+        QTest::newRow("error document of another kind")
+            << QByteArray(R"({"status":500,"title":"Unexpected Problem"})") << noForecast;
+        QTest::newRow("page with a document without periods")
+            << QByteArray(R"(<p></script>{"data":{"iconLink":[]}})") << noForecast;
+        QTest::newRow("one period") << QByteArray(R"({"data":{"text":["Calm."]}})") << fields;
         QTest::newRow("NUL bytes") << QByteArray("\0\0</script>\0data", 17) << unreadable;
     }
     void oddBodiesAreHandled()
@@ -112,10 +122,9 @@ private slots:
         QFETCH(int, outcome);
         const auto r = tw::parsePointForecast(body);
         QCOMPARE(int(r.outcome), outcome);
-        if (r.outcome == PointForecastResult::Outcome::Fields) {
-            QVERIFY(!r.fields.weatherText);
-            QVERIFY(!r.fields.hazards);
-        }
+        if (r.outcome == PointForecastResult::Outcome::Fields) QCOMPARE(*r.fields.weatherText, QStringList{"Calm."});
+        if (r.outcome == PointForecastResult::Outcome::NoForecast)
+            QVERIFY(!r.fields.weatherText || r.fields.weatherText->isEmpty());
     }
 
     void nonStringListElementsKeepTheirText()
@@ -208,6 +217,15 @@ private slots:
         QTest::newRow("JSON list") << RecordingHttpClient::ok("[1,2]") << "ANZ999";
         QTest::newRow("JSON text") << RecordingHttpClient::ok("\"x\"") << "ANZ999";
         QTest::newRow("JSON number") << RecordingHttpClient::ok("5") << "ANZ999";
+        // Answers without forecast periods: nothing of them is kept.
+        QTest::newRow("empty object") << RecordingHttpClient::ok("{}") << QString();
+        QTest::newRow("data null") << RecordingHttpClient::ok(R"({"data":null})") << QString();
+        QTest::newRow("error document of another kind")
+            << RecordingHttpClient::ok(R"({"status":500,"title":"Unexpected Problem"})") << QString();
+        QTest::newRow("zone and hazards without periods")
+            << RecordingHttpClient::ok(
+                   R"({"location":{"zone":"ANZ111","areaDescription":"x"},"data":{"text":[],"hazard":["Gale"]}})")
+            << QString();
         QTest::newRow("error status with a forecast body")
             << RecordingHttpClient::ok(readFixture("mapclick/point_ANZ650.json"), 404) << QString();
         QTest::newRow("unreadable page keeps the zone")

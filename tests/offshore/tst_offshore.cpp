@@ -139,6 +139,53 @@ private slots:
         QCOMPARE(screen.age(), QStringLiteral("issued 5 h 30 min ago"));
     }
 
+    // Only a text product with its header is a forecast; what else a server
+    // sends with a success status is not.
+    void onlyATextProductIsAForecast_data()
+    {
+        const QByteArray product = readFixture("offshore/nws_marine_text_CWFMFL.txt");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("the product") << product << true;
+        QTest::newRow("only its header") << QByteArray("241 PM EST Thu Nov 6 2025\n") << true;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("no header") << QByteArray("Coastal Waters Forecast\nSeas 2 to 4 ft.\n") << false;
+        QTest::newRow("HTML error page")
+            << QByteArray("<html><body><h1>Service Unavailable</h1>\n241 PM EST Thu Nov 6 2025\n</body></html>")
+            << false;
+        QTest::newRow("HTML after blank lines") << "\n\n  <pre>\n" + product + "</pre>" << false;
+        QTest::newRow("JSON error document")
+            << QByteArray("{\"status\":500,\"title\":\"Unexpected Problem\"}\n241 PM EST Thu Nov 6 2025\n") << false;
+        QTest::newRow("invalid UTF-8") << product.left(200) + "\xff\xfe" + product.mid(200) << false;
+        QTest::newRow("cut inside a character") << product + "\xc3" << false;
+        QTest::newRow("NUL bytes") << product + QByteArray(4, '\0') << false;
+        QTest::newRow("header past line twenty") << QByteArray(30, '\n') + "241 PM EST Thu Nov 6 2025\n" << false;
+    }
+    void onlyATextProductIsAForecast()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, read);
+        const auto text = tw::readTextProduct(body);
+        QCOMPARE(bool(text), read);
+        if (read) QCOMPARE(text->toUtf8(), body);
+
+        // The view shows it, or fails in plain words and keeps nothing.
+        TestPlatform p("", "2025-11-06T22:11:00Z");
+        p->setHttpClient(
+            new RecordingHttpClient([&](const tw::HttpRequest&) { return RecordingHttpClient::ok(body); }));
+        OffshoreText vc(*p);
+        OffshoreFavourites favourites(*p);
+        favourites.setSynop("ANZ800");
+        vc.delegate = &favourites;
+        QSignalSpy loaded(&vc, &OffshoreText::loaded);
+        vc.viewDidLoad();
+        QTRY_COMPARE(loaded.count(), 1);
+        QCOMPARE(loaded.first().first().toBool(), read);
+        QCOMPARE(vc.text().isEmpty(), !read);
+        QCOMPARE(vc.failure().isEmpty(), read);
+        QCOMPARE(vc.lastFailure(), read ? tw::FetchFailure::None : tw::FetchFailure::Unreadable);
+    }
+
     void issueTimesOfProductHeaders_data()
     {
         QTest::addColumn<QString>("text");

@@ -261,6 +261,8 @@ private slots:
         QTest::addColumn<bool>("installationKept");
         QTest::newRow("pages in the middle overwritten") << "middle" << true;
         QTest::newRow("not a database at all") << "whole" << false;
+        // What a full disk or a cut write can leave: lost, not a new store.
+        QTest::newRow("zero bytes") << "empty" << false;
     }
     void damagedStoreIsRebuilt()
     {
@@ -277,15 +279,20 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadWrite));
         const qint64 size = f.size();
-        QByteArray junk(damage == "whole" ? int(size) : 64 * 1024, '\x5a');
-        QVERIFY(f.seek(damage == "whole" ? 0 : size / 2));
-        QVERIFY(f.write(junk) == junk.size());
+        if (damage == "empty") {
+            QVERIFY(f.resize(0));
+        } else {
+            QByteArray junk(damage == "whole" ? int(size) : 64 * 1024, '\x5a');
+            QVERIFY(f.seek(damage == "whole" ? 0 : size / 2));
+            QVERIFY(f.write(junk) == junk.size());
+        }
         f.close();
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the backend store .* was damaged"));
         EmbeddedBackend b(path);
         QVERIFY2(b.open(), qPrintable(b.lastError()));
         QVERIFY(QFile::exists(b.damagedCopy()));
+        QCOMPARE(QFileInfo(b.damagedCopy()).size(), damage == "empty" ? 0 : size);
         BackendQuery q;
         q.className = "TideStation";
         q.near = BackendQuery::Near{"geoPoint", GeoPoint{41.5, -70.7}, 100};

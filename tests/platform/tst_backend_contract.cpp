@@ -387,9 +387,10 @@ private slots:
         QFETCH(double, miles);
         QFETCH(bool, boxed);
         QTemporaryDir dir;
-        tw::RemoteBackend remote(remoteSettings(QJsonObject{{"backendApplicationId", "a"}, {"backendClientKey", "b"}},
-                                                QStringLiteral("http://127.0.0.1:9/parse")),
-                                 (*m_platform)->http(), dir.path());
+        const tw::Settings settings =
+            remoteSettings(QJsonObject{{"backendApplicationId", "a"}, {"backendClientKey", "b"}},
+                           QStringLiteral("http://127.0.0.1:9/parse"));
+        tw::RemoteBackend remote(settings, (*m_platform)->http(), dir.path());
         BackendQuery q;
         q.className = "TideStation";
         q.near = BackendQuery::Near{"geoPoint", GeoPoint{latitude, longitude}, miles};

@@ -144,6 +144,59 @@ private slots:
         QVERIFY(!tw::failureMessage(r.failure).contains(r.error));
     }
 
+    // A redirect that cannot be followed (a loop, another scheme) fails as
+    // such, not as an answer cut short; one that can be followed is.
+    void redirectsThatCannotBeFollowed_data()
+    {
+        QTest::addColumn<QString>("location"); // {prefix} is the server's
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("to itself") << "{prefix}/svc.gov/loop"
+                                   << "badRedirect";
+        QTest::newRow("round two hosts") << "{prefix}/svc.gov/loop2"
+                                         << "badRedirect";
+        QTest::newRow("to a file") << "file:///etc/passwd"
+                                   << "badRedirect";
+        QTest::newRow("to ftp") << "ftp://svc.gov/x.txt"
+                                << "badRedirect";
+        QTest::newRow("to data") << "data:text/plain,hello"
+                                 << "badRedirect";
+        QTest::newRow("followed") << "{prefix}/svc.gov/data/realtime2/sample.txt"
+                                  << "none";
+    }
+    void redirectsThatCannotBeFollowed()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, failure);
+        const QString to = QString(location).replace("{prefix}", m_server.prefix());
+        QVERIFY(m_server.setRoutes(QJsonArray{
+            QJsonObject{{"host", "svc.gov"},
+                        {"path", "/loop"},
+                        {"status", 302},
+                        {"body", ""},
+                        {"headers", QJsonObject{{"Location", to}}}},
+            QJsonObject{{"host", "svc.gov"},
+                        {"path", "/loop2"},
+                        {"status", 301},
+                        {"body", ""},
+                        {"headers", QJsonObject{{"Location", m_server.prefix() + "/other.gov/back"}}}},
+            QJsonObject{{"host", "other.gov"},
+                        {"path", "/back"},
+                        {"status", 307},
+                        {"body", ""},
+                        {"headers", QJsonObject{{"Location", m_server.prefix() + "/svc.gov/loop2"}}}},
+        }));
+        NetworkHttpClient client(m_settings);
+        const HttpResponse r =
+            fetch(client, QUrl(QStringLiteral("https://svc.gov/") + (location.contains("loop2") ? "loop2" : "loop")));
+        QCOMPARE(tw::failureName(r.failure), failure);
+        QCOMPARE(r.ok(), failure == "none");
+        if (failure != "none") {
+            QVERIFY(r.body.isEmpty());
+            QVERIFY(!tw::isConnectionFailure(r.failure));
+            QVERIFY(!tw::failureMessage(r.failure).isEmpty());
+        }
+    }
+
     void requestLogKeepsTheNewest()
     {
         RecordingHttpClient client;

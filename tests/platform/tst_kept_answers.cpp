@@ -7,7 +7,9 @@
 #include "platform/HttpClient.h"
 #include "platform/Scheduler.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QtTest>
 #include <csignal>
@@ -82,6 +84,56 @@ private slots:
         for (const QByteArray& junk : {QByteArray(), QByteArray("tidewren-kept 1\n{\"key\":\"k\"}\n"),
                                        QByteArray("tidewren-kept 1\n[1]\nbody"), QByteArray(100000, '\0')})
             QVERIFY(!AnswerCache::decode("k", junk));
+    }
+
+    // Every byte counts, those of the header (fetch time, validators,
+    // status) as much as those of the body.
+    void aChangeAnywhereIsNoAnswer()
+    {
+        KeptAnswer a = answer("the body");
+        a.url = "https://www.ndbc.noaa.gov/data/realtime2/44017.txt";
+        const QByteArray whole = AnswerCache::encode("k", a);
+        QVERIFY(AnswerCache::decode("k", whole));
+        for (qsizetype n = 0; n < whole.size(); ++n) {
+            QByteArray changed = whole;
+            changed[n] = char(changed[n] ^ 0x01);
+            QVERIFY2(!AnswerCache::decode("k", changed), qPrintable(QStringLiteral("byte %1 changed").arg(n)));
+        }
+        // Say a fetch time moved a day on, whole digits only.
+        QByteArray later = whole;
+        later.replace("2018-09-25T01:30", "2018-09-26T01:30");
+        QVERIFY(later != whole);
+        QVERIFY(!AnswerCache::decode("k", later));
+    }
+
+    // A file of the layout before the checksum covered the header is taken
+    // as damaged: no answer, no crash, and a new answer replaces it.
+    void aFileOfTheEarlierLayoutIsIgnored()
+    {
+        QTemporaryDir dir;
+        const QString key = "https://www.ndbc.noaa.gov/data/realtime2/44017.txt";
+        const QByteArray body = "#YY  MM DD hh mm\n";
+        const QJsonObject header{{"key", key},
+                                 {"url", key},
+                                 {"status", 200},
+                                 {"totalSize", 17},
+                                 {"etag", "\"e1\""},
+                                 {"lastModified", ""},
+                                 {"fetchedAt", "2018-09-25T01:30:00.000Z"},
+                                 {"size", double(body.size())},
+                                 {"crc", 1234.0}};
+        const QByteArray old = "tidewren-kept 1\n" + QJsonDocument(header).toJson(QJsonDocument::Compact) + '\n' + body;
+        const QString name =
+            QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex());
+        QFile f(dir.filePath(name + ".kept"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+        f.close();
+        AnswerCache cache(dir.path());
+        QVERIFY(!cache.find(key));
+        QVERIFY(!AnswerCache::decode(key, old));
+        QVERIFY(cache.store(key, answer(body)));
+        QCOMPARE(cache.find(key)->body, body);
     }
 
     // Past the bound, the answers written longest ago go first; an answer
@@ -210,6 +262,37 @@ private slots:
         // Keeping the kept answer again changes nothing.
         p->http().keep(shown);
         QCOMPARE(p->answers().find(key)->fetchedAt, shown.keptAt);
+    }
+
+    // HTTP lets a 304 carry the Content-Length of the answer it stands
+    // for; no body follows, and the kept answer is still current.
+    void aNotModifiedWithALengthGivesTheKeptAnswer()
+    {
+        FixtureServer server;
+        QVERIFY(server.start());
+        QVERIFY(server.setRoutes(QJsonArray{QJsonObject{{"host", "www.ndbc.noaa.gov"},
+                                                        {"path", "/data/realtime2/44017.txt"},
+                                                        {"file", "ndbc/44017.txt"},
+                                                        {"gzip", "never"},
+                                                        {"lengthOn304", true}}}));
+        TestPlatform p(server.prefix(), "2018-09-25T01:30:00Z");
+        const HttpRequest request = kept("/data/realtime2/44017.txt");
+        const HttpResponse first = fetch(p->http(), request);
+        QVERIFY(first.ok());
+        p->http().keep(first);
+
+        p->clock().setFixedNow(QDateTime::fromString("2018-09-25T02:00:00Z", Qt::ISODate));
+        server.clearLog();
+        const HttpResponse again = fetch(p->http(), request);
+        QCOMPARE(server.log().at(0)["status"].toInt(), 304);
+        QCOMPARE(failureName(again.failure), failureName(FetchFailure::None));
+        QVERIFY(again.ok());
+        QVERIFY(again.notModified);
+        QCOMPARE(again.body, first.body);
+        QCOMPARE(p->answers().find(again.keepKey)->fetchedAt, p->clock().now());
+        // The connection is still good for the next request.
+        const HttpResponse third = fetch(p->http(), request);
+        QVERIFY(third.ok() && third.notModified);
     }
 
     void offlineNothingGoesOut()

@@ -11,6 +11,9 @@ It prints "PORT <n>" on its first line of output once it listens (port 0
 picks a free one). Routes are a JSON list of objects; with several --routes
 files, the routes of an earlier file come first:
 
+    method                the request method the route answers ("GET" when not given); a
+                          request of another method (POST, PUT, DELETE: a REST store's
+                          writes) is answered only by a route that names it
     host, path            what to match (path starts with "/")
     pathPattern           a regular expression the whole path must match
     query                 exact query text, or
@@ -34,12 +37,14 @@ files, the routes of an earlier file come first:
     validators            "both" (an ETag and a Last-Modified), "etag", "lastModified",
                           "none"; a request whose If-None-Match (or, without it,
                           If-Modified-Since) matches gets 304 and no body
+    lengthOn304           the 304 carries the Content-Length of the body it stands for
+                          (HTTP allows it; the body itself is still not sent)
 
 Control: POST /__control/routes (a JSON list) replaces the routes;
 GET /__control/log gives the request log; POST /__control/clear-log empties
 it. Each log entry has method, host, path, query, range, userAgent,
 acceptEncoding, ifNoneMatch, ifModifiedSince, arrival and end (seconds since
-the epoch), status, bytesSent (body bytes written), headerBytes (status line
+the epoch), body (the request's own body as text, for other methods than GET), status, bytesSent (body bytes written), headerBytes (status line
 and headers written) and requestBytes (request line and headers read).
 """
 import argparse
@@ -66,10 +71,12 @@ class State:
         self.lock = threading.Lock()
 
 
-def match_route(state, host, path, query):
+def match_route(state, host, path, query, method="GET"):
     with state.lock:
         routes = list(state.routes)
     for r in routes:
+        if r.get("method", "GET") != method:
+            continue
         if r.get("host") not in (None, host):
             continue
         if r.get("path") not in (None, path):
@@ -154,7 +161,15 @@ class Handler(BaseHTTPRequestHandler):
             with self.state.lock:
                 self.state.log = []
             return self.plain(200, b"ok")
-        return self.plain(404, b"not found")
+        return self.serve("POST", data)
+
+    def do_PUT(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.serve("PUT", self.rfile.read(length) if length else b"")
+
+    def do_DELETE(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.serve("DELETE", self.rfile.read(length) if length else b"")
 
     def plain(self, status, body, ctype="text/plain"):
         self.send_response(status)
@@ -168,9 +183,11 @@ class Handler(BaseHTTPRequestHandler):
             with self.state.lock:
                 body = json.dumps(self.state.log).encode()
             return self.plain(200, body, "application/json")
+        return self.serve("GET")
 
+    def serve(self, method, request_body=None):
         self.header_bytes = 0
-        entry = {"method": "GET", "arrival": time.time(), "range": self.headers.get("Range"),
+        entry = {"method": method, "arrival": time.time(), "range": self.headers.get("Range"),
                  "userAgent": self.headers.get("User-Agent"), "acceptEncoding": self.headers.get("Accept-Encoding"),
                  "ifNoneMatch": self.headers.get("If-None-Match"),
                  "ifModifiedSince": self.headers.get("If-Modified-Since"),
@@ -180,11 +197,17 @@ class Handler(BaseHTTPRequestHandler):
         host = segments[0]
         path = "/" + (segments[1] if len(segments) > 1 else "")
         entry.update(host=host, path=path, query=parts.query)
+        if request_body is not None:
+            entry["body"] = request_body.decode("utf-8", "replace")
         with self.state.lock:
             self.state.log.append(entry)
         status, sent = 500, 0
         try:
-            status, sent = self.answer(host, path, parts.query)
+            if method != "GET" and not match_route(self.state, host, path, parts.query, method):
+                self.plain(404, b"not found")
+                status, sent = 404, 9
+            else:
+                status, sent = self.answer(host, path, parts.query, method)
         except (BrokenPipeError, ConnectionResetError):
             pass
         finally:
@@ -193,8 +216,8 @@ class Handler(BaseHTTPRequestHandler):
             entry["bytesSent"] = sent
             entry["headerBytes"] = self.header_bytes
 
-    def answer(self, host, path, query):
-        route = match_route(self.state, host, path, query) or {}
+    def answer(self, host, path, query, method="GET"):
+        route = match_route(self.state, host, path, query, method) or {}
         if route.get("latencyMs"):
             time.sleep(route["latencyMs"] / 1000.0)
         if route.get("hangUp"):
@@ -249,6 +272,8 @@ class Handler(BaseHTTPRequestHandler):
                 for k in ("ETag", "Last-Modified"):
                     if k in headers:
                         self.send_header(k, headers[k])
+                if route.get("lengthOn304"):
+                    self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
                 return 304, 0
         rng = None

@@ -106,6 +106,9 @@ def main():
                 {"host": "example.gov", "path": "/bomb", "bombBytes": 1000000},
                 {"host": "example.gov", "path": "/big", "body": "xy", "sizeBytes": 5001, "gzip": "never"},
                 {"host": "example.gov", "path": "/nolen", "body": "no length here", "omitLength": True},
+                {"host": "example.gov", "path": "/len304", "body": "x" * 300, "gzip": "never", "lengthOn304": True},
+                {"host": "example.gov", "path": "/rest", "method": "PUT", "status": 201, "body": "{\"put\":1}"},
+                {"host": "example.gov", "path": "/rest", "body": "read"},
             ])
             check("exact query", get("/example.gov/q?a=1")[2] == b"exact")
             check("query pattern", get("/example.gov/q?b=zz")[2] == b"pattern")
@@ -151,7 +154,32 @@ def main():
             status, headers, got = get("/example.gov/nolen")
             check("no length", "Content-Length" not in headers and got == b"no length here")
 
+            tag = get("/example.gov/len304")[1].get("ETag")
+            conn = socket.create_connection(("127.0.0.1", port), timeout=5)
+            conn.sendall(b"GET /example.gov/len304 HTTP/1.1\r\nHost: x\r\nIf-None-Match: " + tag.encode() +
+                         b"\r\n\r\n")
+            head = b""
+            while b"\r\n\r\n" not in head:
+                head += conn.recv(4096)
+            conn.close()
+            check("304 with a length", head.startswith(b"HTTP/1.1 304") and b"Content-Length: 300" in head and
+                  head.endswith(b"\r\n\r\n"))
+
+            def send(method, path, data=b""):
+                req = urllib.request.Request(base + path, data=data, method=method)
+                try:
+                    with urllib.request.urlopen(req, timeout=5) as r:
+                        return r.status, r.read()
+                except urllib.error.HTTPError as e:
+                    return e.code, e.read()
+            check("route of a method", send("PUT", "/example.gov/rest", b"{\"k\":2}") == (201, b'{"put":1}'))
+            check("GET route not for PUT", send("DELETE", "/example.gov/rest")[0] == 404)
+            check("POST without a route", send("POST", "/example.gov/rest", b"x")[0] == 404)
+            check("GET still answered", get("/example.gov/rest")[2] == b"read")
+
             log = json.loads(get("/__control/log")[2])
+            entry = next(e for e in log if e["method"] == "PUT")
+            check("request body logged", entry["body"] == '{"k":2}' and entry["status"] == 201)
             entry = next(e for e in log if e["path"] == "/data/a.txt" and e["range"])
             check("log entry", entry["host"] == "example.gov" and entry["bytesSent"] == 100 and
                   entry["status"] == 206 and entry["end"] >= entry["arrival"] and entry["headerBytes"] > 50 and
