@@ -1,42 +1,64 @@
 #include "QmlRegistration.h"
 
 #include "AppRoot.h"
-#include "buoy/BuoyStationPage.h"
-#include "charts/ChartItem.h"
-#include "forecast/ForecastPage.h"
+#include "QmlTypes.h"
 #include "forecast/PeriodIconProvider.h"
-#include "forecast/PeriodList.h"
-#include "map/MapItem.h"
 #include "map/TileLayer.h"
-#include "platform/AlertPresenter.h"
-#include "platform/Device.h"
 #include "platform/Platform.h"
-#include "tides/WeekTideCharts.h"
 
+#include <QJSEngine>
 #include <QQmlEngine>
+
+// Generated from the declarations of the module "Tidewren" (QmlTypes.h, the
+// drawing items); called here so that the static library keeps it.
+void qml_register_types_Tidewren();
 
 namespace tw {
 
 namespace {
+// The root whose objects the singletons hand out, and the map layers made for it.
+AppRoot* g_root = nullptr;
+MapLayers* g_mapLayers = nullptr;
 
-// The layers a map item may draw over the base map: the optional raster
-// tiles of the deployment's settings (null when the setting is empty).
-class MapLayers : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QObject* tiles READ tiles CONSTANT)
-public:
-    MapLayers(Platform& platform, QObject* parent) : QObject(parent)
-    {
-        if (!platform.settings().mapTileUrl.isEmpty())
-            m_tiles = new TileLayer(platform, platform.settings().mapTileUrl, this);
-    }
-    [[nodiscard]] QObject* tiles() const { return m_tiles; }
-
-private:
-    TileLayer* m_tiles = nullptr;
-};
-
+// The engine must not delete an object that AppRoot owns.
+template <typename T> T* kept(T* object)
+{
+    if (object) QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
+}
 } // namespace
+
+MapLayers::MapLayers(Platform& platform, QObject* parent) : QObject(parent)
+{
+    if (!platform.settings().mapTileUrl.isEmpty())
+        m_tiles = new TileLayer(platform, platform.settings().mapTileUrl, this);
+}
+
+QObject* MapLayers::tiles() const
+{
+    return m_tiles;
+}
+
+MapLayers* MapLayers::create(QQmlEngine*, QJSEngine*)
+{
+    return kept(g_mapLayers);
+}
+AppDelegate* AppQml::create(QQmlEngine*, QJSEngine*)
+{
+    return kept(g_root ? &g_root->app() : nullptr);
+}
+ForecastScreen* ForecastQml::create(QQmlEngine*, QJSEngine*)
+{
+    return kept(g_root ? &g_root->forecast() : nullptr);
+}
+OffshoreFlow* OffshoreQml::create(QQmlEngine*, QJSEngine*)
+{
+    return kept(g_root ? &g_root->offshore() : nullptr);
+}
+BuoyScreen* BuoysQml::create(QQmlEngine*, QJSEngine*)
+{
+    return kept(g_root ? &g_root->buoys() : nullptr);
+}
 
 void installImageProviders(QQmlEngine& engine, AppRoot& root)
 {
@@ -45,32 +67,16 @@ void installImageProviders(QQmlEngine& engine, AppRoot& root)
 
 void registerQmlTypes(AppRoot& root)
 {
-    const char* uri = "Tidewren.Core";
-    qmlRegisterType<MapItem>(uri, 1, 0, "MapItem");
-    qmlRegisterType<ChartItem>(uri, 1, 0, "ChartItem");
-    qmlRegisterUncreatableType<ChartModel>(uri, 1, 0, "ChartModel", QStringLiteral("made by its screen"));
-    qmlRegisterSingletonInstance(uri, 1, 0, "MapLayers", new MapLayers(root.platform(), &root));
-    qmlRegisterUncreatableType<AlertQueue>(uri, 1, 0, "AlertQueue", QStringLiteral("owned by the platform"));
-    qmlRegisterUncreatableType<Device>(uri, 1, 0, "Device", QStringLiteral("owned by the platform"));
-    // One line per screen.
-    qmlRegisterSingletonInstance(uri, 1, 0, "App", &root.app());
-    qmlRegisterSingletonInstance(uri, 1, 0, "Forecast", &root.forecast());
-    qmlRegisterUncreatableType<ForecastPageRow>(uri, 1, 0, "ForecastPageRow", QStringLiteral("owned by its screen"));
-    qmlRegisterUncreatableType<ForecastPage>(uri, 1, 0, "ForecastPage", QStringLiteral("made by its container"));
-    qmlRegisterUncreatableType<PeriodList>(uri, 1, 0, "PeriodList", QStringLiteral("owned by its page"));
-    qmlRegisterUncreatableType<WeekTideCharts>(uri, 1, 0, "WeekTideCharts", QStringLiteral("opened by its page"));
-    qmlRegisterUncreatableType<TermsScreen>(uri, 1, 0, "TermsScreen", QStringLiteral("owned by its presenter"));
-    qmlRegisterUncreatableType<SettingsScreen>(uri, 1, 0, "SettingsScreen", QStringLiteral("owned by its presenter"));
-    qmlRegisterSingletonInstance(uri, 1, 0, "Offshore", &root.offshore());
-    qmlRegisterUncreatableType<OffshoreFavourites>(uri, 1, 0, "OffshoreFavourites",
-                                                   QStringLiteral("owned by the flow"));
-    qmlRegisterUncreatableType<OffshoreCatalogue>(uri, 1, 0, "OffshoreCatalogue", QStringLiteral("owned by the flow"));
-    qmlRegisterUncreatableType<OffshoreText>(uri, 1, 0, "OffshoreText", QStringLiteral("owned by the flow"));
-    qmlRegisterSingletonInstance(uri, 1, 0, "Buoys", &root.buoys());
-    qmlRegisterUncreatableType<BuoyPageRow>(uri, 1, 0, "BuoyPageRow", QStringLiteral("owned by its screen"));
-    qmlRegisterUncreatableType<BuoyStationPage>(uri, 1, 0, "BuoyStationPage", QStringLiteral("made by its container"));
+    if (g_root != &root) {
+        g_root = &root;
+        g_mapLayers = new MapLayers(root.platform(), &root);
+        QObject::connect(&root, &QObject::destroyed, [] {
+            g_root = nullptr;
+            g_mapLayers = nullptr;
+        });
+    }
+    static const bool registered = (qml_register_types_Tidewren(), true);
+    (void)registered;
 }
 
 } // namespace tw
-
-#include "QmlRegistration.moc"

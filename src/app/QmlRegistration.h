@@ -4,7 +4,8 @@ class QQmlEngine;
 
 namespace tw {
 class AppRoot;
-// Every C++ type and object the views see, registered here and nowhere else.
+// Makes the types of the QML module "Tidewren" (declared in QmlTypes.h and
+// by the drawing items) known, with the objects of `root` as its singletons.
 void registerQmlTypes(AppRoot& root);
 // The image providers of an engine (the period icons).
 void installImageProviders(QQmlEngine& engine, AppRoot& root);

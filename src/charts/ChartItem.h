@@ -4,12 +4,14 @@
 
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
 
 namespace tw {
 
 // Draws a ChartModel and passes touches on to it.
 class ChartItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(tw::ChartModel* model READ model WRITE setModel NOTIFY modelChanged)
 public:
     explicit ChartItem(QQuickItem* parent = nullptr);

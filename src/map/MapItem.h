@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
 #include <functional>
 
 class QTimer;
@@ -18,6 +19,7 @@ namespace tw {
 // changes and a single tap into `tapped`.
 class MapItem : public QQuickPaintedItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QObject* model READ modelObject WRITE setModelObject NOTIFY modelChanged)
     // Who says how pins are drawn (a PinViewProvider); by type when none.
     Q_PROPERTY(QObject* pinViews READ pinViews WRITE setPinViews NOTIFY modelChanged)

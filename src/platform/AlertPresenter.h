@@ -26,7 +26,8 @@ public:
 };
 
 // The presenter the views bind to: the top alert's texts as properties.
-class AlertQueue final : public AlertPresenter {
+// (Not final: the QML type registration wraps the class it names.)
+class AlertQueue : public AlertPresenter {
     Q_OBJECT
     Q_PROPERTY(bool showing READ showing NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Tidewren
-import Tidewren.Core
 import "util.js" as Util
 
 TestCase {

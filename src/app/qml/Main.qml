@@ -1,6 +1,5 @@
 import QtQuick
 import Tidewren
-import Tidewren.Core
 
 Shell {
     visible: App.windowVisible

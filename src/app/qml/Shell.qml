@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tidewren
-import Tidewren.Core
 
 // The application window: the two top-level screens in a tab bar.
 ApplicationWindow {

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tidewren
-import Tidewren.Core
 
 // The Great Lakes screen: the station map or its list, the station's title
 // block, and the row of buoy pages. It only shows what the view model says.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Tidewren
-import Tidewren.Core
 
 // The Great Lakes tab's navigation stack: the screen, and the settings and
 // the terms it presents.

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tidewren
-import Tidewren.Core
 
 // One page of the buoy row: the summary of the newest report, the
 // wave-height trend, the rate panel, a lightstation report, or the note of

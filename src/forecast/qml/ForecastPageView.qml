@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tidewren
-import Tidewren.Core
 
 // One page of the station row: the forecast periods, today's tides, or the
 // rate panel, as the page object says.

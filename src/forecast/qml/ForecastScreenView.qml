@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tidewren
-import Tidewren.Core
 
 // The forecast screen: the map, the point's title block, and the row of
 // station pages below. It only shows what the screen's view model says.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Tidewren
-import Tidewren.Core
 
 // The forecast tab's navigation stack: the forecast screen, and what it
 // presents: the offshore favourites (with the catalogue and a zone's

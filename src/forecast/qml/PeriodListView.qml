@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Tidewren
-import Tidewren.Core
 
 // The forecast periods of a point: one row each, the icon on the left.
 ListView {

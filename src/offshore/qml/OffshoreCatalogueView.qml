@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Tidewren
-import Tidewren.Core
 
 // The catalogue of offshore zones by region; a tap adds the zone.
 Page {

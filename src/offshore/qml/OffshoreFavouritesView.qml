@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Tidewren
-import Tidewren.Core
 
 // The favourite offshore zones: tap to read, swipe left to delete, (+) to add.
 Page {

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Tidewren
-import Tidewren.Core
 
 // An offshore zone's forecast text as the Weather Service wrote it:
 // monospace, its own line breaks, selectable, zoomable.

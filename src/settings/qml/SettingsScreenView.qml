@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tidewren
-import Tidewren.Core
 
 // The settings, with the terms pushed over them: rate, share, the maker's
 // other products, contact, the NOAA home page, the terms, the privacy policy.

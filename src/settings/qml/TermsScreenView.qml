@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tidewren
-import Tidewren.Core
 
 // The terms of use: the text, the agree button and the privacy policy.
 Page {

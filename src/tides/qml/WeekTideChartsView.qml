@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Tidewren
-import Tidewren.Core
 
 // The seven-day tide charts: a date line and a chart per day, scrolling.
 Page {
