@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Tidewren
 
 // Shows the top alert of the queue with its buttons, stacked like the
 // platform's alerts: answering one reveals the one below.

@@ -146,17 +146,19 @@ Item {
             color: Theme.textColor
         }
         Button {
+            id: rateButton
             objectName: "appStoreButton"
             Layout.alignment: Qt.AlignHCenter
             text: "Rate Tidewren"
-            background: Rectangle { radius: 5; color: parent.down ? "#C8D4D6" : "#E0E6E8" }
+            background: Rectangle { radius: 5; color: rateButton.down ? "#C8D4D6" : "#E0E6E8" }
             onClicked: pageView.page.rateAction()
         }
         Button {
+            id: contactButton
             objectName: "contactButton"
             Layout.alignment: Qt.AlignHCenter
             text: "Contact Us"
-            background: Rectangle { radius: 5; color: parent.down ? "#C8D4D6" : "#E0E6E8" }
+            background: Rectangle { radius: 5; color: contactButton.down ? "#C8D4D6" : "#E0E6E8" }
             onClicked: pageView.page.emailAction()
         }
     }

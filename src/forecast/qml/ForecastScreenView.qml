@@ -113,6 +113,7 @@ Page {
             }
 
             Button {
+                id: offshoreButton
                 objectName: "offshoreButton"
                 anchors.top: parent.top
                 anchors.right: parent.right
@@ -122,8 +123,8 @@ Page {
                 font.pixelSize: 13
                 onClicked: page.screen.openOffshore()
                 contentItem: Label {
-                    text: parent.text
-                    font: parent.font
+                    text: offshoreButton.text
+                    font: offshoreButton.font
                     color: "white"
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter

@@ -43,7 +43,7 @@ Page {
             width: list.width
             leftPadding: 0
             rightPadding: 0
-            height: Offshore.rowHeight(contentItem.contentHeight)
+            height: Offshore.rowHeight((contentItem as Label).contentHeight)
             contentItem: Label {
                 text: cell.modelData.text
                 textFormat: Text.PlainText

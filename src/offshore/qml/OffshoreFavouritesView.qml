@@ -51,7 +51,7 @@ Page {
             // The label is laid out for the list's width less 24 points.
             leftPadding: 0
             rightPadding: 0
-            height: Offshore.rowHeight(contentItem.contentHeight)
+            height: Offshore.rowHeight((contentItem as Label).contentHeight)
             contentItem: Label {
                 text: cell.modelData
                 textFormat: Text.PlainText

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Tidewren
 
 // A row of pages the user swipes sideways, with a page indicator. The
