@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Tidewren
 
 // Shows the top alert of the queue with its buttons, stacked like the
 // platform's alerts: answering one reveals the one below.
 Item {
     id: overlay
-    required property var queue
+    required property AlertQueue queue
     anchors.fill: parent
     visible: queue.showing
     z: 1000

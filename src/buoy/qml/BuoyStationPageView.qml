@@ -9,7 +9,7 @@ import Tidewren
 Item {
     id: pageView
     objectName: "buoyPage"
-    property var page: null
+    property BuoyStationPage page: null
     readonly property var s: page ? page.summary : ({})
 
     // The mark of a row of the summary: temperatures, waves, wind.

@@ -8,7 +8,7 @@ import Tidewren
 Item {
     id: pageView
     objectName: "stationPage"
-    property var page: null
+    property ForecastPage page: null
 
     // Page 0: the periods, or why there are none.
     Rectangle {

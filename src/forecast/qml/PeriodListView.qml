@@ -6,7 +6,7 @@ import Tidewren
 ListView {
     id: list
     objectName: "periodList"
-    property var weather: null
+    property PeriodList weather: null
     clip: true
     model: weather ? weather.rows : []
     boundsBehavior: Flickable.StopAtBounds

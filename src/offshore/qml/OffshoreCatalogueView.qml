@@ -6,7 +6,7 @@ import Tidewren
 Page {
     id: page
     objectName: "offshoreCatalogueView"
-    property var catalogue: Offshore.catalogue
+    property OffshoreCatalogue catalogue: Offshore.catalogue
 
     header: PageHeader {
         title: "Add Offshore Zone"

@@ -6,7 +6,7 @@ import Tidewren
 Page {
     id: page
     objectName: "offshoreFavsView"
-    property var favourites: Offshore.favourites
+    property OffshoreFavourites favourites: Offshore.favourites
     signal openForecast()
     signal openCatalogue()
 

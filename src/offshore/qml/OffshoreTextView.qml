@@ -7,7 +7,7 @@ import Tidewren
 Page {
     id: page
     objectName: "offshoreForecastView"
-    property var forecast: Offshore.forecast
+    property OffshoreText forecast: Offshore.forecast
     // The product's lines are at most 69 columns: by default the font is
     // sized so that they fit the width. Zooming in wraps the lines instead of
     // cutting them at the edge.

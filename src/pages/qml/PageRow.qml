@@ -30,7 +30,7 @@ Item {
             Loader {
                 id: pageLoader
                 required property int index
-                property var page: null
+                property QtObject page: null
                 active: page !== null
                 // Only the page in front and its neighbours are drawn: a page
                 // the view has not placed yet must not show over them.

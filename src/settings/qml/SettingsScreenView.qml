@@ -8,7 +8,7 @@ import Tidewren
 StackView {
     id: stack
     objectName: "settingsStack"
-    property var settings: null
+    property SettingsScreen settings: null
     initialItem: table
 
     Component {

@@ -7,7 +7,7 @@ import Tidewren
 Page {
     id: page
     objectName: "termsView"
-    property var terms: null
+    property TermsScreen terms: null
     // False where the terms must be agreed before going on.
     property bool closable: true
     signal close()
