@@ -131,6 +131,26 @@ TestCase {
         compare(pages.itemAt(3).item.page.lightstationTitle, "W. Vancouver & N. Shore")
     }
 
+    // The dots follow the page in front, and a tap on a dot brings its page.
+    function test_theDotsFollowAndPickThePage() {
+        const view = showStation(390, "45005")
+        const panel = find(view, "buoyPanel")
+        const pages = find(panel, "pageView")
+        const bar = find(panel, "pageIndicator")
+        tryVerify(() => pages.count >= 3)
+        const dots = bar.children[0]
+        compare(dots.children.length - 1, pages.count)  // the dots and their repeater
+        compare(dots.children[0].color, Theme.currentPageIndicatorColor)
+        const third = dots.children[2].mapToItem(bar, 4, 4)
+        mouseClick(bar, third.x, third.y)
+        tryCompare(Buoys.pages, "currentIndex", 2)
+        tryCompare(dots.children[2], "color", Theme.currentPageIndicatorColor)
+        compare(dots.children[0].color, Theme.pageIndicatorColor)
+        // Left of the first dot picks the first page.
+        mouseClick(bar, 1, bar.height / 2)
+        tryCompare(Buoys.pages, "currentIndex", 0)
+    }
+
     // The summary shows the page's captions and texts as they are, each in
     // its own label.
     function test_theSummaryKeepsItsTexts() {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -344,7 +345,7 @@ Page {
             visible: page.screen.swipeVisible
             opacity: page.screen.contentAlpha
             container: page.screen.pages
-            pageDelegate: BuoyStationPageView {}
+            pageSource: Qt.resolvedUrl("BuoyStationPageView.qml")
             MouseArea {
                 anchors.fill: parent
                 z: -1

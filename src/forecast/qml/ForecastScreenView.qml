@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -357,7 +358,7 @@ Page {
                                     : 0
             visible: page.screen.panelVisible && page.screen.panelHeight > 0
             container: page.screen.pages
-            pageDelegate: ForecastPageView {}
+            pageSource: Qt.resolvedUrl("ForecastPageView.qml")
             // The panel takes its own swipes and taps.
             MouseArea {
                 anchors.fill: parent

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Tidewren
@@ -9,8 +10,10 @@ Item {
     id: row
     objectName: "pageRow"
     property var container: null
-    // Shows one page: gets `page`, the page object of its index.
-    property Component pageDelegate
+    // The view of one page, by file: it gets `page`, the page object of its
+    // index. A file and not a Component: a screen's bound components can
+    // only be made in that screen's own context.
+    property url pageSource
     readonly property int count: view.count
     readonly property int currentIndex: view.currentIndex
 
@@ -35,7 +38,7 @@ Item {
                 // Only the page in front and its neighbours are drawn: a page
                 // the view has not placed yet must not show over them.
                 visible: Math.abs(index - view.currentIndex) <= 1
-                sourceComponent: row.pageDelegate
+                source: row.pageSource
                 Component.onCompleted: page = row.container.pageAt(index)
                 onLoaded: item.page = Qt.binding(() => pageLoader.page)
             }
@@ -53,22 +56,38 @@ Item {
         }
     }
 
-    PageIndicator {
+    // The page dots. Drawn here and not by PageIndicator: that one sets
+    // properties on its dots' context, which a bound view does not allow.
+    // A tap on the bar picks the nearest dot's page.
+    Rectangle {
         id: indicator
         objectName: "pageIndicator"
         anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        count: view.count
-        currentIndex: view.currentIndex
-        interactive: true
-        onCurrentIndexChanged: view.setCurrentIndex(currentIndex)
-        delegate: Rectangle {
-            required property int index
-            implicitWidth: 8
-            implicitHeight: 8
-            radius: 4
-            color: index === indicator.currentIndex ? Theme.currentPageIndicatorColor : Theme.pageIndicatorColor
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 20
+        color: Theme.pageIndicatorBackground
+        Row {
+            id: dots
+            anchors.centerIn: parent
+            spacing: 6
+            Repeater {
+                model: view.count
+                Rectangle {
+                    required property int index
+                    width: 8
+                    height: 8
+                    radius: 4
+                    color: index === view.currentIndex ? Theme.currentPageIndicatorColor : Theme.pageIndicatorColor
+                }
+            }
         }
-        background: Rectangle { color: Theme.pageIndicatorBackground }
+        TapHandler {
+            onTapped: (point) => {
+                if (view.count === 0) return
+                const nearest = Math.round((point.position.x - dots.x - 4) / 14)
+                view.setCurrentIndex(Math.max(0, Math.min(view.count - 1, nearest)))
+            }
+        }
     }
 }
