@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tidewren
+
+// The settings' rows in their groups, and the about text below them.
+// Not bound (a bound list loses its footer and group headings in this Qt): a row reaches the
+// list through its attached view.
+ListView {
+    id: list
+    objectName: "settingsList"
+    property SettingsScreen settings: null
+    clip: true
+    // No separators below the last row: the list ends with it.
+    model: {
+        const rows = [{ "section": 0, "row": 0, "group": "Tidewren", "text": "Rate Tidewren" },
+                      { "section": 0, "row": 1, "group": "Tidewren", "text": "Share Tidewren" }]
+        // The operator's other products; without any, no such section.
+        const products = list.settings ? list.settings.otherProducts : []
+        for (let i = 0; i < products.length; ++i)
+            rows.push({ "section": 1, "row": i, "group": "More apps", "text": products[i].name })
+        rows.push({ "section": 2, "row": 0, "group": "Contact", "text": "Contact us by mail" })
+        rows.push({ "section": 3, "row": 0, "group": "NOAA", "text": "NOAA home page" })
+        rows.push({ "section": 4, "row": 0, "group": "Legal", "text": "Terms & Conditions" })
+        rows.push({ "section": 4, "row": 1, "group": "Legal", "text": "Privacy policy" })
+        return rows
+    }
+    // About: the version, whose the data is, and that it is not
+    // for navigation.
+    footer: Label {
+        objectName: "aboutData"
+        width: ListView.view.width
+        padding: 14
+        wrapMode: Text.WordWrap
+        textFormat: Text.PlainText
+        color: Theme.secondaryTextColor
+        font.pixelSize: 11
+        text: "Tidewren " + App.version + "\n\n"
+              + "Forecasts, observations and tide predictions: NOAA's National Weather Service, "
+              + "National Data Buoy Center, NCEP and CO-OPS; lightstation reports: Environment Canada. "
+              + "Tides computed on this device use NOAA's harmonic constants (public domain, as "
+              + "collected for XTide). Not for navigation: use official charts and tables."
+    }
+    section.property: "group"
+    section.delegate: Rectangle {
+        required property string section
+        width: ListView.view.width
+        height: 34
+        color: "#F2F4F5"
+        Label {
+            anchors.left: parent.left
+            anchors.leftMargin: 14
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 5
+            text: parent.section.toUpperCase()
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: Theme.secondaryTextColor
+        }
+    }
+    delegate: ItemDelegate {
+        id: row
+        required property var modelData
+        required property int index
+        objectName: "settingsRow" + modelData.section + "_" + modelData.row
+        width: ListView.view.width
+        onClicked: (ListView.view as SettingsList).settings.select(modelData.section, modelData.row)
+        contentItem: RowLayout {
+            spacing: 10
+            Label {
+                Layout.fillWidth: true
+                text: row.modelData.text
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                color: Theme.textColor
+            }
+            Label {
+                text: "\u203A"
+                font.pixelSize: 20
+                color: Theme.secondaryTextColor
+            }
+        }
+        Rectangle {
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            anchors.leftMargin: 14
+            anchors.right: parent.right
+            height: 1
+            color: "#E4E7E9"
+        }
+    }
+}
