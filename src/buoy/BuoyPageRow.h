@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BuoyStationPage.h"
 #include "pages/PageContainer.h"
 
 #include <optional>
@@ -7,7 +8,6 @@
 namespace tw {
 
 class BuoyObservations;
-class BuoyStationPage;
 class Platform;
 
 // What the buoy pages ask of the screen above them.
@@ -41,7 +41,7 @@ public:
     BuoyPageRow(Platform& platform, BuoyPageRowOwner& parent, QObject* owner = nullptr);
 
     void viewDidLoad();
-    Q_INVOKABLE tw::BuoyStationPage* pageAt(int index);
+    Q_INVOKABLE tw::BuoyStationPage* pageAt(int index) override;
 
     // `count` + 4 pages (a missing count is 0), a new page 0 shown.
     void backToInitialView(std::optional<int> count);

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "ForecastPage.h"
 #include "pages/PageContainer.h"
 
 namespace tw {
 
 class ForecastPoint;
 class TideRecord;
-class ForecastPage;
 class Platform;
 class PeriodIcons;
 
@@ -40,7 +40,7 @@ public:
 
     void viewDidLoad();
     // A new page for `index` (parented to this container until the next reset).
-    Q_INVOKABLE tw::ForecastPage* pageAt(int index);
+    Q_INVOKABLE tw::ForecastPage* pageAt(int index) override;
     // Three pages, a new page 0 shown.
     void backToInitialView();
 

@@ -19,6 +19,8 @@ public:
 
     [[nodiscard]] Q_INVOKABLE int indexBefore(int index) const { return index <= 0 ? -1 : index - 1; }
     [[nodiscard]] Q_INVOKABLE int indexAfter(int index) const { return index + 1 >= m_numberOfPages ? -1 : index + 1; }
+    // The page object of `index`, made for the view that shows it.
+    [[nodiscard]] Q_INVOKABLE virtual QObject* pageAt(int index) = 0;
     [[nodiscard]] int numberOfPages() const { return m_numberOfPages; }
     [[nodiscard]] int generation() const { return m_generation; }
     [[nodiscard]] int currentIndex() const { return m_currentIndex; }

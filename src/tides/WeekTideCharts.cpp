@@ -37,10 +37,10 @@ void WeekTideCharts::closeAction()
     if (m_delegate) m_delegate->weekTideChartsDidClose();
 }
 
-QList<QObject*> WeekTideCharts::charts() const
+QVariantList WeekTideCharts::chartList() const
 {
-    QList<QObject*> out;
-    for (ChartModel* c : m_charts) out.append(c);
+    QVariantList out;
+    for (ChartModel* c : m_charts) out.append(QVariant::fromValue(static_cast<QObject*>(c)));
     return out;
 }
 

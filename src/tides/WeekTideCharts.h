@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantList>
 
 namespace tw {
 
@@ -24,7 +25,7 @@ public:
 // screen loads; a later change of the record does not redraw them.
 class WeekTideCharts : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QList<QObject*> charts READ charts CONSTANT)
+    Q_PROPERTY(QVariantList charts READ chartList CONSTANT)
     Q_PROPERTY(QStringList dayLabels READ dayLabels CONSTANT)
     Q_PROPERTY(int contentHeight READ contentHeight CONSTANT)
     // Where the tides came from and how old they are ("tides computed on
@@ -38,7 +39,8 @@ public:
     void viewDidLoad();
     Q_INVOKABLE void closeAction();
 
-    [[nodiscard]] QList<QObject*> charts() const;
+    // The charts, for the view: a list its type description can name.
+    [[nodiscard]] QVariantList chartList() const;
     [[nodiscard]] ChartModel* chart(int n) const; // n from 1 to 7
     [[nodiscard]] QStringList dayLabels() const { return m_dayLabels; }
     [[nodiscard]] int contentHeight() const { return m_contentHeight; }

@@ -9,7 +9,7 @@ import Tidewren
 Item {
     id: row
     objectName: "pageRow"
-    property var container: null
+    property PageContainer container: null
     // The view of one page, by file: it gets `page`, the page object of its
     // index. A file and not a Component: a screen's bound components can
     // only be made in that screen's own context.

@@ -7,7 +7,7 @@ import Tidewren
 Page {
     id: view
     objectName: "scrollView"
-    property var scroll: null
+    property WeekTideCharts scroll: null
 
     header: PageHeader {
         title: "7-Day Tides"
