@@ -2,6 +2,7 @@
 #include "BuoyObservations.h"
 #include "LightstationParser.h"
 #include "platform/AnswerLimits.h"
+#include "platform/FeedState.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "util/Text.h"
@@ -26,15 +27,13 @@ void BuoyObservations::fetchLightstations(std::function<void(const LightstationA
     request.keep = true;
     m_platform.http().get(request, fetch, [this, fetch, ready](const HttpResponse& received) {
         fetch->deleteLater();
-        const HttpResponse r = received.orKept();
-        const bool readable = r.ok() && !r.body.isEmpty() && isSevenBitAscii(r.body);
+        FeedState read;
         LightstationAnswer answer;
-        answer.reports = readable ? parseLightstations(r.body) : std::nullopt;
-        answer.failure = answer.reports ? FetchFailure::None : r.ok() ? FetchFailure::Unreadable : r.failure;
-        if (answer.reports) {
-            m_platform.http().keep(r);
-            if (r.fromKept) answer.keptFrom = r.keptAt;
-        }
+        answer.reports = read.read(m_platform.http(), received, [](const QByteArray& body) {
+            return !body.isEmpty() && isSevenBitAscii(body) ? parseLightstations(body) : std::nullopt;
+        });
+        answer.failure = read.failure;
+        answer.keptFrom = read.keptFrom;
         if (ready) ready(answer);
     });
 }

@@ -3,6 +3,7 @@
 #include "BuoyObservations.h"
 #include "StandardMetParser.h"
 #include "platform/AnswerLimits.h"
+#include "platform/FeedState.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
@@ -41,7 +42,9 @@ void BuoyObservations::fetchObservationRange(const QUrl& url, QObject* fetch, QB
     request.keep = true;
     m_platform.http().get(request, fetch, [=, this](const HttpResponse& answer) mutable {
         // Out of the service's reach, the piece kept from the last good read.
-        const HttpResponse r = answer.orKept();
+        // The pieces are accepted together once the whole read is done.
+        FeedState read;
+        const HttpResponse r = read.take(answer);
         // A range past the end of a file we hold the start of is the end.
         if (r.failure == FetchFailure::HttpStatus && r.status == 416 && !text.isEmpty())
             return finishObservation(text, done);
@@ -76,9 +79,10 @@ void BuoyObservations::finishObservation(const QByteArray& text, Completion done
     lastObservationFailure = FetchFailure::None;
     observationKeptFrom = {};
     for (const HttpResponse& piece : std::as_const(m_observationPieces)) {
-        m_platform.http().keep(piece);
-        if (piece.fromKept && (!observationKeptFrom.isValid() || piece.keptAt < observationKeptFrom))
-            observationKeptFrom = piece.keptAt;
+        FeedState accepted;
+        accepted.accept(m_platform.http(), piece);
+        if (accepted.fromKept() && (!observationKeptFrom.isValid() || accepted.keptFrom < observationKeptFrom))
+            observationKeptFrom = accepted.keptFrom;
     }
     m_observationPieces.clear();
     applyObservation(*parsed);

@@ -3,6 +3,7 @@
 #include "PointForecastParser.h"
 #include "ZoneForecastParser.h"
 #include "platform/AnswerLimits.h"
+#include "platform/FeedState.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
@@ -81,12 +82,13 @@ void ForecastPoint::collectWeather(Completion done)
     request.keep = true;
     m_platform.http().get(request, startRequest(), [this, done](const HttpResponse& answer) {
         // Offline, the forecast kept from the last good answer stands in.
-        const HttpResponse r = answer.orKept();
+        FeedState read;
+        const HttpResponse r = read.take(answer);
         // No whole answer (no connection, cut short, an error status): as no
         // body. A partial body is never read.
-        if (!r.ok() || r.body.isEmpty()) {
-            lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
-            lastStatus = r.status;
+        if (read.failure != FetchFailure::None || r.body.isEmpty()) {
+            lastFailure = read.failure != FetchFailure::None ? read.failure : FetchFailure::Unreadable;
+            lastStatus = read.status;
             keptFrom = {};
             zone.clear();
             emit changed();
@@ -112,15 +114,15 @@ void ForecastPoint::collectWeather(Completion done)
         case PointForecastResult::Outcome::Fields:
             break;
         }
-        m_platform.http().keep(r);
+        read.accept(m_platform.http(), r);
         applyPointFields(parsed.fields);
         UserDefaults& d = m_platform.defaults();
         d.setFloat(keys::kSavedLatitude, latitude);
         d.setFloat(keys::kSavedLongitude, longitude);
         if (!zone.isEmpty()) d.setString(keys::kZone, zone);
         (void)d.synchronize();
-        lastFailure = r.fromKept ? answer.failure : FetchFailure::None;
-        keptFrom = r.fromKept ? r.keptAt : QDateTime();
+        lastFailure = read.serviceFailure;
+        keptFrom = read.keptFrom;
         emit changed();
         if (done) done(true);
     });
@@ -166,20 +168,19 @@ void ForecastPoint::collectZoneWeather(Completion done)
     HttpRequest request{url, {}, limits::kZoneForecast};
     request.keep = true;
     m_platform.http().get(request, startRequest(), [this, done](const HttpResponse& answer) {
-        const HttpResponse r = answer.orKept();
-        const auto page = r.ok() ? parseZoneForecast(r.body) : std::nullopt;
+        FeedState read;
+        const auto page = read.read(m_platform.http(), answer, parseZoneForecast);
         if (!page) {
-            lastFailure = r.ok() ? FetchFailure::Unreadable : r.failure;
-            lastStatus = r.status;
+            lastFailure = read.failure;
+            lastStatus = read.status;
             keptFrom = {};
             if (done) done(false);
             return;
         }
-        m_platform.http().keep(r);
         updatedAtString = page->updatedAt;
         weatherText = page->entries;
-        lastFailure = r.fromKept ? answer.failure : FetchFailure::None;
-        keptFrom = r.fromKept ? r.keptAt : QDateTime();
+        lastFailure = read.serviceFailure;
+        keptFrom = read.keptFrom;
         emit changed();
         if (done) done(true);
     });

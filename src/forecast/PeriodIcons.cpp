@@ -1,6 +1,7 @@
 #include "PeriodIcons.h"
 
 #include "platform/AnswerLimits.h"
+#include "platform/FeedState.h"
 #include "platform/HttpClient.h"
 #include "platform/Openers.h"
 #include "platform/Platform.h"
@@ -34,13 +35,15 @@ void PeriodIcons::request(const QString& address)
     request.keep = true;
     m_platform.http().get(request, this, [this, address](const HttpResponse& answer) {
         m_loading.remove(address);
-        const HttpResponse r = answer.orKept();
-        if (!r.ok() || r.body.isEmpty()) {
+        FeedState read;
+        const auto bytes = read.read(m_platform.http(), answer, [](const QByteArray& body) {
+            return body.isEmpty() ? std::nullopt : std::optional<QByteArray>(body);
+        });
+        if (!bytes) {
             m_failed.insert(address);
             return;
         }
-        m_platform.http().keep(r);
-        m_bytes.insert(address, r.body);
+        m_bytes.insert(address, *bytes);
         emit arrived(address);
     });
 }

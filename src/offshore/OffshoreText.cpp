@@ -1,6 +1,7 @@
 #include "OffshoreText.h"
 
 #include "ProductTime.h"
+#include "platform/FeedState.h"
 #include "platform/Scheduler.h"
 #include "util/Age.h"
 #include "util/Text.h"
@@ -64,20 +65,16 @@ void OffshoreText::viewDidLoad()
     request.keep = true;
     m_platform.http().get(request, replaceFetchContext(m_fetch, this), [this](const HttpResponse& answer) {
         m_loading = false;
-        const HttpResponse r = answer.orKept();
         // Only a text product is shown or kept: an error page served as a
         // success must not stand in for the forecast later.
-        const auto product = r.ok() ? readTextProduct(r.body) : std::nullopt;
-        m_lastFailure = !r.ok() ? r.failure : !product ? FetchFailure::Unreadable : FetchFailure::None;
-        m_keptFrom = {};
-        if (m_lastFailure == FetchFailure::None) {
-            m_text = *product;
-            m_platform.http().keep(r);
-            if (r.fromKept) m_keptFrom = r.keptAt;
-        } else {
-            // No alert: an empty view with the reason in plain words.
-            m_failure = failureMessage(m_lastFailure, r.status);
-        }
+        FeedState read;
+        const auto product = read.read(m_platform.http(), answer, readTextProduct);
+        m_lastFailure = read.failure;
+        m_keptFrom = read.keptFrom;
+        if (product) m_text = *product;
+        // No alert: an empty view with the reason in plain words.
+        else
+            m_failure = failureMessage(m_lastFailure, read.status);
         emit changed();
         emit loaded(m_failure.isEmpty());
     });

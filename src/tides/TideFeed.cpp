@@ -6,6 +6,7 @@
 #include "TideRequests.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AnswerLimits.h"
+#include "platform/FeedState.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
@@ -73,9 +74,12 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
         running->deleteLater();
         Answer& answer = pending->answer;
         const HttpResponse& raw = pending->predictions;
-        const HttpResponse r = raw.orKept();
+        FeedState read;
+        const HttpResponse r = read.take(raw);
         // No whole answer, an error status or an empty body: nothing arrived.
-        answer.failure = !r.ok() ? r.failure : r.body.isEmpty() ? FetchFailure::Unreadable : FetchFailure::None;
+        answer.failure = read.failure != FetchFailure::None ? read.failure
+                         : r.body.isEmpty()                 ? FetchFailure::Unreadable
+                                                            : FetchFailure::None;
         if (answer.failure == FetchFailure::None) {
             answer.document = decodeTidePredictions(r.body);
             if (r.fromKept) {
@@ -89,7 +93,7 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
                 // the predictions good enough to keep.
                 answer.failure = pending->waterLevel;
                 if (answer.failure == FetchFailure::None && !predictionsOf(answer.document).isEmpty())
-                    m_platform.http().keep(r);
+                    read.accept(m_platform.http(), r);
             }
         } else if (isConnectionFailure(answer.failure)) {
             answer.serviceFailure = answer.failure;

@@ -1,6 +1,7 @@
 #include "WaveForecast.h"
 
 #include "platform/AnswerLimits.h"
+#include "platform/FeedState.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
@@ -118,12 +119,11 @@ void WaveForecast::collectDataFromNOAA(const QString& station, Completion done)
         request.keep = true;
         request.keepAs = QStringLiteral("wave bulletin %1").arg(station);
         m_platform.http().get(request, run, [this, lastLine, arrive](const HttpResponse& answer) {
-            const HttpResponse r = answer.orKept();
-            if (!r.ok() || r.body.isEmpty()) return arrive(std::nullopt, r.ok() ? FetchFailure::Unreadable : r.failure);
-            auto bulletin = parseWaveBulletin(r.body, lastLine);
-            if (!bulletin) return arrive(std::nullopt, FetchFailure::Unreadable);
-            m_platform.http().keep(r);
-            arrive(std::move(bulletin), FetchFailure::None, r.fromKept ? r.keptAt : QDateTime());
+            FeedState read;
+            auto bulletin = read.read(m_platform.http(), answer, [lastLine](const QByteArray& body) {
+                return body.isEmpty() ? std::nullopt : parseWaveBulletin(body, lastLine);
+            });
+            arrive(std::move(bulletin), read.failure, read.keptFrom);
         });
     };
     *decide = [this, state, ask, done, before] {

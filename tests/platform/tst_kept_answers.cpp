@@ -4,6 +4,7 @@
 #include "FixtureServer.h"
 #include "TestPlatform.h"
 #include "platform/AnswerCache.h"
+#include "platform/FeedState.h"
 #include "platform/HttpClient.h"
 #include "platform/Scheduler.h"
 
@@ -266,6 +267,75 @@ private slots:
 
     // HTTP lets a 304 carry the Content-Length of the answer it stands
     // for; no body follows, and the kept answer is still current.
+    // A feed reads the service's answer, or the kept one while the service
+    // is out of reach; only an answer it reads replaces the kept one.
+    void aFeedKeepsOnlyWhatItReads_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<FetchFailure>("failure");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("somethingKept");
+        QTest::addColumn<FetchFailure>("wantFailure");
+        QTest::addColumn<FetchFailure>("wantServiceFailure");
+        QTest::addColumn<QByteArray>("wantRead");
+        QTest::addColumn<QByteArray>("wantKept");
+        using F = FetchFailure;
+        QTest::newRow("read") << 200 << F::None << QByteArray("ok new") << true << F::None << F::None
+                              << QByteArray("ok new") << QByteArray("ok new");
+        QTest::newRow("unreadable") << 200 << F::None << QByteArray("<html>") << true << F::Unreadable << F::None
+                                    << QByteArray() << QByteArray("ok old");
+        QTest::newRow("error status") << 500 << F::HttpStatus << QByteArray("ok but 500") << true << F::HttpStatus
+                                      << F::None << QByteArray() << QByteArray("ok old");
+        QTest::newRow("cut short") << 200 << F::CutShort << QByteArray("ok ha") << true << F::CutShort << F::None
+                                   << QByteArray() << QByteArray("ok old");
+        QTest::newRow("out of reach") << 0 << F::TimedOut << QByteArray() << true << F::None << F::TimedOut
+                                      << QByteArray("ok old") << QByteArray("ok old");
+        QTest::newRow("out of reach, nothing kept") << 0 << F::NoConnection << QByteArray() << false << F::NoConnection
+                                                    << F::None << QByteArray() << QByteArray();
+    }
+    void aFeedKeepsOnlyWhatItReads()
+    {
+        QFETCH(int, status);
+        QFETCH(FetchFailure, failure);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, somethingKept);
+        QFETCH(FetchFailure, wantFailure);
+        QFETCH(FetchFailure, wantServiceFailure);
+        QFETCH(QByteArray, wantRead);
+        QFETCH(QByteArray, wantKept);
+        TestPlatform p({}, "2018-09-25T03:00:00Z");
+        HttpClient& http = p->http();
+        QVERIFY(http.answerCache());
+        AnswerCache& cache = *http.answerCache();
+        const QString key = QStringLiteral("k");
+        const KeptAnswer old = answer("ok old");
+        if (somethingKept) QVERIFY(cache.store(key, old));
+
+        HttpResponse received;
+        received.status = status;
+        received.failure = failure;
+        received.body = body;
+        received.keepKey = key;
+        if (somethingKept && isConnectionFailure(failure)) received.kept = old;
+        FeedState state;
+        state.failure = FetchFailure::Superseded; // a read starts afresh
+        const auto read = state.read(http, received, [](const QByteArray& b) {
+            return b.startsWith("ok") ? std::optional<QByteArray>(b) : std::nullopt;
+        });
+
+        QCOMPARE(read.value_or(QByteArray()), wantRead);
+        QCOMPARE(state.failure, wantFailure);
+        QCOMPARE(state.serviceFailure, wantServiceFailure);
+        if (!state.fromKept()) QCOMPARE(state.status, status);
+        // The kept answer's date shows only when the kept answer was read.
+        QCOMPARE(state.fromKept(), wantServiceFailure != FetchFailure::None);
+        if (state.fromKept()) QCOMPARE(state.keptFrom, old.fetchedAt);
+        const auto kept = cache.find(key);
+        QCOMPARE(kept ? kept->body : QByteArray(), wantKept);
+        // The kept answer keeps its date when it stood in.
+        if (kept && wantServiceFailure != FetchFailure::None) QCOMPARE(kept->fetchedAt, old.fetchedAt);
+    }
+
     void aNotModifiedWithALengthGivesTheKeptAnswer()
     {
         FixtureServer server;
