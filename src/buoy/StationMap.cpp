@@ -1,7 +1,7 @@
 #include "StationMap.h"
 
+#include "map/MapRecords.h"
 #include "platform/AlertPresenter.h"
-#include "platform/Log.h"
 #include "platform/Platform.h"
 #include "platform/StoredKeys.h"
 #include "util/Text.h"
@@ -40,13 +40,7 @@ void StationMap::pinStuffOnMap()
     q.className = keys::kStationClass;
     q.equalTo = {{keys::kStationGreatLakes, true}};
     q.limit = 999;
-    m_platform.backend().query(q, this, [this](const QList<Record>& records, const QString& error) {
-        if (!error.isEmpty()) {
-            qCWarning(lcBackend) << "Great Lakes stations:" << error;
-            m_platform.alerts().show(
-                Alert{QStringLiteral("Error"), QStringLiteral("Please try again..."), {"OK"}, 0, {}});
-            return;
-        }
+    loadMapRecords(m_platform, q, this, QStringLiteral("Great Lakes stations"), [this](const QList<Record>& records) {
         m_stationRecords = records;
         pinRecords(false);
         if (delegate) delegate->mapDidFinishLoading();

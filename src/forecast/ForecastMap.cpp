@@ -1,9 +1,9 @@
 #include "ForecastMap.h"
-#include "platform/Log.h"
 
 #include "MapTexts.h"
 #include "forecast/ForecastPoint.h"
 #include "forecast/PointLoad.h"
+#include "map/MapRecords.h"
 #include "offshore/OffshoreFavouritesStore.h"
 #include "platform/AlertPresenter.h"
 #include "platform/AnswerLimits.h"
@@ -127,13 +127,7 @@ void ForecastMap::pinOverlaysOnMap()
     BackendQuery q;
     q.className = keys::kForecastOfficeClass;
     q.limit = 999;
-    m_platform.backend().query(q, this, [this](const QList<Record>& records, const QString& error) {
-        if (!error.isEmpty()) {
-            qCWarning(lcBackend) << "forecast office areas:" << error;
-            m_platform.alerts().show(
-                Alert{QStringLiteral("Error"), QStringLiteral("Please try again..."), {"OK"}, 0, {}});
-            return;
-        }
+    loadMapRecords(m_platform, q, this, QStringLiteral("forecast office areas"), [this](const QList<Record>& records) {
         for (const Record& r : records) {
             MapPolygon polygon;
             for (const QVariant& v : r.value(keys::kForecastOfficePolygon).toList())
