@@ -65,7 +65,7 @@ BuoyScreen::BuoyScreen(Platform& platform, QObject* parent)
 // The ages are of what is shown, not of a collection still under way.
 QString BuoyScreen::observedAge() const
 {
-    if (!m_titleVisible) return {};
+    if (!m_chrome.titleVisible) return {};
     return agoText(QStringLiteral("observed"), m_shown.observed, m_platform.clock().now());
 }
 
@@ -76,7 +76,7 @@ QString BuoyScreen::observedLevel() const
 
 QString BuoyScreen::forecastAge() const
 {
-    if (!m_titleVisible || !m_shown.forecastRun.isValid()) return {};
+    if (!m_chrome.titleVisible || !m_shown.forecastRun.isValid()) return {};
     const QString age = ageText(m_shown.forecastRun, m_platform.clock().now());
     if (age.isEmpty()) return {};
     return QStringLiteral("%1Z wave-model run, %2 old").arg(m_shown.runHour, age);
@@ -84,7 +84,7 @@ QString BuoyScreen::forecastAge() const
 
 QString BuoyScreen::offline() const
 {
-    if (!m_titleVisible) return {};
+    if (!m_chrome.titleVisible) return {};
     return offlineText(m_shown.keptFrom, m_platform.clock().now());
 }
 
@@ -140,10 +140,8 @@ bool BuoyScreen::termsAgreed() const
 void BuoyScreen::viewDidLoad()
 {
     m_loaded = true;
-    m_loadingVisible = true;
-    m_spinning = true;
-    m_swipeVisible = false;
-    m_titleVisible = false;
+    m_chrome.setLoading(true);
+    m_chrome.setDataVisible(false);
     Backend& backend = m_platform.backend();
     const QString picked = backend.installationValue(keys::kPickedStationName).toString();
     if (!picked.isEmpty()) {
@@ -166,17 +164,15 @@ void BuoyScreen::viewDidLoad()
 
 void BuoyScreen::mapDidStartLoading()
 {
-    m_loadingText = QStringLiteral("Loading Buoys");
-    m_loadingVisible = true;
-    m_spinning = true;
-    m_swipeVisible = false;
-    m_titleVisible = false;
+    m_chrome.loadingText = QStringLiteral("Loading Buoys");
+    m_chrome.setLoading(true);
+    m_chrome.setDataVisible(false);
     update();
 }
 
 void BuoyScreen::mapDidFinishLoading()
 {
-    m_loadingText = QStringLiteral("Loading Data");
+    m_chrome.loadingText = QStringLiteral("Loading Data");
     update();
     m_platform.scheduler().after(Delay::kShortStep, this, [this] { collectData(); });
 }
@@ -206,8 +202,7 @@ QVariantList BuoyScreen::stations()
 
 void BuoyScreen::refreshButton()
 {
-    m_loadingVisible = true;
-    m_spinning = true;
+    m_chrome.setLoading(true);
     m_contentAlpha = 0.95;
     update();
     m_platform.scheduler().after(Delay::kShortStep, this, [this] { collectData(); });
@@ -229,8 +224,7 @@ void BuoyScreen::flip()
 
 void BuoyScreen::hideButton()
 {
-    m_swipeVisible = false;
-    m_titleVisible = false;
+    m_chrome.setDataVisible(false);
     update();
 }
 
@@ -371,8 +365,7 @@ void BuoyScreen::showErrorAlert(bool connection, bool kept)
 
 void BuoyScreen::observationFailed(bool connection)
 {
-    m_loadingVisible = false;
-    m_spinning = false;
+    m_chrome.setLoading(false);
     showContent();
     loadingFinished();
     showErrorAlert(connection, false);
@@ -389,8 +382,7 @@ void BuoyScreen::lightstationsArrived(const std::shared_ptr<Run>& run)
     remember(*run);
     showStationTitle();
     showUpdatedLine();
-    m_loadingVisible = false;
-    m_spinning = false;
+    m_chrome.setLoading(false);
     showContent();
     loadingFinished();
     m_pages.showingWeatherOnly(m_buoy->lightstationCount);
@@ -424,8 +416,7 @@ void BuoyScreen::staleFinishRest(const Run& run)
     m_updated = history.isEmpty() ? QStringLiteral("Last Updated: Unknown")
                                   : lastUpdated(history.last().toMap().value(QStringLiteral("date")).toDateTime());
     showStationTitle();
-    m_loadingVisible = false;
-    m_spinning = false;
+    m_chrome.setLoading(false);
     showContent();
     if (run.keptObservation) showErrorAlert(!run.reached, true);
     emit collectionFinished(true);
@@ -433,15 +424,14 @@ void BuoyScreen::staleFinishRest(const Run& run)
 
 void BuoyScreen::showContent()
 {
-    m_swipeVisible = true;
-    m_titleVisible = true;
+    m_chrome.setDataVisible(true);
     m_contentAlpha = 1.0;
     update();
 }
 
 void BuoyScreen::loadingFinished()
 {
-    m_swipeVisible = true;
+    m_chrome.pagesVisible = true;
     update();
 }
 

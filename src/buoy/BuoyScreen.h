@@ -2,6 +2,7 @@
 
 #include "StationMap.h"
 #include "buoy/BuoyPageRow.h"
+#include "pages/ScreenChrome.h"
 #include "settings/SettingsScreen.h"
 #include "settings/TermsScreen.h"
 #include "wavemodel/WaveForecast.h"
@@ -105,11 +106,11 @@ public:
     [[nodiscard]] QString observedLevel() const;
     [[nodiscard]] QString forecastAge() const;
     [[nodiscard]] QString offline() const;
-    [[nodiscard]] bool loadingVisible() const { return m_loadingVisible; }
-    [[nodiscard]] QString loadingText() const { return m_loadingText; }
-    [[nodiscard]] bool spinning() const { return m_spinning; }
-    [[nodiscard]] bool swipeVisible() const { return m_swipeVisible; }
-    [[nodiscard]] bool titleVisible() const { return m_titleVisible; }
+    [[nodiscard]] bool loadingVisible() const { return m_chrome.loadingVisible(); }
+    [[nodiscard]] QString loadingText() const { return m_chrome.loadingText; }
+    [[nodiscard]] bool spinning() const { return m_chrome.spinning(); }
+    [[nodiscard]] bool swipeVisible() const { return m_chrome.pagesVisible; }
+    [[nodiscard]] bool titleVisible() const { return m_chrome.titleVisible; }
     [[nodiscard]] double contentAlpha() const { return m_contentAlpha; }
     [[nodiscard]] bool isList() const { return m_isList; }
     [[nodiscard]] bool isMap() const { return m_isMap; }
@@ -222,11 +223,8 @@ private:
     QString m_titleNumber;
     QString m_updated;
     QString m_updatedColor = QStringLiteral("darkGray");
-    bool m_loadingVisible = true;
-    QString m_loadingText;
-    bool m_spinning = false;
-    bool m_swipeVisible = false;
-    bool m_titleVisible = false;
+    // Until the screen is first shown: the loading view, not yet spinning.
+    ScreenChrome m_chrome{ScreenChrome::Loading::Shown};
     double m_contentAlpha = 1.0;
     bool m_isList = false;
     bool m_isMap = false;

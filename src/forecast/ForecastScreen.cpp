@@ -88,10 +88,8 @@ void ForecastScreen::viewDidLoad()
     m_tapPromptVisible = false;
     launchPrompts();
     m_leftButtonEnabled = false;
-    m_spinning = true;
-    m_loadingVisible = true;
-    m_panelVisible = false;
-    m_titleBlockVisible = false;
+    m_chrome.setLoading(true);
+    m_chrome.setDataVisible(false);
     m_offshoreButtonVisible = false;
     m_pages.viewDidLoad();
     applySmallScreenHeight();
@@ -210,11 +208,9 @@ void ForecastScreen::alertButton(const QString& type, int button)
 void ForecastScreen::loadingState()
 {
     m_state = QStringLiteral("loading");
-    m_loadingText = QStringLiteral("Loading Data");
-    m_loadingVisible = true;
-    m_spinning = true;
-    m_panelVisible = false;
-    m_titleBlockVisible = false;
+    m_chrome.loadingText = QStringLiteral("Loading Data");
+    m_chrome.setLoading(true);
+    m_chrome.setDataVisible(false);
     m_offshoreButtonVisible = false;
     m_legendVisible = false;
     m_introVisible = false;
@@ -249,11 +245,9 @@ void ForecastScreen::didFinish()
     const QVariant lon = settingWithInstallationFallback(d, m_platform.backend(), keys::kSavedLongitude);
     if (!lat.isValid()) {
         // First use: nothing to load.
-        m_titleBlockVisible = false;
+        m_chrome.setDataVisible(false);
         m_offshoreButtonVisible = false;
-        m_panelVisible = false;
-        m_loadingVisible = false;
-        m_spinning = false;
+        m_chrome.setLoading(false);
         m_state = QStringLiteral("empty");
         collapse();
         showAlert({}, text(forecasttexts::kWelcomeTitle), text(forecasttexts::kWelcomeMessage), {QStringLiteral("Ok")},
@@ -289,8 +283,7 @@ void ForecastScreen::didFinish()
         showPoint(QStringLiteral("Updated: %1").arg(m_station->updatedAtString));
         m_platform.scheduler().after(Delay::kStep, m_sequence, [this] { loadingFinished(); });
         if (!r.tideStation) {
-            m_loadingVisible = false;
-            m_spinning = false;
+            m_chrome.setLoading(false);
             update();
         }
         alertWhenKept();
@@ -401,7 +394,7 @@ void ForecastScreen::refreshButton()
     m_titleColor = kDarkGray;
     m_leftButtonTitle = QStringLiteral("Zone");
     m_screenTitle = QStringLiteral("Point Forecast");
-    m_loadingText = QStringLiteral("Refreshing");
+    m_chrome.loadingText = QStringLiteral("Refreshing");
     update();
     QObject* sequence = newSequence();
     m_platform.scheduler().after(Delay::kShortStep, sequence, [this, sequence] {
@@ -434,8 +427,7 @@ void ForecastScreen::showOffshoreZoneForecastRedirect(const QString& zoneText, c
 void ForecastScreen::didFinishLoadingFromZoneAutoPop()
 {
     collapse();
-    m_loadingVisible = false;
-    m_spinning = false;
+    m_chrome.setLoading(false);
     m_state = QStringLiteral("empty");
     update();
 }
@@ -455,9 +447,8 @@ void ForecastScreen::offshoreFavouritesDidClose()
 
 void ForecastScreen::collapse()
 {
-    m_panelVisible = false;
+    m_chrome.setDataVisible(false);
     m_panelHeight = 0;
-    m_titleBlockVisible = false;
     m_offshoreButtonVisible = false;
     m_tapPromptVisible = true;
     update();
@@ -470,8 +461,7 @@ void ForecastScreen::hideForecastAction()
 
 void ForecastScreen::hideButton()
 {
-    m_panelVisible = false;
-    m_titleBlockVisible = false;
+    m_chrome.setDataVisible(false);
     m_offshoreButtonVisible = false;
     update();
 }
@@ -510,12 +500,10 @@ void ForecastScreen::loadingFinished()
                       .arg(hazards.join(QLatin1Char('\n'))),
                   buttons, 0);
     }
-    m_titleBlockVisible = true;
+    m_chrome.setDataVisible(true);
     m_offshoreButtonVisible = true;
-    m_panelVisible = true;
     m_legendVisible = true;
-    m_loadingVisible = false;
-    m_spinning = false;
+    m_chrome.setLoading(false);
     m_panelHeight = m_fullPanelHeight;
     m_introVisible = !hasSavedPoint();
     update();

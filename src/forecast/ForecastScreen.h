@@ -5,6 +5,7 @@
 #include "forecast/ForecastMap.h"
 #include "forecast/ForecastPageRow.h"
 #include "offshore/OffshoreFavourites.h"
+#include "pages/ScreenChrome.h"
 #include "settings/SettingsScreen.h"
 #include "settings/TermsScreen.h"
 
@@ -95,11 +96,11 @@ public:
     [[nodiscard]] bool leftButtonEnabled() const { return m_leftButtonEnabled; }
     [[nodiscard]] QString screenTitle() const { return m_screenTitle; }
     [[nodiscard]] bool refreshEnabled() const { return m_refreshEnabled; }
-    [[nodiscard]] bool loadingVisible() const { return m_loadingVisible; }
-    [[nodiscard]] QString loadingText() const { return m_loadingText; }
-    [[nodiscard]] bool spinning() const { return m_spinning; }
-    [[nodiscard]] bool titleBlockVisible() const { return m_titleBlockVisible; }
-    [[nodiscard]] bool panelVisible() const { return m_panelVisible; }
+    [[nodiscard]] bool loadingVisible() const { return m_chrome.loadingVisible(); }
+    [[nodiscard]] QString loadingText() const { return m_chrome.loadingText; }
+    [[nodiscard]] bool spinning() const { return m_chrome.spinning(); }
+    [[nodiscard]] bool titleBlockVisible() const { return m_chrome.titleVisible; }
+    [[nodiscard]] bool panelVisible() const { return m_chrome.pagesVisible; }
     [[nodiscard]] int panelHeight() const { return m_panelHeight; }
     [[nodiscard]] bool offshoreButtonVisible() const { return m_offshoreButtonVisible; }
     [[nodiscard]] bool legendVisible() const { return m_legendVisible; }
@@ -200,11 +201,7 @@ private:
     bool m_leftButtonEnabled = false;
     QString m_screenTitle = QStringLiteral("Point Forecast");
     bool m_refreshEnabled = false;
-    bool m_loadingVisible = false;
-    QString m_loadingText = QStringLiteral("Loading Data");
-    bool m_spinning = false;
-    bool m_titleBlockVisible = false;
-    bool m_panelVisible = false;
+    ScreenChrome m_chrome{ScreenChrome::Loading::Hidden, QStringLiteral("Loading Data")};
     int m_panelHeight = kPhonePanel;
     bool m_offshoreButtonVisible = false;
     bool m_legendVisible = false;
