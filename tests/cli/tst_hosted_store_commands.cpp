@@ -32,6 +32,25 @@ QJsonObject classRoute(const QString& body)
     return QJsonObject{{"host", "parse.test"}, {"pathPattern", "/parse/classes/TideStation"}, {"body", body}};
 }
 
+// A hosted store that makes the installation record (its answer as
+// `made` says), takes changes to it, and makes the anonymous user.
+QJsonArray installationRoutes(QJsonObject made)
+{
+    made.insert("host", "parse.test");
+    made.insert("path", "/parse/installations");
+    made.insert("method", "POST");
+    made.insert("status", 201);
+    return QJsonArray{made,
+                      QJsonObject{{"host", "parse.test"},
+                                  {"path", "/parse/installations/inst1"},
+                                  {"method", "PUT"},
+                                  {"body", R"({"updatedAt":"2018-09-25T01:31:00.000Z"})"}},
+                      QJsonObject{{"host", "parse.test"},
+                                  {"path", "/parse/users"},
+                                  {"method", "POST"},
+                                  {"status", 201},
+                                  {"body", R"({"objectId":"u1","sessionToken":"r:1"})"}}};
+}
 } // namespace
 
 class TestHostedStoreCommands : public QObject {
@@ -87,22 +106,8 @@ private slots:
     // get reads the record the store keeps.
     void installationGoesToTheHostedStore()
     {
-        QVERIFY(m_server.setRoutes(QJsonArray{
-            QJsonObject{{"host", "parse.test"},
-                        {"path", "/parse/installations"},
-                        {"method", "POST"},
-                        {"status", 201},
-                        {"body", R"({"objectId":"inst1","createdAt":"2018-09-25T01:30:00.000Z"})"}},
-            QJsonObject{{"host", "parse.test"},
-                        {"path", "/parse/installations/inst1"},
-                        {"method", "PUT"},
-                        {"body", R"({"updatedAt":"2018-09-25T01:31:00.000Z"})"}},
-            QJsonObject{{"host", "parse.test"},
-                        {"path", "/parse/users"},
-                        {"method", "POST"},
-                        {"status", 201},
-                        {"body", R"({"objectId":"u1","sessionToken":"r:1"})"}},
-        }));
+        QVERIFY(m_server.setRoutes(installationRoutes(
+            QJsonObject{{"body", R"({"objectId":"inst1","createdAt":"2018-09-25T01:30:00.000Z"})"}})));
         QTemporaryDir dir;
         const QString settings = hostedSettings(dir, m_server);
         auto sentWith = [this](const QString& method, const QString& path, const QString& key) {
@@ -144,24 +149,10 @@ private slots:
     void filesWithIdsAreTheOwnersAlone()
     {
         const mode_t before = ::umask(022);
-        QVERIFY(m_server.setRoutes(QJsonArray{
-            QJsonObject{{"host", "parse.test"},
-                        {"path", "/parse/installations"},
-                        {"method", "POST"},
-                        {"status", 201},
-                        // After the user is made, so that its session is kept before the command ends.
-                        {"latencyMs", 500},
-                        {"body", R"({"objectId":"inst1"})"}},
-            QJsonObject{{"host", "parse.test"},
-                        {"path", "/parse/installations/inst1"},
-                        {"method", "PUT"},
-                        {"body", R"({"updatedAt":"2018-09-25T01:31:00.000Z"})"}},
-            QJsonObject{{"host", "parse.test"},
-                        {"path", "/parse/users"},
-                        {"method", "POST"},
-                        {"status", 201},
-                        {"body", R"({"objectId":"u1","sessionToken":"r:1"})"}},
-        }));
+        // The record is made after the user, so that its session is kept
+        // before the command ends.
+        QVERIFY(m_server.setRoutes(
+            installationRoutes(QJsonObject{{"latencyMs", 500}, {"body", R"({"objectId":"inst1"})"}})));
         QTemporaryDir dir;
         const QString settings = hostedSettings(dir, m_server);
         const QStringList files{"defaults.json", "backend.sqlite", "installation.json", "backend-session.json"};
