@@ -151,6 +151,16 @@ std::optional<KeptAnswer> HttpClient::standIn(const std::optional<KeptAnswer>& o
     return m_answers->find(alias);
 }
 
+void HttpClient::answerLater(QObject* context, Completion done, const HttpResponse& r)
+{
+    QPointer<QObject> guard(context);
+    const bool guarded = context != nullptr;
+    QTimer::singleShot(0, this, [guard, guarded, done = std::move(done), r] {
+        if ((guarded && !guard) || !done) return;
+        done(r);
+    });
+}
+
 void HttpClient::get(const HttpRequest& request, QObject* context, Completion done)
 {
     const bool kept = request.keep && m_answers;
@@ -166,19 +176,25 @@ void HttpClient::get(const HttpRequest& request, QObject* context, Completion do
         r.error = QStringLiteral("Offline: nothing is sent.");
         if (kept) r.kept = standIn(answer, request.keepAs);
         r.keepKey = key;
-        QPointer<QObject> guard(context);
-        const bool guarded = context != nullptr;
-        QTimer::singleShot(0, this, [guard, guarded, done = std::move(done), r] {
-            if ((guarded && !guard) || !done) return;
-            done(r);
-        });
-        return;
+        return answerLater(context, std::move(done), r);
     }
     if (!kept) return send(request, context, std::move(done));
 
     HttpRequest conditional = request;
     // Only the same URL can be asked whether it changed.
     const QString url = QString::fromUtf8(request.url.toEncoded());
+    if (request.immutable && answer && answer->url == url) {
+        HttpResponse r;
+        r.status = answer->status;
+        r.body = answer->body;
+        r.totalSize = answer->totalSize;
+        r.etag = answer->etag;
+        r.lastModified = answer->lastModified;
+        r.notModified = true;
+        r.keepKey = key;
+        r.keepUrl = url;
+        return answerLater(context, std::move(done), r);
+    }
     if (answer && answer->url == url) {
         if (!answer->etag.isEmpty()) conditional.headers.append({"If-None-Match", answer->etag});
         if (!answer->lastModified.isEmpty()) conditional.headers.append({"If-Modified-Since", answer->lastModified});

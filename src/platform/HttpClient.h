@@ -41,6 +41,9 @@ struct HttpRequest {
     // its own URL has no kept answer (a feed whose URL moves on with time,
     // kept per station as well).
     QString keepAs;
+    // Of a kept request: the URL names its answer for good (an image that
+    // never changes), so a kept answer is given back without asking.
+    bool immutable = false;
 
     static constexpr qint64 kDefaultMaxBytes = 8 * 1024 * 1024;
 };
@@ -156,6 +159,8 @@ protected:
 
 private:
     [[nodiscard]] QDateTime now() const;
+    // Completes with `r` from the event loop, unless `context` is gone.
+    void answerLater(QObject* context, Completion done, const HttpResponse& r);
     [[nodiscard]] std::optional<KeptAnswer> standIn(const std::optional<KeptAnswer>& own, const QString& alias) const;
 
     AnswerCache* m_answers = nullptr;
