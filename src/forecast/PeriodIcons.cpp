@@ -1,5 +1,7 @@
 #include "PeriodIcons.h"
 
+#include "PeriodIconArt.h"
+
 #include "platform/AnswerLimits.h"
 #include "platform/FeedState.h"
 #include "platform/HttpClient.h"
@@ -12,7 +14,11 @@ PeriodIcons::PeriodIcons(Platform& platform, QObject* parent) : QObject(parent),
 
 PeriodIcons::State PeriodIcons::state(const QString& address) const
 {
-    if (m_bytes.contains(address)) return State::Ready;
+    if (PeriodIconArt::of(address)) return State::Ready;
+    {
+        const QMutexLocker lock(&m_bytesLock);
+        if (m_bytes.contains(address)) return State::Ready;
+    }
     if (m_loading.contains(address)) return State::Loading;
     if (m_failed.contains(address)) return State::Failed;
     return State::Missing;
@@ -27,12 +33,16 @@ void PeriodIcons::request(const QString& address)
         m_failed.insert(address);
         return;
     }
-    if (m_bytes.size() >= kMostIcons) m_bytes.clear();
+    {
+        const QMutexLocker lock(&m_bytesLock);
+        if (m_bytes.size() >= kMostIcons) m_bytes.clear();
+    }
     m_loading.insert(address);
-    // Icons hardly ever change: kept, they cost a 304 on a refresh and still
-    // show offline.
+    // An icon's address names its picture for good: once kept, it is shown
+    // without asking again, offline too.
     HttpRequest request{url, {}, limits::kIcon};
     request.keep = true;
+    request.immutable = true;
     m_platform.http().get(request, this, [this, address](const HttpResponse& answer) {
         m_loading.remove(address);
         FeedState read;
@@ -43,9 +53,18 @@ void PeriodIcons::request(const QString& address)
             m_failed.insert(address);
             return;
         }
-        m_bytes.insert(address, *bytes);
+        {
+            const QMutexLocker lock(&m_bytesLock);
+            m_bytes.insert(address, *bytes);
+        }
         emit arrived(address);
     });
+}
+
+QByteArray PeriodIcons::bytes(const QString& address) const
+{
+    const QMutexLocker lock(&m_bytesLock);
+    return m_bytes.value(address);
 }
 
 QString PeriodIcons::imageSource(const QString& address)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QSet>
 
@@ -8,8 +9,10 @@ namespace tw {
 
 class Platform;
 
-// The forecast periods' icons, fetched once each through the HTTP client
-// and kept in memory. An icon that fails stays missing.
+// The forecast periods' icons. Those of a known weather code are drawn here
+// (PeriodIconArt) and cost no request; any other is the service's image,
+// fetched once, kept for good on disk and in memory. An icon that fails
+// stays missing.
 class PeriodIcons : public QObject {
     Q_OBJECT
 public:
@@ -17,11 +20,12 @@ public:
 
     explicit PeriodIcons(Platform& platform, QObject* parent = nullptr);
 
-    // Starts fetching `address` unless it is known; only http and https
-    // addresses are fetched.
+    // Starts fetching `address` unless it is drawn here or known; only http
+    // and https addresses are fetched.
     void request(const QString& address);
     [[nodiscard]] State state(const QString& address) const;
-    [[nodiscard]] QByteArray bytes(const QString& address) const { return m_bytes.value(address); }
+    // The fetched image of `address`; safe from the views' image threads.
+    [[nodiscard]] QByteArray bytes(const QString& address) const;
 
     // The image address a view shows for a ready icon ("image://periodicons/…").
     [[nodiscard]] static QString imageSource(const QString& address);
@@ -35,6 +39,7 @@ signals:
 
 private:
     Platform& m_platform;
+    mutable QMutex m_bytesLock; // the views read m_bytes from their own threads
     QHash<QString, QByteArray> m_bytes;
     QSet<QString> m_loading;
     QSet<QString> m_failed;
