@@ -72,6 +72,7 @@ const BaseMap& BaseMap::shared()
 const BaseMap::Band* BaseMap::band(int index) const
 {
     if (index < 0 || index >= kBands) return nullptr;
+    const QMutexLocker lock(&m_lock);
     if (!m_tried[index]) {
         m_tried[index] = true;
         // Built in uncompressed: the bytes stay in the program's mapped image.
@@ -152,21 +153,26 @@ QPainterPath BaseMap::decodeTile(const QByteArray& data, qsizetype offset, qsize
     return path;
 }
 
-const QPainterPath* BaseMap::tilePath(int index, int column, int row) const
+QPainterPath BaseMap::tilePath(int index, int column, int row) const
 {
     const Band* b = band(index);
-    if (!b) return nullptr;
+    if (!b) return {};
     const auto it = b->tiles.constFind(tileKey(column, row));
-    if (it == b->tiles.cend()) return nullptr;
+    if (it == b->tiles.cend()) return {};
     const quint64 key =
         quint64(index) << 60 | (quint64(quint32(column)) & 0x3fffffff) << 30 | (quint32(row) & 0x3fffffff);
-    if (const QPainterPath* cached = m_cache.object(key)) return cached;
+    {
+        const QMutexLocker lock(&m_lock);
+        if (const QPainterPath* cached = m_cache.object(key)) return *cached;
+    }
+    // Decoded outside the lock: another thread may draw meanwhile.
     qsizetype points = 0;
-    auto* path = new QPainterPath(decodeTile(b->data, it->first, it->second, &points));
-    // A tile larger than the whole cache is still drawn once; insert() then
-    // deletes it, so keep the biggest tiles below the cap (they are).
-    if (!m_cache.insert(key, path, std::max<qsizetype>(1, points))) return nullptr;
-    return m_cache.object(key);
+    const QPainterPath path = decodeTile(b->data, it->first, it->second, &points);
+    const QMutexLocker lock(&m_lock);
+    // A tile larger than the whole cache is still drawn once (insert()
+    // refuses it).
+    (void)m_cache.insert(key, new QPainterPath(path), std::max<qsizetype>(1, points));
+    return path;
 }
 
 bool BaseMap::covers(int index, double latitude, double longitude) const
@@ -185,8 +191,7 @@ bool BaseMap::isLand(int index, double latitude, double longitude) const
     if (!b) return false;
     const int column = int(std::floor((longitude + 180.0) / b->tile));
     const int row = int(std::floor((latitude + 90.0) / b->tile));
-    const QPainterPath* path = tilePath(index, column, row);
-    return path && path->contains(Mercator::project(GeoPoint{latitude, longitude}));
+    return tilePath(index, column, row).contains(Mercator::project(GeoPoint{latitude, longitude}));
 }
 
 } // namespace tw

@@ -4,6 +4,7 @@
 #include <QCache>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QPainterPath>
 #include <QRectF>
 #include <memory>
@@ -15,7 +16,8 @@ namespace tw {
 // take over from the coarser ones. Each band is cut into square tiles whose
 // rings are decoded only when a view needs them and kept in a bounded cache.
 // Paths are in Web Mercator metres (y north); land is the even-odd inside of
-// a tile's rings (lakes are holes, islands in lakes land again).
+// a tile's rings (lakes are holes, islands in lakes land again). Safe to use
+// from several threads.
 class BaseMap {
 public:
     struct Band {
@@ -34,9 +36,9 @@ public:
     // The band to draw at `metersPerPoint` (Web Mercator metres per point).
     [[nodiscard]] static int bandFor(double metersPerPoint);
 
-    // The land of one tile of a band in Mercator metres; null for open water
-    // (no tile) or a band that is not there. Decoded once, then cached.
-    [[nodiscard]] const QPainterPath* tilePath(int band, int column, int row) const;
+    // The land of one tile of a band in Mercator metres; empty for open
+    // water (no tile) or a band that is not there. Decoded once, then cached.
+    [[nodiscard]] QPainterPath tilePath(int band, int column, int row) const;
 
     // True when the band has data for the point (degrees).
     [[nodiscard]] bool covers(int band, double latitude, double longitude) const;
@@ -54,13 +56,19 @@ public:
                                                  qsizetype* points = nullptr);
 
     // Points held by the decoded-tile cache, and its cap.
-    [[nodiscard]] qsizetype cachedPoints() const { return m_cache.totalCost(); }
+    [[nodiscard]] qsizetype cachedPoints() const
+    {
+        const QMutexLocker lock(&m_lock);
+        return m_cache.totalCost();
+    }
     static constexpr qsizetype kCachePoints = 1500000;
 
     static const BaseMap& shared();
 
 private:
     BaseMap();
+    // Any thread may draw the map: the lock guards loading and the cache.
+    mutable QMutex m_lock;
     mutable std::unique_ptr<Band> m_bands[kBands];
     mutable bool m_tried[kBands] = {};
     mutable QCache<quint64, QPainterPath> m_cache;

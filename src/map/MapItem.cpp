@@ -1,6 +1,7 @@
 #include "MapItem.h"
 
 #include "BaseMap.h"
+#include "BaseTiles.h"
 #include "PinViewProvider.h"
 #include "TileLayer.h"
 
@@ -14,8 +15,6 @@ namespace tw {
 
 namespace {
 const QColor kWater(170, 211, 223);
-const QColor kLand(242, 239, 233);
-const QColor kCoast(190, 180, 160);
 constexpr double kTapSlop = 8;    // points a tap may move
 constexpr qint64 kTapMs = 600;    // longer presses are not taps
 constexpr double kPin = 22;       // pin size, points
@@ -29,14 +28,11 @@ CustomAnnotationView viewByType(const CustomAnnotation& a)
     return v;
 }
 
-QColor fromArgb(quint32 v)
-{
-    return QColor(int(v >> 16 & 0xff), int(v >> 8 & 0xff), int(v & 0xff), int(v >> 24 & 0xff));
-}
 } // namespace
 
-MapItem::MapItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+MapItem::MapItem(QQuickItem* parent) : QQuickPaintedItem(parent), m_base(new BaseTiles(this))
 {
+    connect(m_base, &BaseTiles::tilesReady, this, [this] { update(); });
     setAcceptedMouseButtons(Qt::LeftButton);
     setOpaquePainting(true);
 }
@@ -60,7 +56,6 @@ void MapItem::setModelObject(QObject* object)
         });
         connect(m_model, &MapModel::overlaysChanged, this, [this] {
             rebuildOverlays();
-            m_cache.valid = false;
             update();
         });
         if (width() > 0 && height() > 0) m_model->setViewSize(size());
@@ -73,10 +68,9 @@ void MapItem::setModelObject(QObject* object)
 void MapItem::rebuildOverlays()
 {
     // Projected once per change of the overlays, not per frame.
-    m_overlayCache.clear();
-    if (!m_model) return;
-    for (const MapPolygon& polygon : m_model->overlays()) {
-        ProjectedPolygon p;
+    QList<BaseTiles::Overlay> overlays;
+    for (const MapPolygon& polygon : m_model ? m_model->overlays() : QList<MapPolygon>()) {
+        BaseTiles::Overlay p;
         for (qsizetype i = 0; i < polygon.points.size(); ++i) {
             const QPointF m = Mercator::project(polygon.points[i]);
             if (i == 0)
@@ -87,8 +81,9 @@ void MapItem::rebuildOverlays()
         p.path.closeSubpath();
         p.style = polygon.style;
         p.bounds = p.path.boundingRect();
-        m_overlayCache.append(p);
+        overlays.append(p);
     }
+    m_base->setOverlays(overlays);
 }
 
 void MapItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
@@ -107,40 +102,11 @@ void MapItem::paint(QPainter* painter)
     const QRectF viewMerc(c.x() - width() / 2 * s, c.y() - height() / 2 * s, width() * s, height() * s);
     m_lastBand = BaseMap::bandFor(s);
 
-    // The base map and overlays come from the cache while the zoom stays;
-    // during a pinch the cached image is scaled until the fingers rest.
-    // (a pan keeps the scale up to rounding)
-    const bool sameZoom = m_cache.valid && std::abs(m_cache.scale - s) <= 1e-9 * s && m_cache.band == m_lastBand;
+    // The base map and overlays, from tiles drawn by a worker; during a
+    // pinch the tiles at hand are scaled until the fingers rest.
     const bool gesturing = m_gestureClock.isValid() && m_gestureClock.elapsed() < kSettleMs;
-    if (!(sameZoom && m_cache.area.contains(viewMerc)) && !(m_cache.valid && gesturing)) {
-        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-        // Half a view of margin on every side.
-        const QRectF area = viewMerc.adjusted(-viewMerc.width() / 2, -viewMerc.height() / 2, viewMerc.width() / 2,
-                                              viewMerc.height() / 2);
-        const QSize pixels(int(std::ceil(area.width() / s * dpr)), int(std::ceil(area.height() / s * dpr)));
-        if (m_cache.image.size() != pixels) m_cache.image = QImage(pixels, QImage::Format_RGB32);
-        m_cache.image.setDevicePixelRatio(dpr);
-        m_cache.image.fill(kWater);
-        QPainter p(&m_cache.image);
-        p.setTransform(QTransform(1 / s, 0, 0, -1 / s, -area.left() / s, area.bottom() / s));
-        paintBase(&p, area, s, m_lastBand);
-        p.end();
-        m_cache.area = area;
-        m_cache.scale = s;
-        m_cache.band = m_lastBand;
-        m_cache.valid = true;
-        ++m_baseRenders;
-    }
-    {
-        // The view's part of the cached image (scaled while pinching).
-        const double k = std::abs(m_cache.scale - s) <= 1e-9 * s ? 1.0 : m_cache.scale / s;
-        const QRectF target((m_cache.area.left() - viewMerc.left()) / s,
-                            (viewMerc.bottom() - m_cache.area.bottom()) / s, m_cache.area.width() / s,
-                            m_cache.area.height() / s);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, k != 1.0);
-        painter->drawImage(target, m_cache.image);
-        painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    }
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    m_base->paint(painter, size(), viewMerc, s, dpr, !gesturing);
 
     if (m_tiles) paintTiles(painter, c, s);
 
@@ -180,6 +146,21 @@ void MapItem::paint(QPainter* painter)
     }
     if (m_scaleBar) paintScaleBar(painter, s, region.center.latitude);
     emit painted();
+}
+
+int MapItem::baseRenders() const
+{
+    return m_base->renders();
+}
+
+bool MapItem::baseComplete() const
+{
+    return m_base->complete();
+}
+
+bool MapItem::baseBusy() const
+{
+    return m_base->busy();
 }
 
 CustomAnnotationView MapItem::viewFor(const CustomAnnotation& a) const
@@ -396,99 +377,6 @@ void MapItem::wheelEvent(QWheelEvent* e)
     const double steps = e->angleDelta().y() / 120.0;
     if (steps != 0) zoomBy(std::pow(1.25, steps), e->position().x(), e->position().y());
     e->accept();
-}
-
-void MapItem::paintBase(QPainter* painter, const QRectF& area, double s, int band) const
-{
-    Q_UNUSED(s)
-    // Past the map's top and bottom (85 degrees) there is no map.
-    const QColor beyond(214, 219, 224);
-    if (area.bottom() > Mercator::kHalfWorld)
-        painter->fillRect(QRectF(area.left(), Mercator::kHalfWorld, area.width(), area.bottom() - Mercator::kHalfWorld),
-                          beyond);
-    if (area.top() < -Mercator::kHalfWorld)
-        painter->fillRect(QRectF(area.left(), area.top(), area.width(), -Mercator::kHalfWorld - area.top()), beyond);
-    // Every turn of the world the area shows: across the date line the
-    // map goes on.
-    const double world = 2 * Mercator::kHalfWorld;
-    const int k0 = int(std::floor((area.left() + Mercator::kHalfWorld) / world));
-    const int k1 = int(std::floor((area.right() + Mercator::kHalfWorld) / world));
-    for (int k = std::max(k0, -2); k <= std::min(k1, 2); ++k) {
-        const double offset = k * world;
-        const QRectF local =
-            area.translated(-offset, 0).intersected(QRectF(-Mercator::kHalfWorld, -Mercator::kHalfWorld, world, world));
-        if (local.isEmpty()) continue;
-        painter->save();
-        painter->translate(offset, 0);
-        paintBand(painter, local, band);
-        paintOverlays(painter, local);
-        painter->restore();
-    }
-}
-
-void MapItem::paintBand(QPainter* painter, const QRectF& area, int band) const
-{
-    const BaseMap& map = BaseMap::shared();
-    const BaseMap::Band* b = map.band(band);
-    if (band > 0) {
-        // Where the finer band has no data, the coarser one shows.
-        QPainterPath covered;
-        if (b)
-            for (const QRectF& r : b->regions) {
-                const QPointF sw = Mercator::project(GeoPoint{r.top(), r.left()});
-                const QPointF ne = Mercator::project(GeoPoint{r.bottom(), r.right()});
-                const QRectF m = QRectF(QPointF(sw.x(), sw.y()), QPointF(ne.x(), ne.y())).normalized();
-                if (m.intersects(area)) covered.addRect(m);
-            }
-        QPainterPath rest;
-        rest.addRect(area);
-        if (!covered.isEmpty()) rest = rest.subtracted(covered);
-        if (!rest.isEmpty()) {
-            painter->save();
-            painter->setClipPath(rest, Qt::IntersectClip);
-            paintBand(painter, area, band - 1);
-            painter->restore();
-        }
-    }
-    if (!b) return;
-    const double toDeg = 180.0 / M_PI / Mercator::kEarthRadius;
-    const double west = area.left() * toDeg, east = area.right() * toDeg;
-    const double south = Mercator::unproject(QPointF(0, area.top())).latitude;
-    const double north = Mercator::unproject(QPointF(0, area.bottom())).latitude;
-    const int columns = int(std::lround(360.0 / b->tile)), rows = int(std::lround(180.0 / b->tile));
-    const int c0 = std::max(0, int(std::floor((west + 180.0) / b->tile)));
-    const int c1 = std::min(columns - 1, int(std::floor((east + 180.0) / b->tile)));
-    const int r0 = std::max(0, int(std::floor((south + 90.0) / b->tile)));
-    const int r1 = std::min(rows - 1, int(std::floor((north + 90.0) / b->tile)));
-    // One path for all the tiles in view: filled once, anti-aliased, the
-    // tiles meet without seams.
-    QPainterPath land;
-    land.setFillRule(Qt::OddEvenFill);
-    for (int col = c0; col <= c1; ++col)
-        for (int row = r0; row <= r1; ++row)
-            if (const QPainterPath* tile = map.tilePath(band, col, row)) land.addPath(*tile);
-    if (land.isEmpty()) return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(kLand);
-    painter->drawPath(land);
-    painter->restore();
-}
-
-void MapItem::paintOverlays(QPainter* painter, const QRectF& area) const
-{
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    for (const ProjectedPolygon& p : m_overlayCache) {
-        if (!p.bounds.intersects(area)) continue;
-        QPen pen(fromArgb(p.style.stroke), p.style.lineWidth);
-        pen.setCosmetic(true);
-        painter->setPen(pen);
-        painter->setBrush(fromArgb(p.style.fill));
-        painter->drawPath(p.path);
-    }
-    painter->restore();
 }
 
 QString MapItem::positionText(double latitude, double longitude)

@@ -71,9 +71,12 @@ public:
     [[nodiscard]] static QString positionText(double latitude, double longitude);
     void setScaleBar(bool on);
 
-    // How many times the base map was drawn afresh (not taken from the
-    // cache); for tests and the benchmark.
-    [[nodiscard]] int baseRenders() const { return m_baseRenders; }
+    // How many areas of the base map were drawn (not taken from tiles at
+    // hand), and whether the last frame showed every tile at its own scale;
+    // for tests and the benchmark.
+    [[nodiscard]] int baseRenders() const;
+    [[nodiscard]] bool baseComplete() const;
+    [[nodiscard]] bool baseBusy() const;
 
     // The scale bar's length for a view of `metersPerPoint` at `latitude`: a
     // round number of nautical miles about `targetPoints` long, and its text.
@@ -119,27 +122,11 @@ private:
     int m_selected = -1;
 
     void paintTiles(QPainter* painter, const QPointF& center, double metersPerPoint);
-    // The base map and the overlays for `area` (Mercator metres) at `s`
-    // metres per point, into a painter whose transform maps Mercator metres
-    // to its device.
-    void paintBase(QPainter* painter, const QRectF& area, double s, int band) const;
-    void paintBand(QPainter* painter, const QRectF& area, int band) const;
-    void paintOverlays(QPainter* painter, const QRectF& area) const;
     void paintScaleBar(QPainter* painter, double s, double latitude) const;
     void paintGraticule(QPainter* painter, const QRectF& viewMerc, double s) const;
     void noteGesture();
 
-    // The base map drawn for a larger area than the view: panning only
-    // shows another part of it; a new zoom draws it again.
-    struct BaseCache {
-        QImage image;
-        QRectF area; // Mercator metres covered
-        double scale = 0;
-        int band = -1;
-        bool valid = false;
-    };
-    BaseCache m_cache;
-    int m_baseRenders = 0;
+    class BaseTiles* m_base;
     bool m_graticule = false;
     bool m_scaleBar = true;
     QString m_lastTapText;
@@ -149,12 +136,6 @@ private:
     QPointer<class TileLayer> m_tiles;
     ViewProvider m_viewProvider;
     QPointer<QObject> m_pinViews;
-    struct ProjectedPolygon {
-        QPainterPath path; // Mercator metres
-        PolygonStyle style;
-        QRectF bounds;
-    };
-    QList<ProjectedPolygon> m_overlayCache;
     QPointF m_pressAt;
     QPointF m_lastDrag;
     bool m_dragging = false;

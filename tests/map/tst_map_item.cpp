@@ -74,10 +74,11 @@ private slots:
         QCOMPARE(image.pixelColor(128, 128), QColor(200, 30, 30));
     }
 
-    // Panning shows another part of the drawn base map; only a new zoom
-    // draws it again. Land and water land on the right pixels across the
-    // date line too.
-    void theBaseMapIsDrawnOncePerZoom()
+    // The base map comes in tiles drawn by a worker. The first frame draws
+    // what it needs; panning shows tiles at hand; a new zoom shows the last
+    // one's tiles scaled in its first frame and draws nothing itself. Land
+    // and water land on the right pixels across the date line too.
+    void theBaseMapIsDrawnInTilesOffTheFrame()
     {
         tw::MapModel model;
         tw::MapItem item;
@@ -89,31 +90,80 @@ private slots:
             QPainter painter(&image);
             item.paint(&painter);
         };
+        // Frames until the worker has nothing left to draw.
+        auto settle = [&] {
+            for (int i = 0; i < 200; ++i) {
+                draw();
+                if (!item.baseBusy()) return true;
+                QTest::qWait(20);
+            }
+            return false;
+        };
+        const QColor land(242, 239, 233), water(170, 211, 223);
+        // Block Island Sound: Montauk Point is land.
         model.setRegion({tw::GeoPoint{41.3, -71.5}, 160934.4, 160934.4}, false);
         draw();
         QCOMPARE(item.baseRenders(), 1);
+        QVERIFY(item.baseComplete());
+        const QPointF montauk = item.pointAt(41.06, -71.94);
+        QCOMPARE(image.pixelColor(montauk.toPoint()), land);
+        QVERIFY(settle());
+        const int drawn = item.baseRenders();
         for (int i = 0; i < 20; ++i) {
             model.pan(QPointF(3, 1));
             draw();
+            QVERIFY(item.baseComplete());
         }
-        QCOMPARE(item.baseRenders(), 1);
-        model.pan(QPointF(300, 0)); // past the margin
-        draw();
-        QCOMPARE(item.baseRenders(), 2);
+        QCOMPARE(item.baseRenders(), drawn);
+
         model.zoom(1.5, QPointF(195, 422));
         draw();
-        QCOMPARE(item.baseRenders(), 3);
+        QCOMPARE(item.baseRenders(), drawn); // nothing drawn in the frame
+        QVERIFY(!item.baseComplete());
+        QCOMPARE(image.pixelColor(item.pointAt(41.06, -71.94).toPoint()), land); // the last zoom, scaled
+        QVERIFY(settle());
+        QVERIFY(item.baseComplete());
+        QVERIFY(item.baseRenders() > drawn);
 
         // Chukotka on both sides of 180: land colour left and right of the middle.
         model.setRegion({tw::GeoPoint{67.5, 180.0}, 300000, 300000}, false);
-        draw();
-        const QColor land(242, 239, 233), water(170, 211, 223);
+        QVERIFY(settle());
         QCOMPARE(image.pixelColor(150, 422), land);
         QCOMPARE(image.pixelColor(240, 422), land);
         // Lake Superior is water, the shore north of it land.
         model.setRegion({tw::GeoPoint{47.7, -87.5}, 30000, 30000}, false);
-        draw();
+        QVERIFY(settle());
         QCOMPARE(image.pixelColor(195, 422), water);
+    }
+
+    // Overlays drawn into the tiles: a new set shows once its tiles are
+    // drawn, over the old picture meanwhile.
+    void overlaysRedrawTheTiles()
+    {
+        tw::MapModel model;
+        tw::MapItem item;
+        item.setSize(QSizeF(390, 844));
+        item.setModelObject(&model);
+        item.setScaleBar(false);
+        QImage image(390, 844, QImage::Format_ARGB32_Premultiplied);
+        auto draw = [&] {
+            QPainter painter(&image);
+            item.paint(&painter);
+        };
+        model.setRegion({tw::GeoPoint{30.0, -60.0}, 500000, 500000}, false); // open ocean
+        draw();
+        const QColor water(170, 211, 223);
+        QCOMPARE(image.pixelColor(195, 422), water);
+        tw::MapPolygon square;
+        square.points = {{29.5, -60.5}, {30.5, -60.5}, {30.5, -59.5}, {29.5, -59.5}};
+        square.style = tw::PolygonStyle{0xffff0000u, 0xff000000u, 1};
+        model.addOverlay(square);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                draw();
+                return image.pixelColor(195, 422) == QColor(255, 0, 0);
+            }(),
+            5000);
     }
 
     void scaleBarAndPosition_data()

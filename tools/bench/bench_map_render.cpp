@@ -50,7 +50,8 @@ void paintNaively(QPainter* p, const tw::MapModel& m, const QSizeF& size)
          col <= int(std::floor((ne.longitude + 180) / band->tile)); ++col)
         for (int row = int(std::floor((sw.latitude + 90) / band->tile));
              row <= int(std::floor((ne.latitude + 90) / band->tile)); ++row)
-            if (const QPainterPath* tile = tw::BaseMap::shared().tilePath(index, col, row)) p->drawPath(*tile);
+            if (const QPainterPath tile = tw::BaseMap::shared().tilePath(index, col, row); !tile.isEmpty())
+                p->drawPath(tile);
     p->restore();
     p->setRenderHint(QPainter::Antialiasing, true);
     for (const tw::MapPolygon& poly : m.overlays()) {
