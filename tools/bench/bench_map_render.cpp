@@ -1,9 +1,12 @@
 // Frame time of the map item, offscreen: the base map, 100 polygons and 50
-// pins, at five zoom levels from the whole country to a harbour, panning a
-// little every frame. Beside it, in the same run, the straightforward way:
-// every frame draws the base-map tiles in view (decoded once, as the item
-// keeps them) and projects and draws every polygon, with no image cached.
-// Then the resident size after panning across the whole US at every zoom.
+// pins, at five zoom levels from the whole country to a harbour: the first
+// frame after a zoom, a slow pan and a drag of a full view width. Beside
+// it, in the same run, the straightforward way: every frame draws the
+// base-map tiles in view (decoded once, as the item keeps them) and projects
+// and draws every polygon, with no image cached. Then the resident size
+// after panning across the whole US at every zoom. Exits 1 when at some
+// zoom the item's first frame or p95 is slower than the straightforward
+// way's.
 #include "map/BaseMap.h"
 #include "map/MapItem.h"
 #include "map/MapModel.h"
@@ -16,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -124,17 +128,50 @@ int main(int argc, char* argv[])
 
     QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
     const double spans[] = {4828032, 800000, 160934.4, 30000, 6000};
-    std::printf("map frame, %dx%d points, %lld polygons, %lld pins, %d frames per zoom (base map load: %lld ms)\n",
+    std::printf("map frames, %dx%d points, %lld polygons, %lld pins (base map load: %lld ms)\n"
+                "  per zoom, from the previous zoom: the first frame, then %d frames of a slow pan (3 points a\n"
+                "  frame), then a drag of a full view width in 24 frames; frames 16 ms apart, as a window\n"
+                "  shows them. Paint times in ms: median / p95 / max. The base map's decoded tiles are warmed\n"
+                "  for both ways first, so what is compared is the drawing. 'late' counts frames that showed a\n"
+                "  tile not yet drawn at the new scale (the last zoom's, scaled); 'sharp after' is the time\n"
+                "  from the zoom to the first frame with every tile at its own scale.\n",
                 int(size.width()), int(size.height()), static_cast<long long>(model.overlays().size()),
-                static_cast<long long>(model.annotations().size()), frames, static_cast<long long>(loadMs));
+                static_cast<long long>(model.annotations().size()), static_cast<long long>(loadMs), frames);
+    bool ok = true;
+    double worstFrame = 0, worstNaive = 0;
     std::vector<double> all, allNaive;
-    double worst = 0, slowest = 0;
     for (double span : spans) {
-        std::vector<double> times, naive;
+        // Warm the decoded tiles of this zoom for both ways.
+        model.setRegion({tw::GeoPoint{41.3, -71.5}, span, span}, false);
+        {
+            QPainter painter(&image);
+            paintNaively(&painter, model, size);
+        }
+        struct Run {
+            double first = 0;
+            std::vector<double> pan, drag;
+            int late = 0;
+            double sharpAfter = -1;
+        } run[2];
         for (int mode = 0; mode < 2; ++mode) {
+            // Each way comes to this zoom from the previous one.
+            const double from = &span == &spans[0] ? spans[1] : *(&span - 1);
+            model.setRegion({tw::GeoPoint{41.3, -71.5}, from, from}, false);
+            if (mode == 0)
+                for (int i = 0; i < 200 && (i == 0 || item.baseBusy()); ++i) {
+                    QPainter painter(&image);
+                    item.paint(&painter);
+                    painter.end();
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    QThread::msleep(5);
+                }
             model.setRegion({tw::GeoPoint{41.3, -71.5}, span, span}, false);
-            for (int f = 0; f < frames; ++f) {
-                model.pan(QPointF(3, 1)); // a drag: every frame differs
+            QElapsedTimer sinceZoom;
+            sinceZoom.start();
+            Run& r = run[mode];
+            auto frame = [&](std::vector<double>* into) {
+                QElapsedTimer pace;
+                pace.start();
                 QPainter painter(&image);
                 QElapsedTimer t;
                 t.start();
@@ -143,24 +180,59 @@ int main(int argc, char* argv[])
                 else
                     paintNaively(&painter, model, size);
                 painter.end();
-                (mode == 0 ? times : naive).push_back(double(t.nsecsElapsed()) / 1e6);
+                const double ms = double(t.nsecsElapsed()) / 1e6;
+                if (into)
+                    into->push_back(ms);
+                else
+                    r.first = ms;
+                if (mode == 0) {
+                    if (!item.baseComplete())
+                        ++r.late;
+                    else if (r.sharpAfter < 0)
+                        r.sharpAfter = double(sinceZoom.nsecsElapsed()) / 1e6;
+                }
+                // The rest of the 16 ms the window would wait for the next frame.
+                while (pace.elapsed() < 16) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+            };
+            frame(nullptr);
+            for (int f = 0; f < frames; ++f) {
+                model.pan(QPointF(3, 1));
+                frame(&r.pan);
+            }
+            for (int f = 0; f < 24; ++f) {
+                model.pan(QPointF(size.width() / 24, 0));
+                frame(&r.drag);
             }
         }
-        all.insert(all.end(), times.begin(), times.end());
-        allNaive.insert(allNaive.end(), naive.begin(), naive.end());
-        std::printf(
-            "  span %8.0f m (band %d): median %.2f ms, p95 %.2f ms; straightforward median %.2f ms, p95 %.2f ms\n",
-            span, tw::BaseMap::bandFor(model.metersPerPoint()), percentile(times, 0.5), percentile(times, 0.95),
-            percentile(naive, 0.5), percentile(naive, 0.95));
-        worst = std::max(worst, percentile(times, 0.5) / std::max(1e-9, percentile(naive, 0.5)));
-        slowest = std::max(slowest, percentile(times, 0.5));
+        const Run& ours = run[0];
+        const Run& naive = run[1];
+        std::vector<double> oursAll = ours.pan, naiveAll = naive.pan;
+        oursAll.insert(oursAll.end(), ours.drag.begin(), ours.drag.end());
+        oursAll.push_back(ours.first);
+        naiveAll.insert(naiveAll.end(), naive.drag.begin(), naive.drag.end());
+        naiveAll.push_back(naive.first);
+        all.insert(all.end(), oursAll.begin(), oursAll.end());
+        allNaive.insert(allNaive.end(), naiveAll.begin(), naiveAll.end());
+        const auto maxOf = [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); };
+        std::printf("  span %8.0f m (band %d)\n", span, tw::BaseMap::bandFor(model.metersPerPoint()));
+        std::printf("    the item:          first %6.2f; pan %5.2f / %5.2f / %6.2f; drag %5.2f / %5.2f / %6.2f; "
+                    "late %d of %d, sharp after %.0f ms\n",
+                    ours.first, percentile(ours.pan, 0.5), percentile(ours.pan, 0.95), maxOf(ours.pan),
+                    percentile(ours.drag, 0.5), percentile(ours.drag, 0.95), maxOf(ours.drag), ours.late,
+                    int(oursAll.size()), ours.sharpAfter);
+        std::printf("    straightforward:   first %6.2f; pan %5.2f / %5.2f / %6.2f; drag %5.2f / %5.2f / %6.2f\n",
+                    naive.first, percentile(naive.pan, 0.5), percentile(naive.pan, 0.95), maxOf(naive.pan),
+                    percentile(naive.drag, 0.5), percentile(naive.drag, 0.95), maxOf(naive.drag));
+        ok = ok && ours.first <= naive.first && percentile(oursAll, 0.95) <= percentile(naiveAll, 0.95);
+        worstFrame = std::max(worstFrame, maxOf(oursAll));
+        worstNaive = std::max(worstNaive, maxOf(naiveAll));
     }
-    std::printf("  all zooms: median %.2f ms, p95 %.2f ms (target: median under 8 ms); straightforward median %.2f ms "
-                "(%.1fx)\n",
-                percentile(all, 0.5), percentile(all, 0.95), percentile(allNaive, 0.5),
-                percentile(allNaive, 0.5) / percentile(all, 0.5));
-    std::printf("  worst median against the straightforward way: %.2fx; slowest median %.2f ms (targets: 1x, 8 ms)\n",
-                worst, slowest);
+    std::printf("  all zooms: the item median %.2f, p95 %.2f, max %.2f ms; straightforward median %.2f, p95 %.2f, "
+                "max %.2f ms\n",
+                percentile(all, 0.5), percentile(all, 0.95), worstFrame, percentile(allNaive, 0.5),
+                percentile(allNaive, 0.95), worstNaive);
+    std::printf("  targets: at every zoom the first frame and the p95 at most the straightforward way's: %s\n",
+                ok ? "met" : "MISSED");
 
     // Across the whole US at every zoom, as a user panning for a while.
     for (double span : spans) {
@@ -179,5 +251,5 @@ int main(int argc, char* argv[])
     }
     std::printf("resident size after panning across the US at every zoom: %.1f MB (base-map cache: %lld points)\n",
                 residentMegabytes(), static_cast<long long>(tw::BaseMap::shared().cachedPoints()));
-    return slowest <= 8.0 && worst <= 1.0 ? 0 : 1;
+    return ok ? 0 : 1;
 }
