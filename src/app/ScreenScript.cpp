@@ -1,5 +1,7 @@
 #include "ScreenScript.h"
 
+#include "map/MapItem.h"
+
 #include "AppRoot.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Platform.h"
@@ -10,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <functional>
@@ -41,6 +44,23 @@ void ScreenScript::next()
         const double span = words.value(3).toDouble();
         m_root.forecast().map().mapView()->setRegion(
             MapModel::Region{GeoPoint{words.value(1).toDouble(), words.value(2).toDouble()}, span, span}, false);
+    } else if (verb == QLatin1String("pinch") || verb == QLatin1String("drag")) {
+        // A gesture on the forecast map, one step a frame (16 ms).
+        auto* map = m_window ? m_window->findChild<MapItem*>(QStringLiteral("forecastMap")) : nullptr;
+        const int steps = std::clamp(words.value(verb == QLatin1String("pinch") ? 2 : 3).toInt(), 1, 1000);
+        if (map) {
+            const double factor = std::pow(std::clamp(words.value(1).toDouble(), 0.01, 100.0), 1.0 / steps);
+            const double dx = words.value(1).toDouble() / steps, dy = words.value(2).toDouble() / steps;
+            const bool pinch = verb == QLatin1String("pinch");
+            for (int i = 0; i < steps; ++i)
+                QTimer::singleShot(16 * i, map, [map, pinch, factor, dx, dy] {
+                    if (pinch)
+                        map->zoomBy(factor, map->width() / 2, map->height() / 2);
+                    else
+                        map->panBy(dx, dy);
+                });
+        }
+        waitMs = 16 * steps;
     } else if (verb == QLatin1String("alert")) {
         m_root.platform().alerts().respond(words.value(1).toInt());
     } else if (verb == QLatin1String("zone")) {
@@ -79,6 +99,10 @@ void ScreenScript::next()
         const qint64 pid = qEnvironmentVariable("TIDEWREN_DEMO_SERVER_PID").toLongLong(&ok);
         if (ok && pid > 1) ::kill(pid_t(pid), SIGTERM);
         waitMs = 300;
+    } else if (verb == QLatin1String("mark")) {
+        // A line in the log, to find a stretch of frames by.
+        std::fprintf(stderr, "tidewren: mark %s\n", qPrintable(words.mid(1).join(QLatin1Char(' '))));
+        waitMs = 0;
     } else if (verb == QLatin1String("quit")) {
         QCoreApplication::exit(0);
         return;

@@ -14,6 +14,8 @@ class AppRoot;
 //   wait MS              let the event loop run
 //   tap LAT LON          a tap on the forecast map at that point
 //   region LAT LON SPAN  show that region of the forecast map
+//   pinch FACTOR STEPS   zoom the forecast map by FACTOR in STEPS frames
+//   drag DX DY STEPS     drag the forecast map DX, DY points in STEPS frames
 //   alert N              press button N of the alert on top
 //   tab N                show tab N
 //   page N               show page N of the page row of the tab in front
@@ -23,6 +25,7 @@ class AppRoot;
 //   click NAME [I]       click the visible item of that objectName (the I-th)
 //   size WxH             resize the window
 //   shot FILE            save the window as a PNG
+//   mark TEXT            write "tidewren: mark TEXT" to the log
 //   quit                 end the program
 class ScreenScript : public QObject {
     Q_OBJECT
