@@ -182,6 +182,8 @@ void BaseTiles::drawLayer(QPainter* painter, const Layer& layer, const QRectF& v
     const double tile = kTilePoints * layer.scale;
     const double h = Mercator::kHalfWorld;
     const bool exact = std::abs(layer.scale - s) <= 1e-9 * s;
+    // Scaled, a layer is smoothed: a pinch shows a soft map, not blocks.
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, !exact);
     for (auto it = layer.tiles.cbegin(); it != layer.tiles.cend(); ++it) {
         const double left = -h + it.key().x() * tile;
         const double top = h - it.key().y() * tile;
@@ -196,6 +198,7 @@ void BaseTiles::drawLayer(QPainter* painter, const Layer& layer, const QRectF& v
         }
         painter->drawImage(target, it.value());
     }
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
 std::optional<QRect> BaseTiles::nextBlock(const Layer& layer, const QRect& visible) const
