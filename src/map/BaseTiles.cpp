@@ -167,14 +167,16 @@ QImage BaseTiles::render(const Job& job)
     return image;
 }
 
-void BaseTiles::store(Layer& layer, const QRect& block, const QImage& image)
+QList<QPair<QPoint, QImage>> BaseTiles::slice(const Job& job, const QImage& image)
 {
-    const int side = int(std::lround(kTilePoints * layer.dpr));
-    if (image.width() != block.width() * side || image.height() != block.height() * side) return;
-    for (int j = block.top(); j <= block.bottom(); ++j)
-        for (int i = block.left(); i <= block.right(); ++i)
-            layer.tiles.insert(QPoint(i, j),
-                               image.copy((i - block.left()) * side, (j - block.top()) * side, side, side));
+    QList<QPair<QPoint, QImage>> tiles;
+    const int side = int(std::lround(kTilePoints * job.dpr));
+    if (image.width() != job.block.width() * side || image.height() != job.block.height() * side) return tiles;
+    for (int j = job.block.top(); j <= job.block.bottom(); ++j)
+        for (int i = job.block.left(); i <= job.block.right(); ++i)
+            tiles.append(
+                {QPoint(i, j), image.copy((i - job.block.left()) * side, (j - job.block.top()) * side, side, side)});
+    return tiles;
 }
 
 void BaseTiles::drawLayer(QPainter* painter, const Layer& layer, const QRectF& view, double s, qreal dpr) const
@@ -225,14 +227,16 @@ void BaseTiles::start(const Job& job)
 {
     m_busy = true;
     m_pool.start([this, job] {
-        QImage image = render(job);
+        // Cut on the worker too: the GUI thread only files the tiles.
+        const QList<QPair<QPoint, QImage>> tiles = slice(job, render(job));
         QMetaObject::invokeMethod(
             this,
-            [this, job, image = std::move(image)] {
+            [this, generation = job.generation, tiles] {
                 m_busy = false;
                 ++m_renders;
                 for (Layer& layer : m_layers)
-                    if (layer.generation == job.generation) store(layer, job.block, image);
+                    if (layer.generation == generation)
+                        for (const auto& [at, image] : tiles) layer.tiles.insert(at, image);
                 emit tilesReady();
             },
             Qt::QueuedConnection);
@@ -271,7 +275,7 @@ void BaseTiles::paint(QPainter* painter, const QSizeF& itemSize, const QRectF& v
     if (atScale && m_layers.size() == 1 && current.tiles.isEmpty() && !m_busy) {
         // Nothing at all to show yet: this frame draws what it needs.
         const Job job{current.generation, s, dpr, current.band, visible, m_overlays};
-        store(current, visible, render(job));
+        for (const auto& [at, image] : slice(job, render(job))) current.tiles.insert(at, image);
         ++m_renders;
     }
     for (qsizetype i = m_layers.size() - 1; i >= 0; --i) drawLayer(painter, m_layers.at(i), view, s, dpr);
