@@ -157,6 +157,18 @@ TestCase {
         tryVerify(() => made() === "0,1", 3000, made())
     }
 
+    // The rows of the station list behind the map are made when it is
+    // turned to and dropped when the map is back.
+    function test_theStationRowsAreMadeOnlyWhileShown() {
+        const view = showStation(390, "45007")
+        const list = find(view, "stationList")
+        compare(list.count, 0, "no rows behind the map")
+        find(view, "flipButton").clicked()
+        tryVerify(() => list.count > 100 && find(list, "stationRow0") !== null, 3000)
+        find(view, "flipButton").clicked()
+        tryVerify(() => list.count === 0 && find(list, "stationRow0") === null, 3000)
+    }
+
     // The dots follow the page in front, and a tap on a dot brings its page.
     function test_theDotsFollowAndPickThePage() {
         const view = showStation(390, "45005")
