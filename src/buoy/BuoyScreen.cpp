@@ -56,7 +56,7 @@ BuoyScreen::BuoyScreen(Platform& platform, QObject* parent)
     m_settings.delegate = this;
     m_map.delegate = this;
     m_terms.delegate = this;
-    connect(m_map.mapView(), &MapModel::annotationsChanged, this, &BuoyScreen::stationsChanged);
+    connect(&m_map, &StationMap::stationsPinned, this, &BuoyScreen::stationsChanged);
     auto* ticker = new QTimer(this);
     connect(ticker, &QTimer::timeout, this, [this] { update(); });
     ticker->start(60 * 1000);

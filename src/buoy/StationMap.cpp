@@ -71,6 +71,7 @@ void StationMap::pinRecords(bool typeFromDataType)
             pin.type = pin.dataType == keys::kDataTypeWeather ? keys::kDataTypeWeather : keys::kDataTypeBuoy;
         m_map.addAnnotation(pin);
     }
+    emit stationsPinned();
 }
 
 CustomAnnotationView StationMap::viewForAnnotation(const CustomAnnotation& a)

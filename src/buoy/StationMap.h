@@ -46,6 +46,10 @@ public:
     static constexpr double kLongitude = -82.4846;
     static constexpr double kSpanMeters = 965606.4; // 600 miles
 
+signals:
+    // The pins were put on the map afresh (once per pinning, not per pin).
+    void stationsPinned();
+
 private:
     void pinStuffOnMap();
     void pinRecords(bool typeFromDataType);

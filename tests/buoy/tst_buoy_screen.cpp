@@ -265,6 +265,36 @@ private slots:
         QCOMPARE(p->alerts().shown().size(), 0);
     }
 
+    // The station list is rebuilt by its view at every change: a pinning of
+    // all stations is one change, never one per pin (172 list rebuilds per
+    // pick held some 60 MB of the window).
+    void thePinsChangeTheStationListOncePerPinning()
+    {
+        TestPlatform p(m_server.prefix(), kNow);
+        QVERIFY(p->embeddedBackend().open());
+        BuoyScreen screen(*p);
+        QSignalSpy listChanged(&screen, &BuoyScreen::stationsChanged);
+        QSignalSpy finished(&screen, &BuoyScreen::collectionFinished);
+        screen.attach();
+        screen.setReady();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(screen.stations().size(), 172);
+        QCOMPARE(listChanged.size(), 1);
+
+        QVERIFY(screen.map().pickStation("45005"));
+        // Pinned again once the pick is saved: the picked station turns green.
+        const auto image = [&screen](const QString& number) {
+            for (const QVariant& row : screen.stations())
+                if (row.toMap().value("number") == number) return row.toMap().value("image").toString();
+            return QString();
+        };
+        QTRY_COMPARE(image("45005"), QStringLiteral("greenButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+        QTest::qWait(50);
+        QCOMPARE(listChanged.size(), 2);
+        QCOMPARE(screen.stations().size(), 172);
+    }
+
     void anOfflineStationCannotBePicked()
     {
         TestPlatform p;

@@ -131,6 +131,44 @@ TestCase {
         compare(pages.itemAt(3).item.page.lightstationTitle, "W. Vancouver & N. Shore")
     }
 
+    // A long row holds the views of the page in front and its neighbours
+    // only: a page's view is made when it comes near the front and dropped
+    // when it leaves, whatever the row's length.
+    function test_aLongRowHoldsThreePageViews() {
+        verify(TestHooks.serveRecordedAnswersWith([
+            { "host": "nomads.ncep.noaa.gov", "pathPattern": ".*/06/wave/.*/gfswave\\.45005\\.bull",
+              "file": "wavemodel/stale_45005_demo.bull" },
+            { "host": "nomads.ncep.noaa.gov", "pathPattern": ".*/gfswave\\.45005\\.bull", "status": 404 }]))
+        const view = showStation(390, "45005")
+        const pages = find(find(view, "buoyPanel"), "pageView")
+        tryCompare(pages, "count", 7)
+        function made() {
+            const out = []
+            for (let i = 0; i < pages.count; ++i) if (pages.itemAt(i).item) out.push(i)
+            return out.join(",")
+        }
+        tryCompare(pages.itemAt(0), "status", Loader.Ready)
+        compare(made(), "0,1")
+        Buoys.pages.currentIndex = 4
+        tryCompare(pages, "currentIndex", 4)
+        tryVerify(() => made() === "3,4,5", 3000, made())
+        compare(pages.itemAt(4).item.page.index, 4)
+        Buoys.pages.currentIndex = 0
+        tryVerify(() => made() === "0,1", 3000, made())
+    }
+
+    // The rows of the station list behind the map are made when it is
+    // turned to and dropped when the map is back.
+    function test_theStationRowsAreMadeOnlyWhileShown() {
+        const view = showStation(390, "45007")
+        const list = find(view, "stationList")
+        compare(list.count, 0, "no rows behind the map")
+        find(view, "flipButton").clicked()
+        tryVerify(() => list.count > 100 && find(list, "stationRow0") !== null, 3000)
+        find(view, "flipButton").clicked()
+        tryVerify(() => list.count === 0 && find(list, "stationRow0") === null, 3000)
+    }
+
     // The dots follow the page in front, and a tap on a dot brings its page.
     function test_theDotsFollowAndPickThePage() {
         const view = showStation(390, "45005")

@@ -134,7 +134,9 @@ Page {
                         objectName: "stationList"
                         anchors.fill: parent
                         clip: true
-                        model: page.screen.stations
+                        // Rows only while the list shows: behind the map
+                        // they would only hold memory.
+                        model: parent.visible ? page.screen.stations : []
                         ScrollBar.vertical: ScrollBar {}
                         delegate: ItemDelegate {
                             id: row

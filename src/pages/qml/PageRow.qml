@@ -34,10 +34,13 @@ Item {
                 id: pageLoader
                 required property int index
                 property QtObject page: null
-                active: page !== null
-                // Only the page in front and its neighbours are drawn: a page
-                // the view has not placed yet must not show over them.
-                visible: Math.abs(index - view.currentIndex) <= 1
+                // Only the page in front and its neighbours are made and
+                // drawn: a page the view has not placed yet must not show
+                // over them, and a long row (a lightstation report a page)
+                // holds three pages' views, not all of them.
+                readonly property bool near: Math.abs(index - view.currentIndex) <= 1
+                active: page !== null && near
+                visible: near
                 source: row.pageSource
                 Component.onCompleted: page = row.container.pageAt(index)
                 onLoaded: item.page = Qt.binding(() => pageLoader.page)
