@@ -245,9 +245,8 @@ void BaseTiles::start(const Job& job)
 
 void BaseTiles::trim(Layer& layer, const QRect& keep)
 {
-    // The view and two tiles round it; what the user panned away from goes.
-    const QRect kept = keep.adjusted(-2, -2, 2, 2);
-    if (layer.tiles.size() <= kept.width() * kept.height()) return;
+    // The view and the tile round it; what the user panned away from goes.
+    const QRect kept = keep.adjusted(-1, -1, 1, 1);
     for (auto it = layer.tiles.begin(); it != layer.tiles.end();)
         it = kept.contains(it.key()) ? std::next(it) : layer.tiles.erase(it);
 }
