@@ -171,9 +171,9 @@ template <class State> void WaveForecast::finish(Source source, bool ok, Complet
 {
     state.decided = true;
     m_source = source;
-    // A second source still on its way is not needed any more.
-    if (ok && source == Source::First && state.source[1].asked && !state.source[1].arrived && m_fetch)
-        m_fetch->deleteLater();
+    // A second source still on its way is read to its end all the same: its
+    // bytes are already travelling, and once kept, the next read of it is a
+    // 304. Dropped here, it would be fetched whole again on every refresh.
     if (done) done(ok);
 }
 
