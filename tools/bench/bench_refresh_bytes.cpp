@@ -11,6 +11,9 @@
 // bodies received.
 //
 //     bench_refresh_bytes [--runs N] [--refreshes M] [--only buoy]
+//
+// ("--only buoy" runs the loads whose key starts so: tap, buoy, buoy-plain,
+// zone, offshore.)
 #include "BenchUtil.h"
 #include "FixtureServer.h"
 
@@ -116,7 +119,8 @@ int main(int argc, char* argv[])
         const char* name;
         QStringList first;
         QStringList refresh;
-        qint64 target; // bytes a refresh may cost; 0: no target
+        qint64 target;          // bytes a refresh may cost; 0: no target
+        QJsonArray routes = {}; // in front of the recorded answers
     };
     const QStringList at{"--now", "2018-09-25T01:30:00Z"};
     const QStringList later{"--now", "2018-09-25T01:45:00Z"};
@@ -126,6 +130,12 @@ int main(int argc, char* argv[])
          later + QStringList{"screen", "forecast"}, 10 * 1024},
         {"buoy", "a whole buoy load (reports, wave bulletins, lightstation page)", at + QStringList{"screen", "buoy"},
          later + QStringList{"screen", "buoy"}, 2560},
+        {"buoy-plain", "a whole buoy load, the wave bulletins sent uncompressed", at + QStringList{"screen", "buoy"},
+         later + QStringList{"screen", "buoy"}, 2560,
+         QJsonArray{QJsonObject{{"host", "nomads.ncep.noaa.gov"},
+                                {"pathPattern", ".*/gfswave\\.45007\\.bull"},
+                                {"file", "wavemodel/gfswave.44097.bull"},
+                                {"gzip", "never"}}}},
         {"zone", "the zone forecast", at + QStringList{"zone", "PZZ545"}, later + QStringList{"zone", "PZZ545"}, 0},
         {"offshore", "the offshore text", at + QStringList{"offshore", "ANZ800"},
          later + QStringList{"offshore", "ANZ800"}, 0},
@@ -135,7 +145,10 @@ int main(int argc, char* argv[])
     bool within = true;
     QMap<QString, QPair<qint64, qint64>> feeds; // the worst first load and refresh of each feed
     for (const Load& load : loads) {
-        if (!only.isEmpty() && only != QLatin1String(load.key)) continue;
+        if (!only.isEmpty() && !QString::fromLatin1(load.key).startsWith(only)) continue;
+        QJsonArray routes = load.routes;
+        for (const QJsonValue& r : FixtureServer::demoRoutes()) routes.append(r);
+        if (!server.setRoutes(routes)) return 1;
         std::printf("\n%s\n", load.name);
         std::vector<double> firsts, agains;
         int overTarget = 0;
