@@ -46,6 +46,7 @@ QByteArray AnswerCache::encode(const QString& key, const KeptAnswer& a)
         {"url", a.url},
         {"status", a.status},
         {"totalSize", double(a.totalSize)},
+        {"compressed", a.compressed},
         {"etag", QString::fromLatin1(a.etag)},
         {"lastModified", QString::fromLatin1(a.lastModified)},
         {"fetchedAt", a.fetchedAt.toUTC().toString(Qt::ISODateWithMs)},
@@ -83,6 +84,7 @@ std::optional<KeptAnswer> AnswerCache::decode(const QString& key, const QByteArr
     a.url = h.value("url").toString();
     a.status = h.value("status").toInt();
     a.totalSize = qint64(h.value("totalSize").toDouble(-1));
+    a.compressed = h.value("compressed").toBool(); // (absent from answers kept before it was)
     a.etag = h.value("etag").toString().toLatin1();
     a.lastModified = h.value("lastModified").toString().toLatin1();
     a.fetchedAt = QDateTime::fromString(h.value("fetchedAt").toString(), Qt::ISODateWithMs);

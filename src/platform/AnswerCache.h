@@ -12,8 +12,9 @@ namespace tw {
 struct KeptAnswer {
     QString url; // the request's, as sent
     int status = 200;
-    QByteArray body;       // decoded
-    qint64 totalSize = -1; // as HttpResponse::totalSize
+    QByteArray body;         // decoded
+    qint64 totalSize = -1;   // as HttpResponse::totalSize
+    bool compressed = false; // as HttpResponse::compressed
     QByteArray etag;
     QByteArray lastModified;
     QDateTime fetchedAt; // when the service last gave or confirmed it (UTC)

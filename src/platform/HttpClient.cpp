@@ -87,6 +87,7 @@ void finishResponse(HttpResponse& r, QNetworkReply* reply, const Transfer& t, qi
     r.lastModified = reply->rawHeader("Last-Modified");
     const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
     if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate") {
+        r.compressed = true;
         switch (inflateBody(t.raw, maxBytes, &r.body)) {
         case InflateResult::Ok:
             break;
@@ -118,6 +119,7 @@ HttpResponse HttpResponse::orKept() const
     r.status = kept->status;
     r.body = kept->body;
     r.totalSize = kept->totalSize;
+    r.compressed = kept->compressed;
     r.etag = kept->etag;
     r.lastModified = kept->lastModified;
     r.fromKept = true;
@@ -216,6 +218,7 @@ void HttpClient::get(const HttpRequest& request, QObject* context, Completion do
                  r.status = confirmed.status;
                  r.body = confirmed.body;
                  r.totalSize = confirmed.totalSize;
+                 r.compressed = confirmed.compressed;
                  r.etag = confirmed.etag;
                  r.lastModified = confirmed.lastModified;
                  r.notModified = true;
@@ -238,6 +241,7 @@ void HttpClient::keep(const HttpResponse& response)
     a.status = response.status;
     a.body = response.body;
     a.totalSize = response.totalSize;
+    a.compressed = response.compressed;
     a.etag = response.etag;
     a.lastModified = response.lastModified;
     a.fetchedAt = now();

@@ -58,6 +58,9 @@ struct HttpResponse {
     // The whole size of the resource: from Content-Range on a 206 answer,
     // the body's size on another answer, -1 when unknown.
     qint64 totalSize = -1;
+    // The body travelled compressed (gzip or deflate) and was inflated here:
+    // the service compresses this answer when asked.
+    bool compressed = false;
     // Validators of this answer, for asking later whether it changed.
     QByteArray etag;
     QByteArray lastModified;

@@ -14,6 +14,30 @@
 
 namespace tw {
 
+namespace {
+
+// Whether to ask for the head of the station's bulletins alone: when the
+// last one came uncompressed and larger than the head. A service that
+// compresses sends the whole bulletin in fewer bytes (about 7.6 KB gzipped)
+// than the head plain (a range travels uncompressed); of a station never
+// read nothing is known yet.
+bool askForHead(const HttpClient& http, const QString& alias)
+{
+    const AnswerCache* cache = http.answerCache();
+    const std::optional<KeptAnswer> last = cache ? cache->find(alias) : std::nullopt;
+    return last && !last->compressed && last->totalSize > WaveForecast::kHeadBytes;
+}
+
+// Whether an answer is a part of its bulletin, not all of it.
+bool isPart(const HttpResponse& r)
+{
+    if (r.status != 206) return false; // the whole bulletin, asked for or not
+    // (A compressed part inflates past its Content-Range's count.)
+    return r.totalSize >= 0 ? r.body.size() < r.totalSize : r.body.size() >= WaveForecast::kHeadBytes;
+}
+
+} // namespace
+
 WaveForecast::WaveForecast(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
 
 QList<QUrl> WaveForecast::sourceUrls(const QString& firstTemplate, const QString& secondTemplate,
@@ -76,6 +100,12 @@ void WaveForecast::collectDataFromNOAA(const QString& station, Completion done)
     const QList<QUrl> urls = sourceUrls(s.waveModelFirstUrl, s.waveModelSecondUrl, station, m_platform.clock().now());
     QPointer<QObject> run = m_fetch;
     const QList<WaveForecastEntry> before = data;
+    // The last good bulletin is kept per station too (the URL moves on with
+    // each model run). Both sources ask alike: the bulletin read as the
+    // first source is, six hours on, the second, and its kept answer is
+    // asked about again.
+    const QString alias = QStringLiteral("wave bulletin %1").arg(station);
+    const bool head = askForHead(m_platform.http(), alias);
 
     // Each source is read once; the second only when the first is not
     // enough, unless both are asked for at once. The decision is the same
@@ -94,7 +124,7 @@ void WaveForecast::collectDataFromNOAA(const QString& station, Completion done)
     auto state = std::make_shared<State>();
     // Held by the answers on their way; no cycle.
     auto decide = std::make_shared<std::function<void()>>();
-    auto ask = [this, run, urls, station, state, weak = std::weak_ptr(decide)](int i) {
+    auto ask = [this, run, urls, alias, head, state, weak = std::weak_ptr(decide)](int i) {
         auto decide = weak.lock();
         if (!decide) return;
         Read& read = state->source[i];
@@ -113,18 +143,15 @@ void WaveForecast::collectDataFromNOAA(const QString& station, Completion done)
             QTimer::singleShot(0, run, [arrive] { arrive(std::nullopt, FetchFailure::Unreadable); });
             return;
         }
-        // The URL moves on with each model run: the last good bulletin is
-        // kept per station.
         HttpRequest request{urls.at(i), {}, limits::kWaveBulletin};
         request.keep = true;
-        request.keepAs = QStringLiteral("wave bulletin %1").arg(station);
-        m_platform.http().get(request, run, [this, lastLine, arrive](const HttpResponse& answer) {
-            FeedState read;
-            auto bulletin = read.read(m_platform.http(), answer, [lastLine](const QByteArray& body) {
-                return body.isEmpty() ? std::nullopt : parseWaveBulletin(body, lastLine);
-            });
-            arrive(std::move(bulletin), read.failure, read.keptFrom);
-        });
+        request.keepAs = alias;
+        // A bulletin kept whole is asked about whole: unchanged, it is a 304
+        // either way.
+        const AnswerCache* cache = m_platform.http().answerCache();
+        if (head && !(cache && cache->find(HttpClient::keepKey(request))))
+            request.range = QPair<qint64, qint64>{0, kHeadBytes - 1};
+        readSource(request, lastLine, run, arrive);
     };
     *decide = [this, state, ask, done, before] {
         if (state->decided) return;
@@ -167,13 +194,38 @@ void WaveForecast::collectDataFromNOAA(const QString& station, Completion done)
     if (m_concurrentSources) ask(1);
 }
 
+void WaveForecast::readSource(const HttpRequest& request, int lastLine, QObject* context, const Arrival& arrive)
+{
+    m_platform.http().get(request, context, [=, this](const HttpResponse& answer) {
+        FeedState read;
+        const HttpResponse taken = read.take(answer);
+        if (read.failure != FetchFailure::None) return arrive(std::nullopt, read.failure, {});
+        // (A line the head cuts is past the last line read, or the head
+        // falls short and is followed by the whole bulletin.)
+        if (request.range && isPart(taken) && taken.body.count('\n') <= lastLine) {
+            // A head that ends before the last line read (a longer layout):
+            // the whole bulletin is asked for, and kept, so it is asked about
+            // whole from then on. Once only: whatever that gives is read.
+            HttpRequest whole = request;
+            whole.range.reset();
+            return readSource(whole, lastLine, context, arrive);
+        }
+        auto bulletin = taken.body.isEmpty() ? std::nullopt : parseWaveBulletin(taken.body, lastLine);
+        if (bulletin)
+            read.accept(m_platform.http(), taken);
+        else
+            read.failure = FetchFailure::Unreadable;
+        arrive(std::move(bulletin), read.failure, read.keptFrom);
+    });
+}
+
 template <class State> void WaveForecast::finish(Source source, bool ok, Completion done, State& state)
 {
     state.decided = true;
     m_source = source;
-    // A second source still on its way is not needed any more.
-    if (ok && source == Source::First && state.source[1].asked && !state.source[1].arrived && m_fetch)
-        m_fetch->deleteLater();
+    // A second source still on its way is read to its end all the same: its
+    // bytes are already travelling, and once kept, the next read of it is a
+    // 304. Dropped here, it would be fetched whole again on every refresh.
     if (done) done(ok);
 }
 

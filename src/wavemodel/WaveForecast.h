@@ -2,6 +2,7 @@
 
 #include "WaveBulletinParser.h"
 #include "platform/FetchFailure.h"
+#include "platform/HttpClient.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -82,7 +83,18 @@ public:
     static constexpr int kPublicationDelayHours = 5;
     static constexpr qint64 kFreshnessSeconds = 172800;
 
+    // The head of a bulletin that holds the lines read: in a GFS-Wave
+    // bulletin line 196 ends at byte 25,528 (seven header lines, then 131
+    // bytes a line); 28 KiB leaves room for two dozen more lines or longer
+    // headers. A head that does not hold them is followed by the whole
+    // bulletin.
+    static constexpr qint64 kHeadBytes = 28 * 1024;
+
 private:
+    using Arrival = std::function<void(std::optional<WaveBulletin>, FetchFailure, const QDateTime& keptFrom)>;
+    // Reads one source, through line `lastLine`.
+    void readSource(const HttpRequest& request, int lastLine, QObject* context, const Arrival& arrive);
+
     Platform& m_platform;
     QPointer<QObject> m_fetch;
     Source m_source = Source::None;

@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 #include <QtTest>
+#include <algorithm>
 #include <ctime>
 
 using tw::BuoyScreen;
@@ -589,6 +590,67 @@ private slots:
         QVERIFY(s.screen->offline().startsWith(QStringLiteral("Offline")));
         QCOMPARE(titles(s.p->alerts()), QStringList{BuoyScreen::kNoConnectionTitle});
         QCOMPARE(s.p->alerts().message(), QString::fromUtf8(BuoyScreen::kNoConnectionKeptMessage));
+    }
+
+    // Both bulletins answer 200 once; every answer is kept, whichever
+    // bulletin comes first, so refreshes with nothing new are all 304s.
+    void refreshesWithNothingNewAreAllNotModified_data()
+    {
+        QTest::addColumn<int>("firstMs");
+        QTest::addColumn<int>("secondMs");
+        QTest::newRow("the second bulletin answers last") << 0 << 400;
+        QTest::newRow("the first bulletin answers last") << 400 << 0;
+        QTest::newRow("together") << 0 << 0;
+    }
+    void refreshesWithNothingNewAreAllNotModified()
+    {
+        QFETCH(int, firstMs);
+        QFETCH(int, secondMs);
+        // At the test's clock the first source is the 18z run, the second the 12z.
+        auto bulletin = [](const char* cycle, int ms) {
+            return late(QJsonObject{{"host", "nomads.ncep.noaa.gov"},
+                                    {"pathPattern", QStringLiteral(".*/%1/wave/.*/gfswave\\.45007\\.bull").arg(cycle)},
+                                    {"file", "wavemodel/gfswave.44097.bull"}},
+                        ms);
+        };
+        QVERIFY(m_server.setRoutes(routesWith({bulletin("18", firstMs), bulletin("12", secondMs)})));
+        m_server.clearLog();
+        Screen s(m_server, Mode::Concurrent);
+        // Until every request has ended, also those the screen no longer waits for.
+        auto quiet = [&s] {
+            return QTest::qWaitFor(
+                [&s] {
+                    const auto& log = s.p->http().log();
+                    return std::all_of(log.cbegin(), log.cend(),
+                                       [](const tw::HttpLogEntry& e) { return e.elapsedMs >= 0; });
+                },
+                10000);
+        };
+        QVERIFY(quiet());
+        QCOMPARE(s.screen->waveForecast()->source(), tw::WaveForecast::Source::First);
+        int bulletins = 0;
+        for (const QJsonValue& e : m_server.log()) bulletins += e["host"] == "nomads.ncep.noaa.gov" ? 1 : 0;
+        QCOMPARE(bulletins, 2);
+
+        for (int i = 0; i < 10; ++i) {
+            m_server.clearLog();
+            s.screen->refreshButton();
+            s.settle(i + 2);
+            QVERIFY(quiet());
+            QCOMPARE(s.finished.last(), true);
+            const QJsonArray log = m_server.log();
+            QStringList notNotModified;
+            bulletins = 0;
+            for (const QJsonValue& e : log) {
+                bulletins += e["host"] == "nomads.ncep.noaa.gov" ? 1 : 0;
+                if (e["status"].toInt() != 304)
+                    notNotModified << QStringLiteral("%1 %2").arg(e["status"].toInt()).arg(e["path"].toString());
+            }
+            QVERIFY2(notNotModified.isEmpty(),
+                     qPrintable(QStringLiteral("refresh %1: %2").arg(i + 1).arg(notNotModified.join(", "))));
+            QCOMPARE(bulletins, 2);
+            QVERIFY(log.size() >= 4); // the reports, two bulletins, the lightstation page
+        }
     }
 
     void theTitleShowsTheCalendarYear()

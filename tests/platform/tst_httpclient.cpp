@@ -80,6 +80,7 @@ private slots:
         const QJsonObject entry = m_server.log().last().toObject();
         QVERIFY(entry["acceptEncoding"].toString().contains("gzip"));
         QVERIFY2(entry["bytesSent"].toInt() < whole.size() / 2, "the body did not travel compressed");
+        QVERIFY(r.compressed);
     }
 
     void rangeAsksForTheHead()
@@ -95,6 +96,7 @@ private slots:
         QTRY_VERIFY(done);
         QCOMPARE(out.status, 206);
         QCOMPARE(out.body.size(), 100);
+        QVERIFY(!out.compressed); // a range travels plain
     }
 
     void errorStatusIsAnAnswerNotATransportError()

@@ -59,12 +59,14 @@ private slots:
         KeptAnswer a = answer(QByteArray("line one\r\nbinary \0\xff bytes", 25));
         a.status = 206;
         a.totalSize = 1234;
+        a.compressed = true;
         QVERIFY(cache.store("k", a));
         const auto back = cache.find("k");
         QVERIFY(back);
         QCOMPARE(back->body, a.body);
         QCOMPARE(back->status, 206);
         QCOMPARE(back->totalSize, 1234);
+        QCOMPARE(back->compressed, true);
         QCOMPARE(back->etag, a.etag);
         QCOMPARE(back->lastModified, a.lastModified);
         QCOMPARE(back->fetchedAt, a.fetchedAt);

@@ -1,10 +1,14 @@
+#include "FixtureServer.h"
 #include "Golden.h"
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
 #include "platform/Scheduler.h"
 #include "wavemodel/WaveForecast.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QtTest>
+#include <algorithm>
 
 using tw::WaveForecast;
 
@@ -46,6 +50,57 @@ Outcome run(TestPlatform& p, WaveForecast& b, const tw::HttpResponse& first, con
     return o;
 }
 
+// A bulletin of the recorded one's header and `rows` data lines of `width`
+// characters each, an hour apart from the cycle's start.
+QByteArray wideBulletin(int rows, int width)
+{
+    const QList<QByteArray> recorded = readFixture("wavemodel/gfswave.44097.bull").split('\n');
+    QByteArray out;
+    for (int i = 0; i < tw::kBulletinFirstLine; ++i) out += recorded.at(i) + '\n';
+    for (int k = 0; k < rows; ++k) {
+        const QByteArray cell = QByteArray::number(12 + (6 + k) / 24).rightJustified(3) +
+                                QByteArray::number((6 + k) % 24).rightJustified(3) + "  ";
+        out += (" |" + cell + "| 1.16  2   |").leftJustified(width - 1, ' ') + "|\n";
+    }
+    return out;
+}
+
+// Reads the bulletins of station 44097 both at once, and waits until every
+// request has ended, those the record no longer waits for too.
+struct Load {
+    int completions = 0;
+    WaveForecast::Source source = WaveForecast::Source::None;
+    QList<tw::WaveForecastEntry> data;
+};
+Load load(TestPlatform& p)
+{
+    WaveForecast b(*p);
+    b.setConcurrentSources(true);
+    b.createArrays();
+    Load out;
+    b.collectDataFromNOAA("44097", [&](bool) { ++out.completions; });
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            const auto& log = p->http().log();
+            return out.completions > 0 &&
+                   std::all_of(log.cbegin(), log.cend(), [](const tw::HttpLogEntry& e) { return e.elapsedMs >= 0; });
+        },
+        10000);
+    if (!ended) qWarning("the fetch never ended");
+    out.source = b.source();
+    out.data = b.data;
+    return out;
+}
+
+// The fixture server's log of one source's requests, by its model cycle.
+QJsonArray requestsOf(const QJsonArray& log, const QString& cycle)
+{
+    QJsonArray out;
+    for (const QJsonValue& e : log)
+        if (e["path"].toString().contains(QStringLiteral("/%1/44097.bull").arg(cycle))) out.append(e);
+    return out;
+}
+
 } // namespace
 
 class TestWaveModel : public QObject {
@@ -77,6 +132,113 @@ private slots:
         const auto second =
             tw::parseWaveBulletin(readFixture("wavemodel/gfswave.44097.bull"), tw::kSecondSourceLastLine);
         QCOMPARE(second->rows.size(), 133);
+    }
+
+    // The part asked for holds the lines read of the recorded bulletin, with
+    // room to spare, and reads as the whole bulletin does.
+    void theHeadHoldsTheLinesRead_data()
+    {
+        QTest::addColumn<int>("lastLine");
+        QTest::newRow("first source") << tw::kFirstSourceLastLine;
+        QTest::newRow("second source") << tw::kSecondSourceLastLine;
+    }
+    void theHeadHoldsTheLinesRead()
+    {
+        QFETCH(int, lastLine);
+        const QByteArray whole = readFixture("wavemodel/gfswave.44097.bull");
+        QByteArray head = whole.left(WaveForecast::kHeadBytes);
+        head.truncate(head.lastIndexOf('\n') + 1);
+        QVERIFY(head.count('\n') > lastLine + 20);
+        const auto fromHead = tw::parseWaveBulletin(head, lastLine);
+        const auto fromWhole = tw::parseWaveBulletin(whole, lastLine);
+        QVERIFY(fromHead && fromWhole);
+        QCOMPARE(tw::datedWaveEntries(*fromHead), tw::datedWaveEntries(*fromWhole));
+    }
+
+    // The bulletin is asked for whole while nothing is known of the service
+    // and while it compresses (gzipped, the whole bulletin is smaller than
+    // its head plain); a service that sends it plain is asked for the head
+    // of each new bulletin from then on, and for the whole bulletin when the
+    // head falls short. A bulletin is asked about again as it was kept, so
+    // the one read as the first source is the second's kept answer six
+    // hours on, and every refresh is a 304.
+    void eachServiceIsAskedForWhatCostsLeast_data()
+    {
+        QTest::addColumn<QJsonObject>("route");
+        QTest::addColumn<bool>("head");        // the head asked for after the first load
+        QTest::addColumn<int>("firstAnswers"); // the first source's requests at a new cycle
+        QTest::addColumn<int>("bodyAtMost");   // bytes of each first-source body at a new cycle
+        const QJsonObject recorded{{"file", "wavemodel/gfswave.44097.bull"}};
+        auto with = [](QJsonObject r, const char* key, const QJsonValue& v) {
+            r[key] = v;
+            return r;
+        };
+        QTest::newRow("compressed") << recorded << false << 1 << 8 * 1024;
+        QTest::newRow("plain") << with(recorded, "gzip", "never") << true << 1 << int(WaveForecast::kHeadBytes);
+        QTest::newRow("plain, ranges ignored")
+            << with(with(recorded, "gzip", "never"), "ignoreRange", true) << true << 1 << 52062;
+        const QByteArray long200 = wideBulletin(399, 200);
+        const QJsonObject wide{{"body", QString::fromLatin1(long200)}, {"gzip", "never"}};
+        QTest::newRow("plain, lines too long for the head") << wide << true << 2 << int(long200.size());
+    }
+    void eachServiceIsAskedForWhatCostsLeast()
+    {
+        QFETCH(QJsonObject, route);
+        QFETCH(bool, head);
+        QFETCH(int, firstAnswers);
+        QFETCH(int, bodyAtMost);
+        FixtureServer server;
+        QVERIFY(server.start());
+        route["host"] = "wave.test";
+        route["pathPattern"] = "/[0-9]+/[0-9]+/44097\\.bull";
+        QVERIFY(server.setRoutes({route}));
+        const QString t = "https://wave.test/{date}/{cycle}/{station}.bull";
+        TestPlatform p(server.prefix(), "2022-09-12T12:00:00Z",
+                       QJsonObject{{"waveModelFirstUrl", t}, {"waveModelSecondUrl", t}});
+        // A refresh with nothing new: 304s only, and the same forecast.
+        auto refresh = [&](const Load& loaded) {
+            server.clearLog();
+            QCOMPARE(load(p).data, loaded.data);
+            QVERIFY(!server.log().isEmpty());
+            for (const QJsonValue& e : server.log()) QCOMPARE(e["status"].toInt(), 304);
+        };
+        const Load whole = load(p);
+        QCOMPARE(whole.source, WaveForecast::Source::First);
+        QCOMPARE(whole.data.size(), 190);
+        for (const QJsonValue& e : server.log()) {
+            QVERIFY(e["range"].isNull());
+            QCOMPARE(e["status"].toInt(), 200);
+        }
+        refresh(whole);
+
+        // Six hours on: the first source is the new 12z run, the second the
+        // 06z run read before.
+        p->clock().setFixedNow(QDateTime::fromString("2022-09-12T18:00:00Z", Qt::ISODate));
+        server.clearLog();
+        const Load next = load(p);
+        QCOMPARE(next.data, whole.data); // (the same file at every cycle)
+        const QJsonArray first = requestsOf(server.log(), "12");
+        QCOMPARE(first.size(), firstAnswers);
+        QCOMPARE(first.at(0)["range"].toString(),
+                 head ? QStringLiteral("bytes=0-%1").arg(WaveForecast::kHeadBytes - 1) : QString());
+        for (const QJsonValue& e : first) QVERIFY(e["bytesSent"].toInt() <= bodyAtMost);
+        // A head that fell short is followed by the whole bulletin.
+        if (firstAnswers > 1) QVERIFY(first.at(1)["range"].isNull());
+        // Asked as it was kept, the second source's answer is current.
+        const QJsonArray second = requestsOf(server.log(), "06");
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(second.at(0)["status"].toInt(), 304);
+        refresh(next);
+
+        // Another six hours: the second source is the one read as the first.
+        p->clock().setFixedNow(QDateTime::fromString("2022-09-13T00:00:00Z", Qt::ISODate));
+        server.clearLog();
+        const Load after = load(p);
+        QCOMPARE(after.data, whole.data);
+        const QJsonArray again = requestsOf(server.log(), "12");
+        QCOMPARE(again.size(), 1);
+        for (const QJsonValue& e : again) QCOMPARE(e["status"].toInt(), 304);
+        refresh(after);
     }
 
     void monthRules_data()
