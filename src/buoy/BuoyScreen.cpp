@@ -258,6 +258,7 @@ void BuoyScreen::collectData()
     m_waveForecast->number = m_buoy->number;
     m_waveForecast->createArrays();
     m_waveForecast->setConcurrentSources(m_mode == Mode::Concurrent);
+    m_buoy->tides().setConcurrentRequests(m_mode == Mode::Concurrent);
     if (m_mode == Mode::Concurrent) {
         startForecast(run);
         startLightstations(run);

@@ -69,7 +69,8 @@ class BuoyScreen : public QObject,
 public:
     // Concurrent asks for the observations, both bulletins and the
     // lightstation page at once and decides in the same order as Serial,
-    // which asks for each when the sequence reaches it.
+    // which asks for each when the sequence reaches it (the two tide
+    // requests too, one after the other).
     enum class Mode { Concurrent, Serial };
 
     explicit BuoyScreen(Platform& platform, QObject* parent = nullptr);

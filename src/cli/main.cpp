@@ -63,6 +63,10 @@ int main(int argc, char* argv[])
                      tw::oneLine(args.first()).constData());
         return 2;
     }
+    // A command is no start of the application: reading the whole store for
+    // damage, which takes time in proportion to its size, is left to the
+    // application's start, unless a process left the store open.
+    options.checkStoreEveryOpen = false;
     auto* openers = new tw::RecordingOpeners;
     QString error;
     auto platform = tw::Platform::create(options, openers, &error);

@@ -25,6 +25,7 @@ void PointLoad::start(Platform& platform, ForecastPoint* station, TideRecord* re
     QPointer<QObject> guard(context);
     QPointer<TideRecord> tides(record);
     const GeoPoint point{station->latitude, station->longitude};
+    if (record) record->setConcurrentRequests(mode == Mode::Concurrent);
 
     auto finishIfReady = [state, guard, tides, done] {
         if (state->finished || !guard || !state->forecastDone) return;

@@ -22,7 +22,9 @@ class ForecastPoint;
 struct PointLoad {
     enum class Mode {
         Concurrent,
-        Serial, // the tides only after the forecast (for comparison)
+        // For comparison: the tides only after the forecast, and the water
+        // level only after the predictions.
+        Serial,
     };
     struct Result {
         bool forecastOk = false;

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -97,9 +98,22 @@ bool EmbeddedBackend::openConnection()
 
 bool EmbeddedBackend::isIntact()
 {
+    m_damageChecked = true;
+    QElapsedTimer clock;
+    clock.start();
     QSqlQuery check(QSqlDatabase::database(m_connection));
-    return check.exec(QStringLiteral("PRAGMA quick_check")) && check.next() &&
-           check.value(0).toString() == QLatin1String("ok");
+    const bool ok = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next() &&
+                    check.value(0).toString() == QLatin1String("ok");
+    qCInfo(lcBackend, "read the backend store %s for damage in %lld ms", qPrintable(m_path), clock.elapsed());
+    return ok;
+}
+
+bool EmbeddedBackend::leftOpen() const
+{
+    // SQLite removes the write-ahead log when the last connection closes: one
+    // that is there was left by a process that ended without closing the
+    // store, or belongs to one that has it open now.
+    return QFile::exists(m_path + QStringLiteral("-wal"));
 }
 
 void EmbeddedBackend::closeConnection()
@@ -167,9 +181,13 @@ bool EmbeddedBackend::open()
     // (Moved before SQLite opens it, which would write into it.)
     const QFileInfo file(m_path);
     if (file.exists() && file.isFile() && file.size() == 0 && !moveDamagedAside(0)) return false;
+    // Asked before the connection makes a write-ahead log of its own.
+    const bool check = m_damageCheck == DamageCheck::EveryOpen || leftOpen();
+    m_damageChecked = false;
     if (!openConnection()) return false;
     // A damaged file would fail every start; it is moved aside and rebuilt.
-    if (!isIntact() || !createSchema()) {
+    // (A file that is no database at all fails the schema step.)
+    if ((check && !isIntact()) || !createSchema()) {
         if (!rebuildDamagedStore()) return false;
     }
     if (!seedIfNeeded()) return false;

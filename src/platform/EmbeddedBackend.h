@@ -21,6 +21,16 @@ public:
     explicit EmbeddedBackend(const QString& databasePath, const QString& seedDir = {}, QObject* parent = nullptr);
     ~EmbeddedBackend() override;
 
+    // When open() reads the whole file for damage (SQLite's quick check,
+    // which takes time in proportion to the file's size).
+    enum class DamageCheck {
+        EveryOpen,
+        // Only when the last process to use the store ended without closing
+        // it (or another one has it open right now).
+        AfterUncleanClose,
+    };
+    void setDamageCheck(DamageCheck check) { m_damageCheck = check; }
+
     // Opens (and on first use creates and seeds) the store. On failure the
     // backend still answers: queries report the error, the installation
     // record is empty.
@@ -45,11 +55,14 @@ public:
     [[nodiscard]] int pendingInstallationKeys() const { return int(m_pending.size()); }
     // Where a damaged store was moved at open; empty when it was whole.
     [[nodiscard]] QString damagedCopy() const { return m_damagedCopy; }
+    // Whether open() read the whole file for damage.
+    [[nodiscard]] bool damageChecked() const { return m_damageChecked; }
 
 private:
     bool openConnection();
     void closeConnection();
     bool isIntact();
+    [[nodiscard]] bool leftOpen() const;
     bool rebuildDamagedStore();
     bool moveDamagedAside(int keptValues);
     QList<QPair<QString, QString>> readableInstallationRows();
@@ -66,6 +79,8 @@ private:
     QString m_error;
     QString m_damagedCopy;
     bool m_open = false;
+    DamageCheck m_damageCheck = DamageCheck::EveryOpen;
+    bool m_damageChecked = false;
     QMap<QString, QVariant> m_installation; // stored values merged with pending ones
     QMap<QString, QVariant> m_pending;      // set but not yet stored
     QString m_userId;

@@ -82,6 +82,7 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, Opene
     QDir().mkpath(p->m_dataDir);
     p->m_defaults = std::make_unique<FileUserDefaults>(p->m_dataDir + QStringLiteral("/defaults.json"));
     p->m_backend = new EmbeddedBackend(p->m_dataDir + QStringLiteral("/backend.sqlite"), {}, p.get());
+    if (!options.checkStoreEveryOpen) p->m_backend->setDamageCheck(EmbeddedBackend::DamageCheck::AfterUncleanClose);
     p->m_answers = std::make_unique<AnswerCache>(p->m_dataDir + QStringLiteral("/answers"));
     p->m_http = new NetworkHttpClient(p->m_settings, p.get());
     p->useAnswerCache(*p->m_http, p->m_answers.get(), options.offline);

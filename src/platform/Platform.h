@@ -28,6 +28,9 @@ struct PlatformOptions {
     QString now;                          // --now / TIDEWREN_NOW
     std::optional<QString> servicePrefix; // overrides the settings and TIDEWREN_SERVICE_PREFIX
     bool offline = false;                 // --offline / TIDEWREN_OFFLINE=1: nothing goes out
+    // The embedded store is read whole for damage at every open (once a
+    // start of the application); false: only after a process left it open.
+    bool checkStoreEveryOpen = true;
 
     // Takes the common options out of `args` (program name first) and fills
     // the rest from the environment. Returns an error message on a bad option.

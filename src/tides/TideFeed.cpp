@@ -1,5 +1,5 @@
 // The tide feed: the predictions and the latest water level of a CO-OPS
-// station, both at once.
+// station, both at once (or, for comparison, one after the other).
 #include "DeviceTides.h"
 #include "TidePredictions.h"
 #include "TideRecord.h"
@@ -101,20 +101,25 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
         }
         if (ready) ready(answer);
     };
+    auto askWaterLevel = [this, url = urls.at(1), running, pending, finish] {
+        m_platform.http().get(HttpRequest{url, {}, limits::kWaterLevel}, running,
+                              [pending, finish](const HttpResponse& r) {
+                                  if (!r.ok())
+                                      pending->waterLevel = r.failure;
+                                  else if (r.body.isEmpty())
+                                      pending->waterLevel = FetchFailure::Unreadable;
+                                  finish();
+                              });
+    };
+    const bool together = m_concurrentRequests;
     HttpRequest predictions{urls.at(0), {}, limits::kTidePredictions};
     predictions.keep = true;
-    m_platform.http().get(predictions, running, [pending, finish](const HttpResponse& r) {
+    m_platform.http().get(predictions, running, [pending, finish, together, askWaterLevel](const HttpResponse& r) {
         pending->predictions = r;
+        if (!together) askWaterLevel();
         finish();
     });
-    m_platform.http().get(HttpRequest{urls.at(1), {}, limits::kWaterLevel}, running,
-                          [pending, finish](const HttpResponse& r) {
-                              if (!r.ok())
-                                  pending->waterLevel = r.failure;
-                              else if (r.body.isEmpty())
-                                  pending->waterLevel = FetchFailure::Unreadable;
-                              finish();
-                          });
+    if (together) askWaterLevel();
 }
 
 void TideRecord::apply(const Answer& answer)

@@ -74,12 +74,17 @@ public:
     // completion never runs.
     void cancel();
 
+    // Off: the water level is asked only once the predictions have arrived
+    // (the serial way the screens offer for comparison). On by default.
+    void setConcurrentRequests(bool on) { m_concurrentRequests = on; }
+
 signals:
     void changed();
 
 private:
     Platform& m_platform;
     QPointer<QObject> m_fetch;
+    bool m_concurrentRequests = true;
 };
 
 inline constexpr char kTideErrorTitle[] = "Tide Error";

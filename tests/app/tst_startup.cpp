@@ -88,6 +88,25 @@ private slots:
         QVERIFY(t.elapsed() >= 450);
     }
 
+    // Every start of the application reads the store whole for damage, also
+    // after a clean close (a command of the tool does not: tst_cli).
+    void everyStartChecksTheStoreForDamage()
+    {
+        QTemporaryDir dir;
+        for (int start = 1; start <= 2; ++start) {
+            tw::PlatformOptions options;
+            options.dataDir = dir.path();
+            QString error;
+            auto p = tw::Platform::create(options, new tw::RecordingOpeners, &error);
+            QVERIFY2(p, qPrintable(error));
+            p->scheduler().setScale(0);
+            AppDelegate app(*p);
+            app.didFinishLaunching();
+            QTRY_VERIFY(app.launched());
+            QVERIFY(p->embeddedBackend().damageChecked());
+        }
+    }
+
     void brokenBackendDoesNotStopStartup()
     {
         TestPlatform p;

@@ -380,12 +380,25 @@ private slots:
     void aStaleForecastFetchesTheTidesOfAPickedStation()
     {
         QFETCH(Mode, mode);
-        QVERIFY(m_server.setRoutes(routesWith(staleBulletin("S1"))));
+        // Late predictions: the serial way asks for the water level only
+        // once they are there.
+        const QJsonObject predictions{{"host", "tidesandcurrents.noaa.gov"},
+                                      {"path", "/api/datagetter"},
+                                      {"queryPattern", ".*product=predictions.*"},
+                                      {"file", "coops/predictions_h_week_demo.json"}};
+        QVERIFY(m_server.setRoutes(routesWith(joined(staleBulletin("S1"), {late(predictions, 200)}))));
         Screen s(m_server, mode, {station("45007", "South", "Weather"), station("S1", "Stale", "Weather", "8638863")});
         // The first collection (45007) reads the lightstation reports.
         QCOMPARE(s.screen->pages()->numberOfPages(), 3);
         s.pick("S1");
         QCOMPARE(requestsTo(*s.p, "product=predictions"), 1);
+        QDateTime predictionsDone, waterLevelAsked;
+        for (const tw::HttpLogEntry& e : s.p->http().log()) {
+            if (e.url.query().contains("product=predictions")) predictionsDone = e.started.addMSecs(e.elapsedMs);
+            if (e.url.query().contains("product=water_level")) waterLevelAsked = e.started;
+        }
+        QVERIFY(predictionsDone.isValid() && waterLevelAsked.isValid());
+        QCOMPARE(waterLevelAsked >= predictionsDone, mode == Mode::Serial);
         QCOMPARE(s.screen->buoy()->tides().document->value("predictions").toArray().size(), 192);
         // The reports read before give one page a section, then the last.
         QCOMPARE(s.screen->pages()->numberOfPages(), 3 + 4);

@@ -1,6 +1,7 @@
 #include "CliRunner.h"
 #include "FixtureServer.h"
 #include "platform/Backend.h"
+#include "platform/EmbeddedBackend.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,6 +188,26 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.value().toArray().size(), 1);
         QVERIFY(r.value()[0]["extra"].toString().contains("@"));
+    }
+
+    // Reading the whole store for damage is left to the application's start
+    // (tst_startup): a command does it only when the store was left open,
+    // here by another connection that has it open now.
+    void commandsCheckTheStoreOnlyWhenLeftOpen()
+    {
+        QTemporaryDir dir;
+        QProcessEnvironment env;
+        env.insert("QT_LOGGING_RULES", "tidewren.backend.info=true");
+        const QStringList query{"backend", "query", "TideStation", "--limit", "1"};
+        QCOMPARE(runCli(dir.path(), query, env).exitCode, 0);
+        CliResult r = runCli(dir.path(), query, env);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(!r.err.contains("for damage"), r.err.constData());
+        tw::EmbeddedBackend other(dir.filePath("backend.sqlite"));
+        QVERIFY(other.open());
+        r = runCli(dir.path(), query, env);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains("for damage"), r.err.constData());
     }
 
     void settingsErrorsExitWithTwo_data()

@@ -432,6 +432,43 @@ private slots:
         QVERIFY(tideAsked);
     }
 
+    // The screen asks for a tap's forecast and tides at once; the serial way
+    // (kept for comparison) asks for each only when the one before arrived:
+    // the forecast, the predictions, then the water level.
+    void aTapsRequestsAtOnceOrInTurn_data()
+    {
+        QTest::addColumn<bool>("serial");
+        QTest::newRow("at once") << false;
+        QTest::newRow("in turn") << true;
+    }
+    void aTapsRequestsAtOnceOrInTurn()
+    {
+        QFETCH(bool, serial);
+        QJsonArray routes;
+        for (const QJsonValue& v : demoRoutes()) {
+            QJsonObject r = v.toObject();
+            r["latencyMs"] = 150;
+            routes.append(r);
+        }
+        QVERIFY(m_server.setRoutes(routes));
+        Screen s(m_server);
+        s.screen->setPointLoadMode(serial ? tw::PointLoad::Mode::Serial : tw::PointLoad::Mode::Concurrent);
+        s.p->http().clearLog();
+        s.tap(37.99, -75.01);
+        QCOMPARE(s.screen->state(), QStringLiteral("point"));
+        auto find = [&](const QString& part) {
+            for (const tw::HttpLogEntry& e : s.p->http().log())
+                if (e.url.toString().contains(part)) return e;
+            qFatal("no request for %s", qPrintable(part));
+        };
+        const QList<tw::HttpLogEntry> road{find("MapClick.php?lat="), find("product=predictions"),
+                                           find("product=water_level")};
+        for (int i = 1; i < road.size(); ++i) {
+            const QDateTime beforeDone = road[i - 1].started.addMSecs(road[i - 1].elapsedMs);
+            QVERIFY2((road[i].started >= beforeDone) == serial, qPrintable(road[i].url.toString()));
+        }
+    }
+
     // A zone switch, a refresh or a new tap replaces the load under way
     // whole: its late answers touch neither the records nor the screen, and
     // the screen ends wholly in the zone or wholly in the point.

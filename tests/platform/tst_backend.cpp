@@ -1,9 +1,11 @@
 #include "platform/EmbeddedBackend.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 using tw::BackendQuery;
 using tw::EmbeddedBackend;
@@ -304,6 +306,88 @@ private slots:
         // The next start finds a whole store and leaves it.
         b.setInstallationValue("x", 1);
         b.saveInstallationEventually();
+    }
+
+    // Reading the whole file for damage takes time in proportion to its size:
+    // a command of the tool does it only when the store was left open (its
+    // last process died, or another has it open now); the application at
+    // every start. A damaged store found either way is rebuilt as above.
+    void damageCheckAfterUncleanClose_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("everyOpen");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("rebuilt");
+        QTest::newRow("closed cleanly") << "closed"
+                                        << "none" << false << false << false;
+        QTest::newRow("its process killed") << "killed"
+                                            << "none" << false << true << false;
+        QTest::newRow("its process killed, pages overwritten") << "killed"
+                                                               << "middle" << false << true << true;
+        QTest::newRow("open in another connection") << "held"
+                                                    << "none" << false << true << false;
+        QTest::newRow("closed cleanly, then pages overwritten, every open") << "closed"
+                                                                            << "middle" << true << true << true;
+        // No database at all fails as soon as the schema is read.
+        QTest::newRow("closed cleanly, then not a database") << "closed"
+                                                             << "whole" << false << false << true;
+    }
+    void damageCheckAfterUncleanClose()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, damage);
+        QFETCH(bool, everyOpen);
+        QFETCH(bool, checked);
+        QFETCH(bool, rebuilt);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("backend.sqlite");
+        {
+            EmbeddedBackend b(path);
+            QVERIFY(b.open());
+            b.setInstallationValue("opensKZD1", 7);
+            b.saveInstallationEventually();
+        }
+        QVERIFY(!QFile::exists(path + "-wal"));
+        int expected = 7;
+        std::unique_ptr<EmbeddedBackend> other;
+        if (before == "killed") {
+            QProcess holder;
+            holder.start(QStringLiteral(STORE_HOLDER), {path});
+            QVERIFY(holder.waitForStarted());
+            QVERIFY2(holder.waitForReadyRead(30000), "the store was never opened");
+            QCOMPARE(holder.readAll(), QByteArray("open\n"));
+            ::kill(pid_t(holder.processId()), SIGKILL);
+            QVERIFY(holder.waitForFinished());
+            QVERIFY(QFile::exists(path + "-wal"));
+            expected = 8; // written before the kill
+        } else if (before == "held") {
+            other = std::make_unique<EmbeddedBackend>(path);
+            QVERIFY(other->open());
+        }
+        if (damage != "none") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const qint64 size = f.size();
+            QByteArray junk(damage == "whole" ? int(size) : 64 * 1024, '\x5a');
+            QVERIFY(f.seek(damage == "whole" ? 0 : size / 2));
+            QVERIFY(f.write(junk) == junk.size());
+        }
+
+        if (rebuilt) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the backend store .* was damaged"));
+        EmbeddedBackend b(path);
+        if (!everyOpen) b.setDamageCheck(EmbeddedBackend::DamageCheck::AfterUncleanClose);
+        QVERIFY2(b.open(), qPrintable(b.lastError()));
+        QCOMPARE(b.damageChecked(), checked);
+        QCOMPARE(!b.damagedCopy().isEmpty(), rebuilt);
+        if (!rebuilt) QCOMPARE(b.installationValue("opensKZD1").toInt(), expected);
+        BackendQuery q;
+        q.className = "TideStation";
+        q.near = BackendQuery::Near{"geoPoint", GeoPoint{41.5, -70.7}, 100};
+        q.limit = 3;
+        const Answer a = ask(b, q);
+        QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
+        QCOMPARE(a.records.size(), 3);
     }
 
     void unopenableStoreReportsErrors()

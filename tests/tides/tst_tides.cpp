@@ -172,6 +172,41 @@ private slots:
         QCOMPARE(p->alerts().buttons(), QStringList{"OK"});
     }
 
+    // One after the other (the screens' serial way, for comparison): the
+    // water level is asked only once the predictions have arrived, also
+    // failed ones, and the outcome is the same as with both at once.
+    void requestsAtOnceOrInTurn_data()
+    {
+        QTest::addColumn<bool>("together");
+        QTest::addColumn<bool>("predictionsFail");
+        QTest::newRow("at once") << true << false;
+        QTest::newRow("in turn") << false << false;
+        QTest::newRow("at once, predictions fail") << true << true;
+        QTest::newRow("in turn, predictions fail") << false << true;
+    }
+    void requestsAtOnceOrInTurn()
+    {
+        QFETCH(bool, together);
+        QFETCH(bool, predictionsFail);
+        TestPlatform p({}, {}, QJsonObject{{"tideSource", "service"}});
+        const QByteArray body = readFixture("coops/predictions_h_8679598.json");
+        const auto good = RecordingHttpClient::ok(body);
+        auto* http = tideServer(predictionsFail ? RecordingHttpClient::transportError() : good, good);
+        p->setHttpClient(http);
+        TideRecord b(*p);
+        b.setConcurrentRequests(together);
+        int calls = 0;
+        b.collect("9410840", "20240517", "20240524", [&](bool) { ++calls; });
+        // Asked before any answer is in.
+        QCOMPARE(http->requests().size(), together ? 2 : 1);
+        QTRY_COMPARE(calls, 1);
+        QCOMPARE(http->requests().size(), 2);
+        QVERIFY(http->requests().at(0).url.query().contains("product=predictions"));
+        QVERIFY(http->requests().at(1).url.query().contains("product=water_level"));
+        QCOMPARE(p->alerts().depth(), predictionsFail ? 1 : 0);
+        if (!predictionsFail) QCOMPARE(*b.document, QJsonDocument::fromJson(body).object());
+    }
+
     // Out of the service's reach: the last good answer of the window, else
     // tides computed here; a service that answers badly gets neither.
     void whereTidesComeFrom_data()

@@ -1,9 +1,12 @@
-// The nearest-tide-station query as the map runs it after a tap, against
-// the embedded store and against a hosted one (a Parse Server that
-// tools/parse-server/start runs, named by TIDEWREN_PARSE_CONFIG) in the same
-// run: the median time from the call to the answer on the main thread, and
-// the bytes each hosted answer cost on the wire, with the default result
-// limit (100) and with a limit of 1.
+// The nearest-tide-station query as the map runs it after a tap (within 100
+// miles, nearest first), against the embedded store and against a hosted one
+// (a Parse Server that tools/parse-server/start runs on loopback, named by
+// TIDEWREN_PARSE_CONFIG), on the same random coastal points in the same run,
+// with the default result limit (100) and with a limit of 1. Times: from the
+// call to the answer on the main thread, in ms, median, p95 and max (on
+// loopback: a real network adds its round trip to every hosted query).
+// Bytes: the hosted answers' bodies on the wire and decoded, per query.
+// No target: exits 1 only when a query failed.
 #include "BenchUtil.h"
 #include "TestPlatform.h"
 #include "platform/EmbeddedBackend.h"
@@ -20,7 +23,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-using bench::median;
+using bench::spread;
 using bench::waitFor;
 
 namespace {
@@ -82,6 +85,7 @@ int main(int argc, char* argv[])
     waitFor([] { return false; }, 500);
 
     std::printf("nearest tide station within 100 miles, %d random coastal points, loopback\n", rounds);
+    bool allOk = true;
     for (int limit : {tw::BackendQuery::defaultLimit, 1}) {
         QRandomGenerator rng(42);
         std::vector<double> tEmbedded, tRemote;
@@ -108,9 +112,11 @@ int main(int argc, char* argv[])
             }
         }
         if (!ok) std::fprintf(stderr, "some queries failed\n");
-        std::printf("  limit %d: embedded median %.3f ms; hosted median %.3f ms, %lld bytes on the wire a query "
-                    "(%lld decoded)\n",
-                    limit, median(tEmbedded), median(tRemote), wire / rounds, decoded / rounds);
+        allOk = allOk && ok;
+        std::printf("  limit %d\n", limit);
+        std::printf("    embedded: %s\n", spread(tEmbedded, " ms", 3).constData());
+        std::printf("    hosted:   %s; %lld bytes on the wire a query (%lld decoded)\n",
+                    spread(tRemote, " ms", 3).constData(), wire / rounds, decoded / rounds);
     }
-    return 0;
+    return allOk ? 0 : 1;
 }

@@ -1,6 +1,14 @@
-// Bytes at sea: loading a station's newest observation through the fixture
-// server (which honours Range) from the real hourly file and the real
-// ten-minute file, against fetching the whole file (with and without gzip).
+// Bytes at sea: what loading a station's newest report and twelve-report
+// history costs through the fixture server (which honours Range, and gzips a
+// whole answer when asked), from the real hourly file (44017) and the real
+// ten-minute file (41002), against what a plain GET of the whole file costs:
+// raw (the file's size) and gzipped (what the server sends to a client that
+// sends Accept-Encoding: gzip, as any competent one does). Counted: body bytes
+// as the server wrote them; the headers of both ways (request and answer) are
+// printed beside them and included in the "with headers" ratios. One cold
+// load of each station: the bytes do not vary from run to run. Exits 1 when
+// the feed costs more than 1/20 of the raw file or more than 1/4 of the
+// gzipped one.
 #include "FixtureServer.h"
 #include "buoy/BuoyObservations.h"
 #include "platform/HttpClient.h"
@@ -21,11 +29,21 @@ void waitFor(const std::function<bool()>& cond)
     while (!cond()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
-qint64 served(FixtureServer& server)
+struct Served {
+    qint64 body = 0;
+    qint64 headers = 0; // request line and headers, status line and headers
+    int requests = 0;
+};
+
+Served served(FixtureServer& server)
 {
-    qint64 n = 0;
-    for (const QJsonValue& e : server.log()) n += e["bytesSent"].toInteger();
-    return n;
+    Served s;
+    for (const QJsonValue& e : server.log()) {
+        s.body += e["bytesSent"].toInteger();
+        s.headers += e["headerBytes"].toInteger() + e["requestBytes"].toInteger();
+        s.requests += 1;
+    }
+    return s;
 }
 
 } // namespace
@@ -47,12 +65,12 @@ int main(int argc, char* argv[])
     auto platform = tw::Platform::create(options, new tw::RecordingOpeners, &error);
     if (!platform) return 1;
 
-    std::printf("standard meteorological file, newest report and twelve-report history\n");
+    std::printf("standard meteorological file, newest report and twelve-report history, one cold load each\n");
     bool allWithinTarget = true;
     for (const char* station : {"44017", "41002"}) {
-        const qint64 whole = QFileInfo(QStringLiteral(TIDEWREN_SOURCE_DIR "/tests/fixtures/ndbc/") +
-                                       QLatin1String(station) + QStringLiteral(".txt"))
-                                 .size();
+        const qint64 raw = QFileInfo(QStringLiteral(TIDEWREN_SOURCE_DIR "/tests/fixtures/ndbc/") +
+                                     QLatin1String(station) + QStringLiteral(".txt"))
+                               .size();
         tw::BuoyObservations buoy(*platform);
         server.clearLog();
         bool done = false, ok = false;
@@ -61,22 +79,38 @@ int main(int argc, char* argv[])
             ok = r;
         });
         waitFor([&] { return done; });
-        const qint64 feed = served(server);
-        const int requests = int(server.log().size());
+        const Served feed = served(server);
 
+        // The whole file, as a plain GET asks for it (the client sends
+        // Accept-Encoding: gzip on every request).
         server.clearLog();
         bool got = false;
+        qint64 inflated = 0;
         platform->http().get(tw::HttpRequest{platform->http().log().last().url, {}}, nullptr,
-                             [&](const tw::HttpResponse&) { got = true; });
+                             [&](const tw::HttpResponse& r) {
+                                 got = true;
+                                 inflated = r.body.size();
+                             });
         waitFor([&] { return got; });
-        const qint64 gzipped = served(server);
+        const Served gzip = served(server);
+        if (inflated != raw || gzip.body >= raw) {
+            std::fprintf(stderr, "%s: the whole file did not come gzipped and whole\n", station);
+            return 1;
+        }
 
-        std::printf("  %s (%s): whole file %lld bytes; whole file gzip %lld bytes; feed %lld bytes in %d request(s) "
-                    "= 1/%.0f of the file%s\n",
-                    station, ok ? "ok" : "FAILED", static_cast<long long>(whole), static_cast<long long>(gzipped),
-                    static_cast<long long>(feed), requests, double(whole) / double(std::max<qint64>(feed, 1)),
-                    feed * 20 <= whole ? "" : "  (above the 1/20 target)");
-        allWithinTarget = allWithinTarget && ok && feed * 20 <= whole;
+        auto ratio = [](qint64 a, qint64 b) { return double(a) / double(std::max<qint64>(b, 1)); };
+        const bool within = ok && feed.body * 20 <= raw && feed.body * 4 <= gzip.body;
+        std::printf("  %s (%s)\n", station, ok ? "ok" : "FAILED");
+        std::printf("    whole file:  raw %lld bytes; gzipped %lld bytes + %lld of headers\n",
+                    static_cast<long long>(raw), static_cast<long long>(gzip.body),
+                    static_cast<long long>(gzip.headers));
+        std::printf("    the feed:    %lld bytes + %lld of headers in %d request(s)\n",
+                    static_cast<long long>(feed.body), static_cast<long long>(feed.headers), feed.requests);
+        std::printf("    whole / feed: raw %.1fx, gzipped %.1fx; with headers: gzipped %.1fx%s\n",
+                    ratio(raw, feed.body), ratio(gzip.body, feed.body),
+                    ratio(gzip.body + gzip.headers, feed.body + feed.headers),
+                    within ? "" : "  (above a target: 1/20 of raw, 1/4 of gzipped)");
+        allWithinTarget = allWithinTarget && within;
     }
     return allWithinTarget ? 0 : 1;
 }

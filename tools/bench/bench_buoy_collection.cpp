@@ -1,18 +1,26 @@
 // A Great Lakes station's collection, from the pick to the finished screen,
-// with the fixture server adding 200 ms to every request: as the screen does
+// with the fixture server adding 200 ms to every answer: as the screen does
 // it (observations, both bulletin sources and the lightstation page asked at
-// once) and the serial way (each asked when the sequence reaches it), in the
-// same run. Two finishes: the regular one (a current bulletin, then the
-// lightstation reports) and the stale one (a stale bulletin and no second:
-// the tides of the station's tide station instead). The screen's short
-// delays are set to zero. Prints the medians in round trips and the bytes
-// each collection cost on the wire (what the server sent, aborted transfers
-// included), beside the whole files. Exits 1 when the screen's way misses
-// 1.3 round trips (regular) or 2.3 (stale).
+// once) against the serial way, the sequence one request after the other in
+// its own order (the observations; once they are in, the multi_1 bulletin,
+// the multi_2 one only when that is stale or missing; then the lightstation
+// page, or after a stale bulletin the tide predictions and then the latest
+// water level), in the same run. Two finishes: the regular one (a current
+// bulletin, then the lightstation reports) and the stale one (a stale
+// bulletin and no second: the tides of the station's tide station instead).
+// The screen's short delays are set to zero. Times: from the pick to the
+// finish, in ms and in round trips of 200 ms; median, p95 and max of the
+// rounds, and the first round. Bytes: what the server sent (body bytes, and
+// apart the status lines and headers both ways; aborted transfers included)
+// for the first round, which starts with nothing kept (cold), and apart for
+// the later rounds, which ask again with the kept answers' validators (so
+// mostly 304s). Exits 1 when the screen's way takes more than 1.3 round
+// trips (regular) or 2.3 (stale) at the median.
 #include "BenchUtil.h"
 #include "FixtureServer.h"
 #include "TestPlatform.h"
 #include "buoy/BuoyScreen.h"
+#include "platform/AnswerCache.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/HttpClient.h"
 #include "platform/Scheduler.h"
@@ -24,9 +32,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <cstdio>
 
-using bench::median;
+using bench::spread;
 using bench::waitFor;
 using Mode = tw::BuoyScreen::Mode;
 
@@ -39,11 +48,19 @@ qint64 fileSize(const QString& relative)
     return QFileInfo(kFixtures + QLatin1Char('/') + relative).size();
 }
 
-qint64 served(FixtureServer& server)
+struct Served {
+    qint64 body = 0;
+    qint64 headers = 0;
+};
+
+Served served(FixtureServer& server)
 {
-    qint64 n = 0;
-    for (const QJsonValue& e : server.log()) n += e["bytesSent"].toInteger();
-    return n;
+    Served s;
+    for (const QJsonValue& e : server.log()) {
+        s.body += e["bytesSent"].toInteger();
+        s.headers += e["headerBytes"].toInteger() + e["requestBytes"].toInteger();
+    }
+    return s;
 }
 
 struct Case {
@@ -98,16 +115,21 @@ int main(int argc, char* argv[])
         {"regular, 41002 (ten-minute file)", "41002", "ndbc/41002.txt", {}, false},
         {"stale, 44017 with tides", "44017", "ndbc/44017.txt", "8638863", true},
     };
-    std::printf("Great Lakes collection, %d ms added to every request, %d collections each way\n", latencyMs, rounds);
+    std::printf("Great Lakes collection, %d ms added to every answer, %d collections each way\n", latencyMs, rounds);
     bool ok = true;
     for (const Case& c : cases) {
         setRoutes(c);
-        double ms[2] = {0, 0};
-        qint64 bytes[2] = {0, 0};
-        int requests[2] = {0, 0};
+        const double target = c.stale ? 2.3 : 1.3;
+        std::printf("  %s\n", c.label);
         for (int m = 0; m < 2; ++m) {
             screen.setMode(m == 0 ? Mode::Concurrent : Mode::Serial);
-            std::vector<double> times;
+            // Nothing kept: the first round is a cold one.
+            QTemporaryDir keptDir;
+            tw::AnswerCache kept(keptDir.path());
+            p->http().setAnswerCache(&kept, [&p] { return p->clock().now(); });
+            std::vector<double> times, laterBytes;
+            Served first;
+            int requests = 0;
             for (int i = 0; i < rounds; ++i) {
                 server.clearLog();
                 p->http().clearLog();
@@ -123,25 +145,33 @@ int main(int argc, char* argv[])
                 times.push_back(double(t.elapsed()));
                 // Let aborted transfers reach the server's log.
                 waitFor([] { return false; }, 300);
-                bytes[m] = served(server);
-                requests[m] = int(p->http().log().size());
-                if (qEnvironmentVariableIsSet("BENCH_VERBOSE") && i == 0)
+                const Served bytes = served(server);
+                if (i == 0) {
+                    first = bytes;
+                    requests = int(p->http().log().size());
+                } else {
+                    laterBytes.push_back(double(bytes.body + bytes.headers));
+                }
+                if (qEnvironmentVariableIsSet("BENCH_VERBOSE") && i < 2)
                     for (const tw::HttpLogEntry& e : p->http().log())
-                        std::printf("    %s%s +%lld ms, %lld ms, %lld bytes\n", qPrintable(e.url.host()),
+                        std::printf("    %s%s +%lld ms, %lld ms, status %d, %lld bytes\n", qPrintable(e.url.host()),
                                     qPrintable(e.url.path().right(30)),
                                     qint64(p->http().log().first().started.msecsTo(e.started)), qint64(e.elapsedMs),
-                                    e.wireBytes);
+                                    e.status, e.wireBytes);
             }
-            ms[m] = median(times);
+            std::vector<double> trips;
+            for (double ms : times) trips.push_back(ms / latencyMs);
+            std::printf("    %s\n", m == 0 ? "the screen's way:" : "serial way:");
+            std::printf("      time: %s; first round %.0f ms\n", spread(times, " ms").constData(), times.front());
+            std::printf("      round trips: %s; first round %.2f\n", spread(trips, "", 2).constData(), trips.front());
+            std::printf("      first round (cold): %d requests, %lld body bytes + %lld of headers; later rounds, "
+                        "bodies and headers: %s\n",
+                        requests, static_cast<long long>(first.body), static_cast<long long>(first.headers),
+                        spread(laterBytes, " bytes").constData());
+            if (m == 0) ok = ok && bench::median(times) <= target * latencyMs;
+            p->http().setAnswerCache(&p->answers(), [&p] { return p->clock().now(); });
         }
-        const double target = c.stale ? 2.3 : 1.3;
-        std::printf("  %s\n", c.label);
-        std::printf("    the screen's way: median %.0f ms = %.2f round trips, %d requests, %lld bytes on the wire\n",
-                    ms[0], ms[0] / latencyMs, requests[0], bytes[0]);
-        std::printf("    serial way:       median %.0f ms = %.2f round trips, %d requests, %lld bytes on the wire\n",
-                    ms[1], ms[1] / latencyMs, requests[1], bytes[1]);
-        std::printf("    target: at most %.1f round trips\n", target);
-        ok = ok && ms[0] <= target * latencyMs;
+        std::printf("    target: the screen's way at most %.1f round trips at the median\n", target);
     }
     std::printf(
         "  whole files: 44017.txt %lld bytes, 41002.txt %lld bytes, bulletin %lld bytes, lightstation page %lld "

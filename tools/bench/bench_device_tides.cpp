@@ -1,7 +1,12 @@
-// Tides computed here: eight days of hourly predictions from a station's
-// harmonic constants (median of many runs), and what the first use costs
-// (opening the harmonics file and indexing its stations, reading one
-// station's constants).
+// Tides computed here, with no network at all: eight days of hourly
+// predictions from a station's harmonic constants, for a reference station
+// and a subordinate one, 200 runs each: reading the station's constants,
+// computing the 192 values, and both as the tide feed does them (median,
+// p95 and max in ms); and what the first use costs once (opening the
+// harmonics file and indexing its stations). Nothing is compared: the
+// figures are absolute. Exits 1 when the feed's way takes 10 ms or more at
+// the median.
+#include "BenchUtil.h"
 #include "platform/Settings.h"
 #include "tides/DeviceTides.h"
 #include "tides/HarmonicTides.h"
@@ -12,13 +17,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-} // namespace
+using bench::spread;
 
 int main()
 {
@@ -63,13 +62,14 @@ int main()
             whole.push_back(double(clock.nsecsElapsed()) / 1e6);
         }
         const auto s = file.station(id, 2025, 2027);
-        std::printf("%s (%s, %lld constituents%s): read constants %.3f ms; 192 hourly values %.3f ms; "
-                    "both as the feed does %.3f ms (medians of 200)\n",
-                    qPrintable(id), qPrintable(s->name), static_cast<long long>(s->constituents.size()),
+        std::printf("%s (%s, %lld constituents%s), 200 runs\n", qPrintable(id), qPrintable(s->name),
+                    static_cast<long long>(s->constituents.size()),
                     s->subordinate ? (s->simpleOffsets() ? ", subordinate" : ", subordinate with high/low offsets")
-                                   : "",
-                    median(load), median(compute), median(whole));
-        within = within && median(whole) < 10.0;
+                                   : "");
+        std::printf("  read constants:         %s\n", spread(load, " ms", 3).constData());
+        std::printf("  192 hourly values:      %s\n", spread(compute, " ms", 3).constData());
+        std::printf("  both as the feed does:  %s\n", spread(whole, " ms", 3).constData());
+        within = within && bench::median(whole) < 10.0;
     }
     return within ? 0 : 1;
 }

@@ -1,8 +1,13 @@
-// The two tide requests of a station (predictions and latest water level)
-// against the fixture server with 200 ms of latency on each: as the feed
-// runs them (at the same time) and the straightforward serial way, in the
-// same run. Prints the median wall time of each and the server's count of
-// requests and bytes.
+// The two tide requests of a station (the hourly predictions, then the
+// latest water level) with the fixture server adding 200 ms to each answer:
+// as the feed runs them (both at once) against the straightforward way (the
+// water level asked only once the predictions have arrived, the order the
+// requests are made in), by the same feed code, each way on its own data
+// directory, in the same run. Times: from the call to the completion, in ms
+// and in round trips of 200 ms; median, p95 and max of the rounds, and the
+// first (cold) round. Bytes: body bytes the server sent, the first round
+// apart from the later ones (asked again with the kept answer's validators,
+// so answered 304).
 #include "BenchUtil.h"
 #include "FixtureServer.h"
 #include "platform/HttpClient.h"
@@ -18,7 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 
-using bench::median;
+using bench::spread;
 using bench::waitFor;
 
 int main(int argc, char* argv[])
@@ -39,50 +44,56 @@ int main(int argc, char* argv[])
     server.setRoutes(QJsonArray{route("predictions", "coops/predictions_h_8679598.json"),
                                 route("water_level", "coops/water_level_8665530.json")});
 
-    QTemporaryDir dir;
-    tw::PlatformOptions options;
-    options.dataDir = dir.path();
-    options.servicePrefix = server.prefix();
-    QString error;
-    auto platform = tw::Platform::create(options, new tw::RecordingOpeners, &error);
-    if (!platform) return 1;
+    std::printf("tide requests of one station (predictions, water level), %d ms added to each answer, %d rounds "
+                "each way\n",
+                latencyMs, rounds);
+    double medians[2] = {0, 0};
+    for (const bool together : {true, false}) {
+        QTemporaryDir dir;
+        tw::PlatformOptions options;
+        options.dataDir = dir.path();
+        options.servicePrefix = server.prefix();
+        QString error;
+        auto platform = tw::Platform::create(options, new tw::RecordingOpeners, &error);
+        if (!platform) return 1;
+        tw::TideRecord tides(*platform);
+        tides.setConcurrentRequests(together);
 
-    tw::TideRecord tides(*platform);
-    std::vector<double> together, serial;
-    server.clearLog();
-    for (int i = 0; i < rounds; ++i) {
-        bool done = false;
-        QElapsedTimer t;
-        t.start();
-        tides.collect(QStringLiteral("8679598"), QStringLiteral("20210101"), QStringLiteral("20210108"),
-                      [&](bool) { done = true; });
-        waitFor([&] { return done; });
-        together.push_back(double(t.elapsed()));
+        std::vector<double> times;
+        std::vector<double> laterBytes;
+        qint64 firstBytes = 0;
+        int requests = 0;
+        for (int i = 0; i < rounds; ++i) {
+            server.clearLog();
+            bool done = false;
+            QElapsedTimer t;
+            t.start();
+            tides.collect(QStringLiteral("8679598"), QStringLiteral("20210101"), QStringLiteral("20210108"),
+                          [&](bool) { done = true; });
+            if (!waitFor([&] { return done; })) return 1;
+            times.push_back(double(t.elapsed()));
+            qint64 bytes = 0;
+            const QJsonArray log = server.log();
+            for (const QJsonValue& e : log) bytes += e["bytesSent"].toInteger();
+            requests += int(log.size());
+            if (i == 0)
+                firstBytes = bytes;
+            else
+                laterBytes.push_back(double(bytes));
+        }
+        if (!tides.document || tides.source != QLatin1String("service")) {
+            std::fprintf(stderr, "the tides did not arrive\n");
+            return 1;
+        }
+        std::vector<double> trips;
+        for (double ms : times) trips.push_back(ms / latencyMs);
+        medians[together ? 0 : 1] = bench::median(times);
+        std::printf("  %s\n", together ? "as the feed runs them (at once):" : "one after the other:");
+        std::printf("    time: %s; first round %.0f ms\n", spread(times, " ms").constData(), times.front());
+        std::printf("    round trips: %s\n", spread(trips, "", 2).constData());
+        std::printf("    server: %d requests; first round %lld body bytes, later rounds %s\n", requests,
+                    static_cast<long long>(firstBytes), spread(laterBytes, " bytes").constData());
     }
-    const QJsonArray featureLog = server.log();
-    qint64 bytes = 0;
-    for (const QJsonValue& e : featureLog) bytes += e["bytesSent"].toInteger();
-
-    const auto& log = platform->http().log();
-    const QList<QUrl> urls{log.at(log.size() - 2).url, log.at(log.size() - 1).url};
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer t;
-        t.start();
-        bool first = false, second = false;
-        platform->http().get(tw::HttpRequest{urls[0], {}}, nullptr, [&](const tw::HttpResponse&) {
-            first = true;
-            platform->http().get(tw::HttpRequest{urls[1], {}}, nullptr,
-                                 [&](const tw::HttpResponse&) { second = true; });
-        });
-        waitFor([&] { return first && second; });
-        serial.push_back(double(t.elapsed()));
-    }
-
-    std::printf("tide requests of one station, %d ms latency on each, %d rounds\n", latencyMs, rounds);
-    std::printf("  as the feed runs them (together): median %.0f ms\n", median(together));
-    std::printf("  one after the other:              median %.0f ms\n", median(serial));
-    std::printf("  ratio serial / together: %.2f\n", median(serial) / median(together));
-    std::printf("  server saw %lld requests, %lld body bytes for the feed's %d rounds\n",
-                static_cast<long long>(featureLog.size()), static_cast<long long>(bytes), rounds);
+    std::printf("  ratio of the medians, one after the other / at once: %.2f\n", medians[1] / medians[0]);
     return 0;
 }
