@@ -192,6 +192,7 @@ void HttpClient::get(const HttpRequest& request, QObject* context, Completion do
         r.totalSize = answer->totalSize;
         r.etag = answer->etag;
         r.lastModified = answer->lastModified;
+        r.compressed = answer->compressed;
         r.notModified = true;
         r.keepKey = key;
         r.keepUrl = url;
