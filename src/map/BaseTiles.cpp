@@ -179,13 +179,15 @@ QList<QPair<QPoint, QImage>> BaseTiles::slice(const Job& job, const QImage& imag
     return tiles;
 }
 
-void BaseTiles::drawLayer(QPainter* painter, const Layer& layer, const QRectF& view, double s, qreal dpr) const
+void BaseTiles::drawLayer(QPainter* painter, const Layer& layer, const QRectF& view, double s, qreal dpr,
+                          bool smooth) const
 {
     const double tile = kTilePoints * layer.scale;
     const double h = Mercator::kHalfWorld;
     const bool exact = std::abs(layer.scale - s) <= 1e-9 * s;
-    // Scaled, a layer is smoothed: a pinch shows a soft map, not blocks.
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, !exact);
+    // A pinch shows a soft map, not blocks; a jump to a new zoom shows the
+    // scaled layer for a few frames only and keeps them cheap.
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, smooth && !exact);
     for (auto it = layer.tiles.cbegin(); it != layer.tiles.cend(); ++it) {
         const double left = -h + it.key().x() * tile;
         const double top = h - it.key().y() * tile;
@@ -277,7 +279,7 @@ void BaseTiles::paint(QPainter* painter, const QSizeF& itemSize, const QRectF& v
         for (const auto& [at, image] : slice(job, render(job))) current.tiles.insert(at, image);
         ++m_renders;
     }
-    for (qsizetype i = m_layers.size() - 1; i >= 0; --i) drawLayer(painter, m_layers.at(i), view, s, dpr);
+    for (qsizetype i = m_layers.size() - 1; i >= 0; --i) drawLayer(painter, m_layers.at(i), view, s, dpr, !settled);
 
     if (!atScale) return; // a gesture: drawn when the fingers rest
     const auto next = nextBlock(current, visible);

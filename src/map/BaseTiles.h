@@ -78,7 +78,7 @@ private:
     [[nodiscard]] static QRect tilesOf(const QRectF& view, double s);
     [[nodiscard]] static QImage render(const Job& job);
     [[nodiscard]] static QList<QPair<QPoint, QImage>> slice(const Job& job, const QImage& image);
-    void drawLayer(QPainter* painter, const Layer& layer, const QRectF& view, double s, qreal dpr) const;
+    void drawLayer(QPainter* painter, const Layer& layer, const QRectF& view, double s, qreal dpr, bool smooth) const;
     [[nodiscard]] std::optional<QRect> nextBlock(const Layer& layer, const QRect& visible) const;
     void start(const Job& job);
     void trim(Layer& layer, const QRect& keep);

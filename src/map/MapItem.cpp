@@ -119,7 +119,7 @@ void MapItem::paint(QPainter* painter)
         if (at.x() < -kPin || at.y() < -kPin || at.x() > width() + kPin || at.y() > height() + kPin) continue;
         const CustomAnnotationView v = viewFor(a);
         painter->setOpacity(v.alpha);
-        paintPinImage(painter, v.image, QRectF(at.x() - kPin / 2, at.y() - kPin / 2, kPin, kPin));
+        paintPin(painter, v.image, QPointF(at.x() - kPin / 2, at.y() - kPin / 2));
         painter->setOpacity(1);
     }
 
@@ -274,6 +274,29 @@ void MapItem::paintTiles(QPainter* painter, const QPointF& c, double s)
                                 tileMeters / s);
             painter->drawImage(target, *image);
         }
+}
+
+void MapItem::paintPin(QPainter* p, const QString& image, const QPointF& topLeft)
+{
+    // Drawn once per look and scale, then copied: a view of the whole
+    // coast has dozens of pins in every frame.
+    const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const QString key = image + QLatin1Char('@') + QString::number(dpr);
+    auto it = m_pinSprites.constFind(key);
+    if (it == m_pinSprites.cend()) {
+        // Room for the shadow below the pin.
+        QImage sprite(QSize(int(std::ceil((kPin + 2) * dpr)), int(std::ceil((kPin + 4) * dpr))),
+                      QImage::Format_ARGB32_Premultiplied);
+        sprite.setDevicePixelRatio(dpr);
+        sprite.fill(Qt::transparent);
+        QPainter sp(&sprite);
+        paintPinImage(&sp, image, QRectF(1, 1, kPin, kPin));
+        sp.end();
+        if (m_pinSprites.size() > 32) m_pinSprites.clear();
+        it = m_pinSprites.insert(key, sprite);
+    }
+    p->drawImage(QPointF(std::round((topLeft.x() - 1) * dpr) / dpr, std::round((topLeft.y() - 1) * dpr) / dpr),
+                 it.value());
 }
 
 void MapItem::paintPinImage(QPainter* p, const QString& image, const QRectF& r)

@@ -3,6 +3,7 @@
 #include "MapModel.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QPainterPath>
 #include <QPointer>
@@ -96,6 +97,9 @@ public:
 
     // Draws one pin image of our own artwork into `rect`.
     static void paintPinImage(QPainter* p, const QString& image, const QRectF& rect);
+    // The same at the pin size with its top left at `topLeft`, from a
+    // sprite drawn once.
+    void paintPin(QPainter* p, const QString& image, const QPointF& topLeft);
 
 signals:
     void modelChanged();
@@ -141,6 +145,7 @@ private:
     bool m_dragging = false;
     QElapsedTimer m_pressClock;
     int m_lastBand = -1;
+    QHash<QString, QImage> m_pinSprites; // by image and pixel ratio
 };
 
 } // namespace tw
