@@ -33,6 +33,8 @@ files, the routes of an earlier file come first:
     nonAscii              put bytes 0x80..0xFF into the body
     gzip                  "auto" (when asked and not ranged), "never", "always"
     ignoreRange           answer a Range request with the whole body
+    times                 answer only the first N matching requests (then the next route
+                          that matches answers), e.g. a 429 before the real answer
     headers               extra response headers
     validators            "both" (an ETag and a Last-Modified), "etag", "lastModified",
                           "none"; a request whose If-None-Match (or, without it,
@@ -68,6 +70,7 @@ class State:
         self.root = os.path.abspath(root)
         self.routes = routes
         self.log = []
+        self.used = {}  # answers given by each route with "times"
         self.lock = threading.Lock()
 
 
@@ -87,6 +90,14 @@ def match_route(state, host, path, query, method="GET"):
             continue
         if "queryPattern" in r and not re.fullmatch(r["queryPattern"], query):
             continue
+        if "times" in r:
+            # A route that answers only its first N requests, then lets the
+            # next matching route answer.
+            with state.lock:
+                used = state.used.get(id(r), 0)
+                if used >= int(r["times"]):
+                    continue
+                state.used[id(r)] = used + 1
         return r
     return None
 
@@ -156,6 +167,7 @@ class Handler(BaseHTTPRequestHandler):
                 return self.plain(400, f"bad routes: {e}".encode())
             with self.state.lock:
                 self.state.routes = routes
+                self.state.used = {}
             return self.plain(200, b"ok")
         if self.path == "/__control/clear-log":
             with self.state.lock:

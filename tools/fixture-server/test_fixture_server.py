@@ -51,6 +51,28 @@ def main():
             status, _, got = get("/example.gov/data/a.txt?any=query")
             check("file by path", status == 200 and got == body)
 
+            # A route with "times" answers its first N requests only.
+            post("/__control/routes", [
+                {"host": "example.gov", "path": "/data/a.txt", "status": 429, "times": 1,
+                 "headers": {"Retry-After": "2"}},
+            ])
+            try:
+                get("/example.gov/data/a.txt")
+                check("times: first answer", False)
+            except urllib.error.HTTPError as e:
+                check("times: first answer", e.code == 429 and e.headers.get("Retry-After") == "2")
+            status, _, got = get("/example.gov/data/a.txt")
+            check("times: then the next route", status == 200 and got == body)
+            post("/__control/routes", [
+                {"host": "example.gov", "path": "/data/a.txt", "status": 429, "times": 1},
+            ])
+            try:
+                get("/example.gov/data/a.txt")
+                check("times: new routes count afresh", False)
+            except urllib.error.HTTPError as e:
+                check("times: new routes count afresh", e.code == 429)
+            post("/__control/routes", [])
+
             try:
                 get("/example.gov/missing.txt")
                 check("missing is 404", False)
