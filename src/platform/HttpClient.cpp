@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace tw {
@@ -320,35 +321,68 @@ void NetworkHttpClient::send(const HttpRequest& request, QObject* context, Compl
             if (!reply->isFinished()) reply->abort();
         });
 
-    QObject::connect(reply, &QNetworkReply::finished, this,
-                     [this, reply, guard, guarded, done = std::move(done), transfer, index, maxBytes]() {
-                         reply->deleteLater();
-                         if (reply->isOpen() && !transfer->tooLarge) transfer->raw += reply->readAll();
-                         HttpResponse r;
-                         r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                         finishResponse(r, reply, *transfer, maxBytes);
-                         r.totalSize = r.body.size();
-                         if (r.status == 206) {
-                             // "bytes FIRST-LAST/TOTAL"
-                             const QByteArray range = reply->rawHeader("Content-Range");
-                             const qsizetype slash = range.lastIndexOf('/');
-                             bool ok = false;
-                             const qint64 total = slash < 0 ? -1 : range.mid(slash + 1).trimmed().toLongLong(&ok);
-                             r.totalSize = ok ? total : -1;
-                         }
-                         if (HttpLogEntry* entry = logEntry(index)) {
-                             entry->elapsedMs = transfer->clock.elapsed();
-                             entry->status = r.status;
-                             entry->bytes = r.body.size();
-                             entry->wireBytes = transfer->raw.size();
-                             entry->failure = guarded && !guard ? FetchFailure::Superseded : r.failure;
-                         }
-                         if (r.failure != FetchFailure::None)
-                             qCDebug(lcHttp) << "failed" << reply->url().toString(QUrl::RemoveQuery)
-                                             << failureName(r.failure) << r.error;
-                         if (guarded && !guard) return;
-                         if (done) done(r);
-                     });
+    QObject::connect(
+        reply, &QNetworkReply::finished, this,
+        [this, request, reply, guard, guarded, done = std::move(done), transfer, index, maxBytes]() mutable {
+            reply->deleteLater();
+            if (reply->isOpen() && !transfer->tooLarge) transfer->raw += reply->readAll();
+            HttpResponse r;
+            r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            finishResponse(r, reply, *transfer, maxBytes);
+            r.totalSize = r.body.size();
+            if (r.status == 206) {
+                // "bytes FIRST-LAST/TOTAL"
+                const QByteArray range = reply->rawHeader("Content-Range");
+                const qsizetype slash = range.lastIndexOf('/');
+                bool ok = false;
+                const qint64 total = slash < 0 ? -1 : range.mid(slash + 1).trimmed().toLongLong(&ok);
+                r.totalSize = ok ? total : -1;
+            }
+            if (HttpLogEntry* entry = logEntry(index)) {
+                entry->elapsedMs = transfer->clock.elapsed();
+                entry->status = r.status;
+                entry->bytes = r.body.size();
+                entry->wireBytes = transfer->raw.size();
+                entry->failure = guarded && !guard ? FetchFailure::Superseded : r.failure;
+            }
+            if (r.failure != FetchFailure::None)
+                qCDebug(lcHttp) << "failed" << reply->url().toString(QUrl::RemoveQuery) << failureName(r.failure)
+                                << r.error;
+            if (guarded && !guard) return;
+            // A busy service that says when to come back is
+            // asked once more then, if that is soon enough.
+            if ((r.status == 429 || r.status == 503) && !request.retried) {
+                const auto wait = retryAfterSeconds(reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc());
+                if (wait && *wait <= kMostRetryWaitSeconds) {
+                    HttpRequest again = request;
+                    again.retried = true;
+                    qCDebug(lcHttp) << "asked to wait" << *wait << "s:" << reply->url().toString(QUrl::RemoveQuery);
+                    QTimer::singleShot(int(*wait * 1000), this,
+                                       [this, again, guard, guarded, done = std::move(done)]() mutable {
+                                           if (guarded && !guard) return;
+                                           send(again, guard, std::move(done));
+                                       });
+                    return;
+                }
+            }
+            if (done) done(r);
+        });
+}
+
+std::optional<qint64> NetworkHttpClient::retryAfterSeconds(const QByteArray& value, const QDateTime& now)
+{
+    const QByteArray v = value.trimmed();
+    if (v.isEmpty() || v.size() > 64) return std::nullopt;
+    if (std::all_of(v.cbegin(), v.cend(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (v.size() > 9) return std::nullopt; // far beyond any wait we sit out
+        return v.toLongLong();
+    }
+    // An HTTP date names its zone "GMT"; the mail form Qt reads wants an offset.
+    QString date = QString::fromLatin1(v);
+    if (date.endsWith(QLatin1String(" GMT"))) date.replace(date.size() - 3, 3, QStringLiteral("+0000"));
+    const QDateTime at = QDateTime::fromString(date, Qt::RFC2822Date);
+    if (!at.isValid()) return std::nullopt;
+    return std::max<qint64>(0, now.secsTo(at));
 }
 
 } // namespace tw

@@ -44,6 +44,9 @@ struct HttpRequest {
     // Of a kept request: the URL names its answer for good (an image that
     // never changes), so a kept answer is given back without asking.
     bool immutable = false;
+    // Set by the client on the one request it sends again when a busy
+    // service said when to come back (429 or 503 with Retry-After).
+    bool retried = false;
 
     static constexpr qint64 kDefaultMaxBytes = 8 * 1024 * 1024;
 };
@@ -178,6 +181,11 @@ public:
 
     [[nodiscard]] QByteArray userAgent() const { return m_userAgent; }
     static QByteArray makeUserAgent(const QString& supportAddress);
+    // Seconds a Retry-After value asks to wait (a number of seconds or an
+    // HTTP date, from `now`); none when it says neither.
+    static std::optional<qint64> retryAfterSeconds(const QByteArray& value, const QDateTime& now);
+    // The longest such wait the client sits out before asking once more.
+    static constexpr qint64 kMostRetryWaitSeconds = 60;
 
 protected:
     void send(const HttpRequest& request, QObject* context, Completion done) override;

@@ -29,6 +29,14 @@ HttpResponse fetch(tw::HttpClient& client, const QUrl& url, int waitMs = 15000)
     return out;
 }
 
+QJsonArray baseRoutes()
+{
+    return QJsonArray{
+        QJsonObject{{"host", "slow.gov"}, {"path", "/stall"}, {"stall", true}, {"stallSeconds", 8}},
+        QJsonObject{{"host", "svc.gov"}, {"path", "/fail"}, {"status", 503}, {"body", "down"}},
+    };
+}
+
 } // namespace
 
 class TestHttpClient : public QObject {
@@ -42,10 +50,7 @@ private slots:
         QVERIFY(m_server.start());
         m_settings.servicePrefix = m_server.prefix();
         m_settings.httpTimeoutSeconds = 1;
-        QVERIFY(m_server.setRoutes(QJsonArray{
-            QJsonObject{{"host", "slow.gov"}, {"path", "/stall"}, {"stall", true}, {"stallSeconds", 8}},
-            QJsonObject{{"host", "svc.gov"}, {"path", "/fail"}, {"status", 503}, {"body", "down"}},
-        }));
+        QVERIFY(m_server.setRoutes(baseRoutes()));
     }
 
     void prefixRewriteReachesTheServerAsHostPathQuery()
@@ -111,6 +116,62 @@ private slots:
         const HttpResponse missing = fetch(client, QUrl("https://svc.gov/none.txt"));
         QCOMPARE(missing.status, 404);
         QVERIFY(!missing.ok());
+    }
+
+    // A busy service that says when to come back is asked once more then;
+    // a wait too long, a second refusal or no word of when is the answer.
+    void aBusyServiceIsAskedAgainWhenItSays_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("retryAfter");
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<int>("expectedStatus");
+        QTest::addColumn<int>("expectedRequests");
+        QTest::addColumn<int>("leastWaitMs");
+        QTest::newRow("429, 2 s") << 429 << "2" << 1 << 200 << 2 << 1900;
+        QTest::newRow("503, a date 1 s ahead")
+            << 503 << QDateTime::currentDateTimeUtc().addSecs(2).toString(Qt::RFC2822Date) << 1 << 200 << 2 << 0;
+        QTest::newRow("429 twice: one retry only") << 429 << "1" << 2 << 429 << 2 << 900;
+        QTest::newRow("429, too long to wait") << 429 << "120" << 1 << 429 << 1 << 0;
+        QTest::newRow("429, no word of when") << 429 << "" << 1 << 429 << 1 << 0;
+        QTest::newRow("429, not a number") << 429 << "soon" << 1 << 429 << 1 << 0;
+    }
+    void aBusyServiceIsAskedAgainWhenItSays()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, retryAfter);
+        QFETCH(int, refusals);
+        QFETCH(int, expectedStatus);
+        QFETCH(int, expectedRequests);
+        QFETCH(int, leastWaitMs);
+        QJsonObject busy{
+            {"host", "busy.gov"}, {"path", "/data"}, {"status", status}, {"body", "busy"}, {"times", refusals}};
+        if (!retryAfter.isEmpty()) busy["headers"] = QJsonObject{{"Retry-After", retryAfter}};
+        QVERIFY(m_server.setRoutes(
+            QJsonArray{busy, QJsonObject{{"host", "busy.gov"}, {"path", "/data"}, {"body", "fine"}}}));
+        m_server.clearLog();
+        NetworkHttpClient client(m_settings);
+        QElapsedTimer t;
+        t.start();
+        const HttpResponse r = fetch(client, QUrl("https://busy.gov/data"));
+        QCOMPARE(r.status, expectedStatus);
+        QCOMPARE(r.ok(), expectedStatus == 200);
+        if (r.ok()) QCOMPARE(r.body, QByteArray("fine"));
+        QCOMPARE(m_server.log().size(), expectedRequests);
+        QVERIFY2(t.elapsed() >= leastWaitMs, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(m_server.setRoutes(baseRoutes()));
+    }
+
+    void retryAfterValues()
+    {
+        const QDateTime now = QDateTime::fromString("2026-12-17T10:00:00Z", Qt::ISODate);
+        QCOMPARE(NetworkHttpClient::retryAfterSeconds("7", now), std::optional<qint64>(7));
+        QCOMPARE(NetworkHttpClient::retryAfterSeconds(" 0 ", now), std::optional<qint64>(0));
+        QCOMPARE(NetworkHttpClient::retryAfterSeconds("Thu, 17 Dec 2026 10:00:30 GMT", now), std::optional<qint64>(30));
+        QCOMPARE(NetworkHttpClient::retryAfterSeconds("Thu, 17 Dec 2026 09:00:00 GMT", now), std::optional<qint64>(0));
+        for (const QByteArray bad : {QByteArray(), QByteArray("-5"), QByteArray("1.5"), QByteArray("99999999999"),
+                                     QByteArray("tomorrow"), QByteArray(200, '9')})
+            QCOMPARE(NetworkHttpClient::retryAfterSeconds(bad, now), std::nullopt);
     }
 
     void stalledRequestTimesOut()
