@@ -111,18 +111,24 @@ void finishResponse(HttpResponse& r, QNetworkReply* reply, const Transfer& t, qi
     if (r.failure == FetchFailure::None && (r.status < 200 || r.status >= 300)) r.failure = FetchFailure::HttpStatus;
 }
 
+// The kept answer's status, body and validators as the answer's own.
+void takeKept(HttpResponse& r, const KeptAnswer& kept)
+{
+    r.status = kept.status;
+    r.body = kept.body;
+    r.totalSize = kept.totalSize;
+    r.compressed = kept.compressed;
+    r.etag = kept.etag;
+    r.lastModified = kept.lastModified;
+}
+
 } // namespace
 
 HttpResponse HttpResponse::orKept() const
 {
     if (!kept || !isConnectionFailure(failure)) return *this;
     HttpResponse r;
-    r.status = kept->status;
-    r.body = kept->body;
-    r.totalSize = kept->totalSize;
-    r.compressed = kept->compressed;
-    r.etag = kept->etag;
-    r.lastModified = kept->lastModified;
+    takeKept(r, *kept);
     r.fromKept = true;
     r.keptAt = kept->fetchedAt;
     r.keepKey = keepKey;
@@ -188,12 +194,7 @@ void HttpClient::get(const HttpRequest& request, QObject* context, Completion do
     const QString url = QString::fromUtf8(request.url.toEncoded());
     if (request.immutable && answer && answer->url == url) {
         HttpResponse r;
-        r.status = answer->status;
-        r.body = answer->body;
-        r.totalSize = answer->totalSize;
-        r.etag = answer->etag;
-        r.lastModified = answer->lastModified;
-        r.compressed = answer->compressed;
+        takeKept(r, *answer);
         r.notModified = true;
         r.keepKey = key;
         r.keepUrl = url;
@@ -217,12 +218,7 @@ void HttpClient::get(const HttpRequest& request, QObject* context, Completion do
                  if (!sent.etag.isEmpty()) confirmed.etag = sent.etag;
                  if (!sent.lastModified.isEmpty()) confirmed.lastModified = sent.lastModified;
                  r.failure = FetchFailure::None;
-                 r.status = confirmed.status;
-                 r.body = confirmed.body;
-                 r.totalSize = confirmed.totalSize;
-                 r.compressed = confirmed.compressed;
-                 r.etag = confirmed.etag;
-                 r.lastModified = confirmed.lastModified;
+                 takeKept(r, confirmed);
                  r.notModified = true;
                  if (m_answers) {
                      (void)m_answers->store(key, confirmed);
