@@ -24,14 +24,14 @@ PeriodIcons::State PeriodIcons::state(const QString& address) const
     return State::Missing;
 }
 
-void PeriodIcons::request(const QString& address)
+PeriodIcons::State PeriodIcons::request(const QString& address)
 {
-    if (state(address) != State::Missing) return;
+    if (const State known = state(address); known != State::Missing) return known;
     const QUrl url(address, QUrl::StrictMode);
     // An address from the service is fetched only when it is a web address.
     if (!Openers::isSafeLink(url)) {
         m_failed.insert(address);
-        return;
+        return State::Failed;
     }
     {
         const QMutexLocker lock(&m_bytesLock);
@@ -59,6 +59,7 @@ void PeriodIcons::request(const QString& address)
         }
         emit arrived(address);
     });
+    return State::Loading;
 }
 
 QByteArray PeriodIcons::bytes(const QString& address) const

@@ -21,8 +21,8 @@ public:
     explicit PeriodIcons(Platform& platform, QObject* parent = nullptr);
 
     // Starts fetching `address` unless it is drawn here or known; only http
-    // and https addresses are fetched.
-    void request(const QString& address);
+    // and https addresses are fetched. Returns its state after the call.
+    State request(const QString& address);
     [[nodiscard]] State state(const QString& address) const;
     // The fetched image of `address`; safe from the views' image threads.
     [[nodiscard]] QByteArray bytes(const QString& address) const;

@@ -51,8 +51,7 @@ QVariantList PeriodList::rows() const
         if (i < m_station->iconLinks.size()) {
             address = m_station->iconLinks.at(i);
             // Asked for when the row is drawn, fetched once for all rows.
-            m_icons.request(address);
-            if (m_icons.state(address) == PeriodIcons::State::Ready) icon = PeriodIcons::imageSource(address);
+            if (m_icons.request(address) == PeriodIcons::State::Ready) icon = PeriodIcons::imageSource(address);
         }
         out.append(QVariantMap{{QStringLiteral("text"), rowText(i)},
                                {QStringLiteral("icon"), icon},
