@@ -9,6 +9,35 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+// A map item of a phone's size on a model, drawn into an image as a
+// window would.
+struct PhoneMap {
+    tw::MapModel model;
+    tw::MapItem item;
+    QImage image{390, 844, QImage::Format_ARGB32_Premultiplied};
+    PhoneMap()
+    {
+        item.setSize(QSizeF(390, 844));
+        item.setModelObject(&model);
+        item.setScaleBar(false);
+    }
+    void draw()
+    {
+        QPainter painter(&image);
+        item.paint(&painter);
+    }
+    // Frames until the worker has nothing left to draw.
+    bool settle()
+    {
+        for (int i = 0; i < 200; ++i) {
+            draw();
+            if (!item.baseBusy()) return true;
+            QTest::qWait(20);
+        }
+        return false;
+    }
+};
+
 class TestMapItem : public QObject {
     Q_OBJECT
     FixtureServer m_server;
@@ -80,25 +109,12 @@ private slots:
     // and water land on the right pixels across the date line too.
     void theBaseMapIsDrawnInTilesOffTheFrame()
     {
-        tw::MapModel model;
-        tw::MapItem item;
-        item.setSize(QSizeF(390, 844));
-        item.setModelObject(&model);
-        item.setScaleBar(false);
-        QImage image(390, 844, QImage::Format_ARGB32_Premultiplied);
-        auto draw = [&] {
-            QPainter painter(&image);
-            item.paint(&painter);
-        };
-        // Frames until the worker has nothing left to draw.
-        auto settle = [&] {
-            for (int i = 0; i < 200; ++i) {
-                draw();
-                if (!item.baseBusy()) return true;
-                QTest::qWait(20);
-            }
-            return false;
-        };
+        PhoneMap m;
+        tw::MapModel& model = m.model;
+        tw::MapItem& item = m.item;
+        QImage& image = m.image;
+        const auto draw = [&m] { m.draw(); };
+        const auto settle = [&m] { return m.settle(); };
         const QColor land(242, 239, 233), water(170, 211, 223);
         // Block Island Sound: Montauk Point is land.
         model.setRegion({tw::GeoPoint{41.3, -71.5}, 160934.4, 160934.4}, false);
@@ -140,16 +156,10 @@ private slots:
     // drawn, over the old picture meanwhile.
     void overlaysRedrawTheTiles()
     {
-        tw::MapModel model;
-        tw::MapItem item;
-        item.setSize(QSizeF(390, 844));
-        item.setModelObject(&model);
-        item.setScaleBar(false);
-        QImage image(390, 844, QImage::Format_ARGB32_Premultiplied);
-        auto draw = [&] {
-            QPainter painter(&image);
-            item.paint(&painter);
-        };
+        PhoneMap m;
+        tw::MapModel& model = m.model;
+        QImage& image = m.image;
+        const auto draw = [&m] { m.draw(); };
         model.setRegion({tw::GeoPoint{30.0, -60.0}, 500000, 500000}, false); // open ocean
         draw();
         const QColor water(170, 211, 223);
