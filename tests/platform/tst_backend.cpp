@@ -48,6 +48,40 @@ Answer ask(tw::Backend& b, const BackendQuery& q, QObject* context = nullptr)
     return a;
 }
 
+// A store on `path` whose installation record holds opensKZD1 = 7, closed.
+bool makeStore(const QString& path)
+{
+    EmbeddedBackend b(path);
+    if (!b.open()) return false;
+    b.setInstallationValue("opensKZD1", 7);
+    b.saveInstallationEventually();
+    return true;
+}
+
+// Damages the store's file: "middle" overwrites 64 KB from its middle,
+// "whole" every byte, "empty" cuts it to nothing.
+bool spoil(const QString& path, const QString& damage)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    if (damage == "empty") return f.resize(0);
+    const qint64 size = f.size();
+    const QByteArray junk(damage == "whole" ? int(size) : 64 * 1024, '\x5a');
+    return f.seek(damage == "whole" ? 0 : size / 2) && f.write(junk) == junk.size();
+}
+
+// The store answers a query for the three tide stations nearest Woods Hole.
+bool answersNearby(tw::Backend& b)
+{
+    BackendQuery q;
+    q.className = "TideStation";
+    q.near = BackendQuery::Near{"geoPoint", GeoPoint{41.5, -70.7}, 100};
+    q.limit = 3;
+    const Answer a = ask(b, q);
+    if (!a.error.isEmpty()) qWarning("the query failed: %s", qPrintable(a.error));
+    return a.error.isEmpty() && a.records.size() == 3;
+}
+
 } // namespace
 
 class TestBackend : public QObject {
@@ -272,36 +306,16 @@ private slots:
         QFETCH(bool, installationKept);
         QTemporaryDir dir;
         const QString path = dir.filePath("backend.sqlite");
-        {
-            EmbeddedBackend b(path);
-            QVERIFY(b.open());
-            b.setInstallationValue("opensKZD1", 7);
-            b.saveInstallationEventually();
-        }
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        const qint64 size = f.size();
-        if (damage == "empty") {
-            QVERIFY(f.resize(0));
-        } else {
-            QByteArray junk(damage == "whole" ? int(size) : 64 * 1024, '\x5a');
-            QVERIFY(f.seek(damage == "whole" ? 0 : size / 2));
-            QVERIFY(f.write(junk) == junk.size());
-        }
-        f.close();
+        QVERIFY(makeStore(path));
+        const qint64 size = QFileInfo(path).size();
+        QVERIFY(spoil(path, damage));
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the backend store .* was damaged"));
         EmbeddedBackend b(path);
         QVERIFY2(b.open(), qPrintable(b.lastError()));
         QVERIFY(QFile::exists(b.damagedCopy()));
         QCOMPARE(QFileInfo(b.damagedCopy()).size(), damage == "empty" ? 0 : size);
-        BackendQuery q;
-        q.className = "TideStation";
-        q.near = BackendQuery::Near{"geoPoint", GeoPoint{41.5, -70.7}, 100};
-        q.limit = 3;
-        const Answer a = ask(b, q);
-        QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
-        QCOMPARE(a.records.size(), 3);
+        QVERIFY(answersNearby(b));
         QCOMPARE(b.installationValue("opensKZD1").toInt(), installationKept ? 7 : 0);
         // The next start finds a whole store and leaves it.
         b.setInstallationValue("x", 1);
@@ -342,12 +356,7 @@ private slots:
         QFETCH(bool, rebuilt);
         QTemporaryDir dir;
         const QString path = dir.filePath("backend.sqlite");
-        {
-            EmbeddedBackend b(path);
-            QVERIFY(b.open());
-            b.setInstallationValue("opensKZD1", 7);
-            b.saveInstallationEventually();
-        }
+        QVERIFY(makeStore(path));
         QVERIFY(!QFile::exists(path + "-wal"));
         int expected = 7;
         std::unique_ptr<EmbeddedBackend> other;
@@ -365,14 +374,7 @@ private slots:
             other = std::make_unique<EmbeddedBackend>(path);
             QVERIFY(other->open());
         }
-        if (damage != "none") {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            const qint64 size = f.size();
-            QByteArray junk(damage == "whole" ? int(size) : 64 * 1024, '\x5a');
-            QVERIFY(f.seek(damage == "whole" ? 0 : size / 2));
-            QVERIFY(f.write(junk) == junk.size());
-        }
+        if (damage != "none") QVERIFY(spoil(path, damage));
 
         if (rebuilt) QTest::ignoreMessage(QtWarningMsg, QRegularExpression("the backend store .* was damaged"));
         EmbeddedBackend b(path);
@@ -381,13 +383,7 @@ private slots:
         QCOMPARE(b.damageChecked(), checked);
         QCOMPARE(!b.damagedCopy().isEmpty(), rebuilt);
         if (!rebuilt) QCOMPARE(b.installationValue("opensKZD1").toInt(), expected);
-        BackendQuery q;
-        q.className = "TideStation";
-        q.near = BackendQuery::Near{"geoPoint", GeoPoint{41.5, -70.7}, 100};
-        q.limit = 3;
-        const Answer a = ask(b, q);
-        QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
-        QCOMPARE(a.records.size(), 3);
+        QVERIFY(answersNearby(b));
     }
 
     void unopenableStoreReportsErrors()
