@@ -40,6 +40,24 @@ inline QByteArray spread(const std::vector<double>& v, const char* unit, int dig
     return "median " + n(median(v)) + ", p95 " + n(percentile(v, 0.95)) + ", max " + n(worst(v));
 }
 
+// What the fixture server's log says it served.
+struct Served {
+    qint64 body = 0;
+    qint64 headers = 0; // request line and headers, status line and headers
+    int requests = 0;
+};
+
+inline Served served(const QJsonArray& log)
+{
+    Served s;
+    for (const QJsonValue& e : log) {
+        s.body += e[QLatin1String("bytesSent")].toInteger();
+        s.headers += e[QLatin1String("headerBytes")].toInteger() + e[QLatin1String("requestBytes")].toInteger();
+        s.requests += 1;
+    }
+    return s;
+}
+
 // Runs the event loop until `cond` holds or `maxMs` have passed.
 inline bool waitFor(const std::function<bool()>& cond, int maxMs = 20000)
 {

@@ -9,44 +9,20 @@
 // load of each station: the bytes do not vary from run to run. Exits 1 when
 // the feed costs more than 1/20 of the raw file or more than 1/4 of the
 // gzipped one.
+#include "BenchUtil.h"
 #include "FixtureServer.h"
+#include "TestPlatform.h"
 #include "buoy/BuoyObservations.h"
 #include "platform/HttpClient.h"
-#include "platform/Openers.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <cstdio>
 
-namespace {
-
-void waitFor(const std::function<bool()>& cond)
-{
-    while (!cond()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-}
-
-struct Served {
-    qint64 body = 0;
-    qint64 headers = 0; // request line and headers, status line and headers
-    int requests = 0;
-};
-
-Served served(FixtureServer& server)
-{
-    Served s;
-    for (const QJsonValue& e : server.log()) {
-        s.body += e["bytesSent"].toInteger();
-        s.headers += e["headerBytes"].toInteger() + e["requestBytes"].toInteger();
-        s.requests += 1;
-    }
-    return s;
-}
-
-} // namespace
+using bench::waitFor;
 
 int main(int argc, char* argv[])
 {
@@ -57,13 +33,8 @@ int main(int argc, char* argv[])
         QJsonObject{{"host", "www.ndbc.noaa.gov"}, {"path", "/data/realtime2/44017.txt"}, {"file", "ndbc/44017.txt"}},
         QJsonObject{{"host", "www.ndbc.noaa.gov"}, {"path", "/data/realtime2/41002.txt"}, {"file", "ndbc/41002.txt"}},
     });
-    QTemporaryDir dir;
-    tw::PlatformOptions options;
-    options.dataDir = dir.path();
-    options.servicePrefix = server.prefix();
-    QString error;
-    auto platform = tw::Platform::create(options, new tw::RecordingOpeners, &error);
-    if (!platform) return 1;
+    // A fresh data directory: nothing kept from an earlier run.
+    const TestPlatform platform(server.prefix());
 
     std::printf("standard meteorological file, newest report and twelve-report history, one cold load each\n");
     bool allWithinTarget = true;
@@ -79,7 +50,7 @@ int main(int argc, char* argv[])
             ok = r;
         });
         waitFor([&] { return done; });
-        const Served feed = served(server);
+        const bench::Served feed = bench::served(server.log());
 
         // The whole file, as a plain GET asks for it (the client sends
         // Accept-Encoding: gzip on every request).
@@ -92,7 +63,7 @@ int main(int argc, char* argv[])
                                  inflated = r.body.size();
                              });
         waitFor([&] { return got; });
-        const Served gzip = served(server);
+        const bench::Served gzip = bench::served(server.log());
         if (inflated != raw || gzip.body >= raw) {
             std::fprintf(stderr, "%s: the whole file did not come gzipped and whole\n", station);
             return 1;

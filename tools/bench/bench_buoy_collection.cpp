@@ -48,21 +48,6 @@ qint64 fileSize(const QString& relative)
     return QFileInfo(kFixtures + QLatin1Char('/') + relative).size();
 }
 
-struct Served {
-    qint64 body = 0;
-    qint64 headers = 0;
-};
-
-Served served(FixtureServer& server)
-{
-    Served s;
-    for (const QJsonValue& e : server.log()) {
-        s.body += e["bytesSent"].toInteger();
-        s.headers += e["headerBytes"].toInteger() + e["requestBytes"].toInteger();
-    }
-    return s;
-}
-
 struct Case {
     const char* label;
     QString number;
@@ -128,7 +113,7 @@ int main(int argc, char* argv[])
             tw::AnswerCache kept(keptDir.path());
             p->http().setAnswerCache(&kept, [&p] { return p->clock().now(); });
             std::vector<double> times, laterBytes;
-            Served first;
+            bench::Served first;
             int requests = 0;
             for (int i = 0; i < rounds; ++i) {
                 server.clearLog();
@@ -145,7 +130,7 @@ int main(int argc, char* argv[])
                 times.push_back(double(t.elapsed()));
                 // Let aborted transfers reach the server's log.
                 waitFor([] { return false; }, 300);
-                const Served bytes = served(server);
+                const bench::Served bytes = bench::served(server.log());
                 if (i == 0) {
                     first = bytes;
                     requests = int(p->http().log().size());

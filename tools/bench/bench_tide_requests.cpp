@@ -10,8 +10,8 @@
 // so answered 304).
 #include "BenchUtil.h"
 #include "FixtureServer.h"
+#include "TestPlatform.h"
 #include "platform/HttpClient.h"
-#include "platform/Openers.h"
 #include "platform/Platform.h"
 #include "tides/TideRecord.h"
 
@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 
@@ -49,13 +48,8 @@ int main(int argc, char* argv[])
                 latencyMs, rounds);
     double medians[2] = {0, 0};
     for (const bool together : {true, false}) {
-        QTemporaryDir dir;
-        tw::PlatformOptions options;
-        options.dataDir = dir.path();
-        options.servicePrefix = server.prefix();
-        QString error;
-        auto platform = tw::Platform::create(options, new tw::RecordingOpeners, &error);
-        if (!platform) return 1;
+        // A fresh data directory: nothing kept from an earlier run.
+        const TestPlatform platform(server.prefix());
         tw::TideRecord tides(*platform);
         tides.setConcurrentRequests(together);
 
