@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ServiceBases.h"
 #include "Settings.h"
 
 #include <QObject>
@@ -62,6 +63,9 @@ public:
     [[nodiscard]] Openers& openers() const { return *m_openers; }
     [[nodiscard]] Device& device() const { return *m_device; }
 
+    // Which place of each moved service answered last.
+    [[nodiscard]] ServiceBases& bases() const { return m_bases; }
+
     // The last good answers of the services, kept in the data directory.
     [[nodiscard]] AnswerCache& answers() const { return *m_answers; }
 
@@ -86,6 +90,7 @@ private:
     std::unique_ptr<Clock> m_clock;
     Openers* m_openers = nullptr;
     Device* m_device = nullptr;
+    mutable ServiceBases m_bases;
 };
 
 } // namespace tw

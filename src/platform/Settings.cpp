@@ -16,7 +16,7 @@ namespace tw {
 namespace {
 
 struct Field {
-    const char* type; // "string", "integer", "stringList", "productList"
+    const char* type; // "string", "integer", "stringList", "urlList", "productList", "zoneServiceList"
     std::function<QJsonValue(const Settings&)> get;
     std::function<void(Settings&, const QJsonValue&)> set;
 };
@@ -35,11 +35,44 @@ const std::vector<std::pair<QString, Field>>& fields()
     static const std::vector<std::pair<QString, Field>> all = {
         TW_STRING(pointForecastHost),
         TW_STRING(forecastWebHost),
+        {"zoneLookupServices",
+         Field{
+             "zoneServiceList",
+             [](const Settings& s) {
+                 QJsonArray all;
+                 for (const ZoneLookupService& z : s.zoneLookupServices) {
+                     QJsonArray forecast;
+                     for (int l : z.forecastLayers) forecast.append(l);
+                     all.append(QJsonObject{{"url", z.url},
+                                            {"coastalLayer", z.coastalLayer},
+                                            {"offshoreLayer", z.offshoreLayer},
+                                            {"forecastLayers", forecast}});
+                 }
+                 return QJsonValue(all);
+             },
+             [](Settings& s, const QJsonValue& v) {
+                 s.zoneLookupServices.clear();
+                 for (const QJsonValue& e : v.toArray()) {
+                     ZoneLookupService z;
+                     z.url = e[QLatin1String("url")].toString();
+                     while (z.url.endsWith(QLatin1Char('/'))) z.url.chop(1);
+                     z.coastalLayer = e[QLatin1String("coastalLayer")].toInt();
+                     z.offshoreLayer = e[QLatin1String("offshoreLayer")].toInt();
+                     z.forecastLayers.clear();
+                     for (const QJsonValue& l : e[QLatin1String("forecastLayers")].toArray())
+                         z.forecastLayers.append(l.toInt());
+                     s.zoneLookupServices.append(z);
+                 }
+             }}},
         TW_STRING(featureServiceHost),
+        TW_STRING(nwsApiHost),
         TW_STRING(textProductHost),
         TW_STRING(ndbcHost),
         TW_STRING(waveModelFirstUrl),
         TW_STRING(waveModelSecondUrl),
+        {"tidesBases",
+         Field{"urlList", [](const Settings& s) { return QJsonValue(QJsonArray::fromStringList(s.tidesBases)); },
+               [](Settings& s, const QJsonValue& v) { s.tidesBases = v.toVariant().toStringList(); }}},
         TW_STRING(tidesHost),
         TW_STRING(lightstationHost),
         TW_STRING(tideSource),
@@ -89,6 +122,38 @@ bool isHttpUrl(const QString& s)
            !u.host().isEmpty();
 }
 
+// A layer number of a feature service.
+bool isLayer(const QJsonValue& v)
+{
+    const auto n = v.isDouble() ? exactInteger(v.toDouble()) : std::nullopt;
+    return n && *n >= 0 && *n <= 999;
+}
+
+// A list of {"url", "coastalLayer", "offshoreLayer", "forecastLayers"} objects.
+std::optional<QString> checkZoneServices(const QJsonValue& v)
+{
+    const QString shape = QStringLiteral(
+        "must be a list of {\"url\", \"coastalLayer\", \"offshoreLayer\", \"forecastLayers\"} objects");
+    if (!v.isArray() || v.toArray().isEmpty()) return shape;
+    const QJsonArray all = v.toArray();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QString at = QStringLiteral("entry %1: ").arg(i + 1);
+        if (!all[i].isObject()) return at + shape;
+        const QJsonObject o = all[i].toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!QStringList{"url", "coastalLayer", "offshoreLayer", "forecastLayers"}.contains(it.key()))
+                return at + QStringLiteral("unknown field '%1'").arg(it.key());
+        if (!isHttpUrl(o.value(QLatin1String("url")).toString()))
+            return at + QStringLiteral("\"url\" must be an http or https URL");
+        if (!isLayer(o.value(QLatin1String("coastalLayer"))) || !isLayer(o.value(QLatin1String("offshoreLayer"))))
+            return at + QStringLiteral("\"coastalLayer\" and \"offshoreLayer\" must be layer numbers");
+        const QJsonArray forecast = o.value(QLatin1String("forecastLayers")).toArray();
+        if (forecast.isEmpty() || !std::all_of(forecast.begin(), forecast.end(), isLayer))
+            return at + QStringLiteral("\"forecastLayers\" must be a list of layer numbers");
+    }
+    return std::nullopt;
+}
+
 // A list of {"name", "url"} objects: a name to show and a web address.
 std::optional<QString> checkProducts(const QJsonValue& v)
 {
@@ -126,8 +191,15 @@ std::optional<QString> checkType(const char* type, const QJsonValue& v)
         if (!v.isArray()) return QStringLiteral("must be a list of strings");
         for (const QJsonValue& e : v.toArray())
             if (!e.isString()) return QStringLiteral("must be a list of strings");
+    } else if (t == QLatin1String("urlList")) {
+        const QJsonArray all = v.toArray();
+        if (!v.isArray() || all.isEmpty() ||
+            !std::all_of(all.begin(), all.end(), [](const QJsonValue& e) { return isHttpUrl(e.toString()); }))
+            return QStringLiteral("must be a list of http or https URLs, not empty");
     } else if (t == QLatin1String("productList")) {
         return checkProducts(v);
+    } else if (t == QLatin1String("zoneServiceList")) {
+        return checkZoneServices(v);
     }
     return std::nullopt;
 }
@@ -159,6 +231,17 @@ std::optional<QString> Settings::loadText(const QByteArray& text, const QString&
             return QStringLiteral("%1: key '%2': %3").arg(file, it.key(), *problem);
         field->second.set(s, it.value());
     }
+    // An older file's single host: asked the old way, and only there.
+    if (obj.contains(QLatin1String("tidesHost")) && !obj.contains(QLatin1String("tidesBases")))
+        s.tidesBases = {QStringLiteral("https://%1/api/").arg(s.tidesHost)};
+    if (obj.contains(QLatin1String("featureServiceHost")) && !obj.contains(QLatin1String("zoneLookupServices")))
+        s.zoneLookupServices = {
+            {QStringLiteral("https://%1/arcgis/rest/services/NWS/nws_reference_map/MapServer").arg(s.featureServiceHost),
+             5,
+             6,
+             {8, 5}}};
+    for (QString& base : s.tidesBases)
+        if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
     if (auto problem = servicePrefixProblem(s.servicePrefix))
         return QStringLiteral("%1: key 'servicePrefix': %2").arg(file, *problem);
     for (const auto& [key, value] :

@@ -7,6 +7,16 @@
 
 namespace tw {
 
+// One place the marine-zone lookup can ask: a feature service and the
+// numbers of its layers.
+struct ZoneLookupService {
+    QString url; // the MapServer, without a trailing slash
+    int coastalLayer = 5;
+    int offshoreLayer = 6;          // the coastal layer's number when one layer holds both
+    QList<int> forecastLayers{8, 5}; // asked in turn for a zone with a zone forecast
+    bool operator==(const ZoneLookupService&) const = default;
+};
+
 // A product of the maker, as the settings screen lists it.
 struct OtherProduct {
     QString name;
@@ -21,7 +31,19 @@ struct Settings {
     // Public services (host names; requests are https://HOST/PATH?QUERY).
     QString pointForecastHost = QStringLiteral("forecast.weather.gov");
     QString forecastWebHost = QStringLiteral("forecast.weather.gov");
+    // The marine-zone lookup, in the order tried: the first that answers is
+    // asked first for the rest of the session.
+    QList<ZoneLookupService> zoneLookupServices = {
+        {QStringLiteral("https://mapservices.weather.noaa.gov/static/rest/services/nws_reference_maps/"
+                        "nws_reference_map/MapServer"),
+         5, 5, {5}},
+        {QStringLiteral("https://gis.weather.gov/arcgis/rest/services/NWS/nws_reference_map/MapServer"), 5, 6, {8, 5}},
+    };
+    // Of older settings files: when a file names it (and not the list
+    // above), the lookup asks only this host, the old way.
     QString featureServiceHost = QStringLiteral("gis.weather.gov");
+    // The Weather Service's data API: text products and alerts by zone.
+    QString nwsApiHost = QStringLiteral("api.weather.gov");
     QString textProductHost = QStringLiteral("tgftp.nws.noaa.gov");
     QString ndbcHost = QStringLiteral("www.ndbc.noaa.gov");
     // Wave-model bulletins: URL templates with {station}, {date} (yyyyMMdd)
@@ -31,6 +53,10 @@ struct Settings {
         "https://nomads.ncep.noaa.gov/pub/data/nccf/com/gfs/prod/gfs.{date}/{cycle}/wave/station/bulls.t{cycle}z/"
         "gfswave.{station}.bull");
     QString waveModelSecondUrl = waveModelFirstUrl;
+    // The tide service, in the order tried (requests are BASE + "datagetter?...").
+    QStringList tidesBases = {QStringLiteral("https://api.tidesandcurrents.noaa.gov/api/prod/"),
+                              QStringLiteral("https://tidesandcurrents.noaa.gov/api/")};
+    // Of older settings files: as featureServiceHost, for the tide service.
     QString tidesHost = QStringLiteral("tidesandcurrents.noaa.gov");
     QString lightstationHost = QStringLiteral("weather.gc.ca");
 

@@ -10,6 +10,7 @@
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/ServiceBases.h"
 #include "platform/Settings.h"
 
 #include <QTimer>
@@ -58,7 +59,10 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
         });
         return;
     }
-    const QList<QUrl> urls = tidePredictionUrls(settings, number, beginDate, endDate);
+    const int places = int(settings.tidesBases.size());
+    auto urlsAt = [&settings, number, beginDate, endDate](int base) {
+        return tidePredictionUrls(settings, number, beginDate, endDate, base);
+    };
 
     // Both requests run at once; the outcome is the same as one after the other.
     struct Pending {
@@ -94,6 +98,11 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
                 answer.failure = pending->waterLevel;
                 if (answer.failure == FetchFailure::None && !predictionsOf(answer.document).isEmpty())
                     read.accept(m_platform.http(), r);
+                // The service's own error document (sent with status 200) is
+                // its failure: the kept tides, else the device's, stand in.
+                else if (mayCompute && answer.failure == FetchFailure::None &&
+                         answer.document.contains(QLatin1String("error")))
+                    standInForServiceError(r, answer, computeInto);
             }
         } else if (isConnectionFailure(answer.failure)) {
             answer.serviceFailure = answer.failure;
@@ -101,25 +110,59 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
         }
         if (ready) ready(answer);
     };
-    auto askWaterLevel = [this, url = urls.at(1), running, pending, finish] {
-        m_platform.http().get(HttpRequest{url, {}, limits::kWaterLevel}, running,
-                              [pending, finish](const HttpResponse& r) {
-                                  if (!r.ok())
-                                      pending->waterLevel = r.failure;
-                                  else if (r.body.isEmpty())
-                                      pending->waterLevel = FetchFailure::Unreadable;
-                                  finish();
-                              });
+    auto askWaterLevel = [this, urlsAt, places, running, pending, finish] {
+        getFromPlaces(
+            m_platform.http(), m_platform.bases(), QString::fromLatin1(kTideService), places,
+            [urlsAt](int base) { return HttpRequest{urlsAt(base).at(1), {}, limits::kWaterLevel}; }, running,
+            [pending, finish](const HttpResponse& r) {
+                if (!r.ok())
+                    pending->waterLevel = r.failure;
+                else if (r.body.isEmpty())
+                    pending->waterLevel = FetchFailure::Unreadable;
+                finish();
+            });
     };
     const bool together = m_concurrentRequests;
-    HttpRequest predictions{urls.at(0), {}, limits::kTidePredictions};
-    predictions.keep = true;
-    m_platform.http().get(predictions, running, [pending, finish, together, askWaterLevel](const HttpResponse& r) {
-        pending->predictions = r;
-        if (!together) askWaterLevel();
-        finish();
-    });
+    getFromPlaces(
+        m_platform.http(), m_platform.bases(), QString::fromLatin1(kTideService), places,
+        [urlsAt](int base) {
+            HttpRequest predictions{urlsAt(base).at(0), {}, limits::kTidePredictions};
+            predictions.keep = true;
+            // Kept under the first place's address too: offline, the kept
+            // tides are found whichever place answered.
+            if (base != 0) predictions.keepAs = HttpClient::keepKey(HttpRequest{urlsAt(0).at(0)});
+            return predictions;
+        },
+        running,
+        [pending, finish, together, askWaterLevel](const HttpResponse& r) {
+            pending->predictions = r;
+            if (!together) askWaterLevel();
+            finish();
+        });
     if (together) askWaterLevel();
+}
+
+void TideRecord::standInForServiceError(const HttpResponse& r, Answer& answer,
+                                        const std::function<bool(Answer&)>& computeInto)
+{
+    const AnswerCache* cache = m_platform.http().answerCache();
+    std::optional<KeptAnswer> kept = cache ? cache->find(r.keepKey) : std::nullopt;
+    if (!kept && cache && !r.keepAlias.isEmpty()) kept = cache->find(r.keepAlias);
+    if (kept) {
+        const QJsonObject document = decodeTidePredictions(kept->body);
+        if (!predictionsOf(document).isEmpty()) {
+            answer.document = document;
+            answer.source = QStringLiteral("kept");
+            answer.fetchedAt = kept->fetchedAt;
+            answer.serviceFailure = FetchFailure::Unreadable;
+            return;
+        }
+    }
+    Answer computed = answer;
+    if (computeInto(computed)) {
+        computed.serviceFailure = FetchFailure::Unreadable;
+        answer = computed;
+    }
 }
 
 void TideRecord::apply(const Answer& answer)

@@ -13,6 +13,7 @@
 namespace tw {
 
 class Platform;
+struct HttpResponse;
 
 // The tide predictions of one tide station: the service's document as
 // received (or kept, or computed on this device), where it came from and
@@ -82,6 +83,10 @@ signals:
     void changed();
 
 private:
+    // The kept tides, else the device's, in place of the service's error
+    // document; the error stays when neither is there.
+    void standInForServiceError(const HttpResponse& r, Answer& answer, const std::function<bool(Answer&)>& computeInto);
+
     Platform& m_platform;
     QPointer<QObject> m_fetch;
     bool m_concurrentRequests = true;

@@ -9,22 +9,24 @@ namespace tw {
 
 namespace {
 
-QUrl datagetter(const Settings& settings, const QList<QPair<QString, QString>>& items)
+QUrl datagetter(const QString& base, const QList<QPair<QString, QString>>& items)
 {
     QUrlQuery query;
     for (const auto& [key, value] : items) query.addQueryItem(key, pathSegment(value));
-    return serviceUrl(settings.tidesHost, QStringLiteral("/api/datagetter"), query.toString(QUrl::FullyEncoded));
+    return QUrl::fromEncoded((base + QStringLiteral("datagetter?") + query.toString(QUrl::FullyEncoded)).toUtf8(),
+                             QUrl::StrictMode);
 }
 
 } // namespace
 
 QList<QUrl> tidePredictionUrls(const Settings& settings, const QString& station, const QString& beginDate,
-                               const QString& endDate)
+                               const QString& endDate, int base)
 {
+    const QString at = settings.tidesBases.value(base, settings.tidesBases.value(0));
     const QString mllw = QStringLiteral("MLLW"), english = QStringLiteral("english"),
                   lstLdt = QStringLiteral("lst_ldt"), app = QStringLiteral("veltrisapp"), json = QStringLiteral("json");
     return {
-        datagetter(settings, {{"begin_date", beginDate},
+        datagetter(at, {{"begin_date", beginDate},
                               {"end_date", endDate},
                               {"station", station},
                               {"product", "predictions"},
@@ -34,7 +36,7 @@ QList<QUrl> tidePredictionUrls(const Settings& settings, const QString& station,
                               {"interval", "h"},
                               {"application", app},
                               {"format", json}}),
-        datagetter(settings, {{"date", "latest"},
+        datagetter(at, {{"date", "latest"},
                               {"station", station},
                               {"product", "water_level"},
                               {"datum", mllw},

@@ -9,8 +9,12 @@ namespace tw {
 struct Settings;
 
 // The predictions request and the latest water-level request of a station,
-// in that order. The station and the dates are percent-encoded.
+// in that order, at the tide service's base of that index. The station and
+// the dates are percent-encoded.
 [[nodiscard]] QList<QUrl> tidePredictionUrls(const Settings& settings, const QString& station, const QString& beginDate,
-                                             const QString& endDate);
+                                             const QString& endDate, int base = 0);
+
+// The name the tide service's places are remembered by.
+inline constexpr char kTideService[] = "tides";
 
 } // namespace tw

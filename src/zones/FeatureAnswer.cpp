@@ -30,7 +30,11 @@ FeatureAnswer parseFeatureAnswer(const QByteArray& body)
     const QJsonArray features = QJsonDocument::fromJson(body).object().value(QLatin1String("features")).toArray();
     if (features.isEmpty()) return a;
     a.hasFeature = true;
-    a.attributes = features.first().toObject().value(QLatin1String("attributes")).toObject().toVariantMap();
+    // Field names by their lower-case spelling: the places of the service
+    // spell them differently (ID, id).
+    const QJsonObject attributes = features.first().toObject().value(QLatin1String("attributes")).toObject();
+    for (auto it = attributes.begin(); it != attributes.end(); ++it)
+        a.attributes.insert(it.key().toLower(), it.value().toVariant());
     return a;
 }
 

@@ -10,7 +10,7 @@ namespace tw {
 // The first feature of a feature-service point query, if any.
 struct FeatureAnswer {
     bool hasFeature = false;
-    QVariantMap attributes;
+    QVariantMap attributes; // by lower-case field name
 
     // An attribute as text: strings as received, numbers as their digits;
     // nothing for null or absent.

@@ -5,6 +5,13 @@
 #include "platform/AnswerLimits.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
+#include "platform/ServiceBases.h"
+#include "platform/Settings.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <memory>
 
 #include <QRegularExpression>
 #include <cmath>
@@ -35,82 +42,163 @@ QString ZoneLookup::webMercatorText(float latitude, float longitude)
     return QString::asprintf("%f,%f", double(x), double(y));
 }
 
-QUrl ZoneLookup::featureQueryUrl(int layer, float latitude, float longitude) const
+QUrl ZoneLookup::featureQueryUrl(const ZoneLookupService& place, int layer, float latitude, float longitude)
 {
-    return serviceUrl(
-        m_platform.settings().featureServiceHost,
-        QStringLiteral("/arcgis/rest/services/NWS/nws_reference_map/MapServer/%1/query").arg(layer),
+    const QString query =
         QStringLiteral("geometryType=esriGeometryPoint&geometry=%1&inSR=102100&bboxSR=&spatialRel="
                        "esriSpatialRelIntersects&outFields=*&returnGeometry=true&outSR=&returnIdsOnly=false&"
                        "returnCountOnly=false&returnDistinctValues=false&f=json")
-            .arg(webMercatorText(latitude, longitude)));
+            .arg(webMercatorText(latitude, longitude));
+    return QUrl::fromEncoded(QStringLiteral("%1/%2/query?%3").arg(place.url).arg(layer).arg(query).toUtf8(),
+                             QUrl::StrictMode);
 }
 
-void ZoneLookup::queryLayer(int layer, float lat, float lon, QObject* context,
-                            std::function<void(const FeatureAnswer&)> next, Done failed)
+void ZoneLookup::runStage(const Stage& stage, QObject* context, Done done)
 {
-    const QUrl url = featureQueryUrl(layer, lat, lon);
+    const QList<ZoneLookupService>& places = m_platform.settings().zoneLookupServices;
+    if (places.isEmpty()) return queueOn(context, [done] { done(Result{Result::Kind::NoConnection}); });
+    const QList<int> order = m_platform.bases().order(QString::fromLatin1(kService), int(places.size()));
+    auto at = std::make_shared<std::function<void(qsizetype)>>();
+    *at = [this, stage, order, done, guard = QPointer<QObject>(context), weakAt = std::weak_ptr(at)](qsizetype i) {
+        const int index = order.at(i);
+        const bool last = i + 1 == order.size();
+        auto self = weakAt.lock();
+        stage(
+            m_platform.settings().zoneLookupServices.at(index), last, guard,
+            [this, index, done](const Result& r) {
+                if (r.kind != Result::Kind::NoConnection)
+                    m_platform.bases().answered(QString::fromLatin1(kService), index);
+                done(r);
+            },
+            [self, i] {
+                if (self) (*self)(i + 1);
+            });
+    };
+    (*at)(0);
+}
+
+namespace {
+
+// Whether an answer is a zone layer's query answer: JSON with a features
+// list, and (when it names its fields) a field that names a zone.
+bool isZoneLayerAnswer(const QByteArray& body)
+{
+    const QJsonObject o = QJsonDocument::fromJson(body).object();
+    if (!o.value(QLatin1String("features")).isArray()) return false;
+    const QJsonArray fields = o.value(QLatin1String("fields")).toArray();
+    if (fields.isEmpty()) return true;
+    return std::any_of(fields.begin(), fields.end(), [](const QJsonValue& f) {
+        const QString name = f[QLatin1String("name")].toString().toLower();
+        return name == QLatin1String("id") || name == QLatin1String("zoneurl");
+    });
+}
+
+} // namespace
+
+void ZoneLookup::queryLayer(const ZoneLookupService& place, bool last, int layer, float lat, float lon,
+                            QObject* context, std::function<void(const FeatureAnswer&)> next, Done failed,
+                            std::function<void()> gaveWay)
+{
+    const QUrl url = featureQueryUrl(place, layer, lat, lon);
     QPointer<QObject> guard(context);
-    m_platform.http().get(HttpRequest{url, {}, limits::kFeatureService}, context,
-                          [guard, next, failed](const HttpResponse& r) {
-                              // No answer, or the server's own error status: a connection issue.
-                              if (!r.ok())
-                                  return queueOn(guard, [failed] { failed(Result{Result::Kind::NoConnection}); });
-                              const FeatureAnswer a = parseFeatureAnswer(r.body);
-                              queueOn(guard, [next, a] { next(a); });
-                          });
+    HttpClient& http = m_platform.http();
+    http.get(HttpRequest{url, {}, limits::kFeatureService}, context,
+             [guard, next, failed, gaveWay, last, &http](const HttpResponse& r) {
+                 if (!r.ok()) {
+                     // A place that cannot be found or answers with an error
+                     // status gives way; a slow link does not wait twice.
+                     if (!last && ServiceBases::worthAnotherPlace(r, http.offline()))
+                         return queueOn(guard, gaveWay);
+                     return queueOn(guard, [failed] { failed(Result{Result::Kind::NoConnection}); });
+                 }
+                 // Something other than a zone layer's answer (an error
+                 // document, a page, another layer): the next place is asked;
+                 // at the last, it has no feature.
+                 if (!isZoneLayerAnswer(r.body) && !last) return queueOn(guard, gaveWay);
+                 const FeatureAnswer a = parseFeatureAnswer(r.body);
+                 queueOn(guard, [next, a] { next(a); });
+             });
 }
 
 void ZoneLookup::findOffshoreZone(float lat, float lon, QObject* context, Done done)
 {
-    queryLayer(
-        5, lat, lon, context,
-        [this, lat, lon, context = QPointer<QObject>(context), done](const FeatureAnswer& coastal) {
-            if (coastal.hasFeature) {
-                const QString name = coastal.text("name").value_or(QString());
-                const QString id = coastal.text("id").value_or(QString());
-                const auto redirect = findZoneRedirect(id);
-                if (!redirect) return done(Result{Result::Kind::NotOffshore});
-                Result r{Result::Kind::OffshoreRedirect};
-                r.favourite = favouriteOf(name, redirect->zone);
-                r.zoneText = QStringLiteral("%1 - %2").arg(name, id);
-                return done(r);
-            }
+    runStage(
+        [this, lat, lon](const ZoneLookupService& place, bool last, QObject* context, Done done,
+                         std::function<void()> gaveWay) {
             queryLayer(
-                6, lat, lon, context,
-                [done](const FeatureAnswer& offshore) {
-                    if (!offshore.hasFeature) return done(Result{Result::Kind::NotOffshore});
-                    // An offshore zone without its forecast's link has nothing to show.
-                    if (!offshore.text("url")) return done(Result{Result::Kind::NoZone});
-                    Result r{Result::Kind::Offshore};
-                    r.favourite =
-                        favouriteOf(offshore.text("name").value_or(QString()), offshore.text("id").value_or(QString()));
-                    done(r);
+                place, last, place.coastalLayer, lat, lon, context,
+                [this, place, last, lat, lon, context = QPointer<QObject>(context), done,
+                 gaveWay](const FeatureAnswer& coastal) {
+                    if (coastal.hasFeature) {
+                        const QString name = coastal.text("name").value_or(QString());
+                        const QString id = coastal.text("id").value_or(QString());
+                        // One layer for both: the catalogue knows the offshore zones.
+                        if (place.offshoreLayer == place.coastalLayer && tw::findOffshoreZone(id)) {
+                            Result r{Result::Kind::Offshore};
+                            r.favourite = favouriteOf(name, id);
+                            return done(r);
+                        }
+                        const auto redirect = findZoneRedirect(id);
+                        if (!redirect) return done(Result{Result::Kind::NotOffshore});
+                        Result r{Result::Kind::OffshoreRedirect};
+                        r.favourite = favouriteOf(name, redirect->zone);
+                        r.zoneText = QStringLiteral("%1 - %2").arg(name, id);
+                        return done(r);
+                    }
+                    if (place.offshoreLayer == place.coastalLayer) return done(Result{Result::Kind::NotOffshore});
+                    queryLayer(
+                        place, last, place.offshoreLayer, lat, lon, context,
+                        [done](const FeatureAnswer& offshore) {
+                            if (!offshore.hasFeature) return done(Result{Result::Kind::NotOffshore});
+                            // An offshore zone without its forecast's link has nothing to show.
+                            if (!offshore.text("url")) return done(Result{Result::Kind::NoZone});
+                            Result r{Result::Kind::Offshore};
+                            r.favourite = favouriteOf(offshore.text("name").value_or(QString()),
+                                                      offshore.text("id").value_or(QString()));
+                            done(r);
+                        },
+                        done, gaveWay);
                 },
-                done);
+                done, gaveWay);
         },
-        done);
+        context, std::move(done));
+}
+
+void ZoneLookup::askForecastLayers(const ZoneLookupService& place, bool last, qsizetype from, float lat, float lon,
+                                   QObject* context, Done done, std::function<void()> gaveWay)
+{
+    if (from >= place.forecastLayers.size()) return done(Result{Result::Kind::NoZone});
+    queryLayer(
+        place, last, place.forecastLayers.at(from), lat, lon, context,
+        [this, place, last, from, lat, lon, context = QPointer<QObject>(context), done,
+         gaveWay](const FeatureAnswer& a) {
+            if (a.hasFeature) return done(forecastZoneOf(a));
+            askForecastLayers(place, last, from + 1, lat, lon, context, done, gaveWay);
+        },
+        done, gaveWay);
 }
 
 void ZoneLookup::findForecastZone(float lat, float lon, QObject* context, Done done)
 {
-    queryLayer(
-        8, lat, lon, context,
-        [this, lat, lon, context = QPointer<QObject>(context), done](const FeatureAnswer& a) {
-            if (a.hasFeature) return done(forecastZoneOf(a));
-            queryLayer(
-                5, lat, lon, context,
-                [done](const FeatureAnswer& b) {
-                    if (b.hasFeature) return done(forecastZoneOf(b));
-                    done(Result{Result::Kind::NoZone});
-                },
-                done);
+    runStage(
+        [this, lat, lon](const ZoneLookupService& place, bool last, QObject* context, Done done,
+                         std::function<void()> gaveWay) {
+            askForecastLayers(place, last, 0, lat, lon, context, done, gaveWay);
         },
-        done);
+        context, std::move(done));
 }
 
 ZoneLookup::Result ZoneLookup::forecastZoneOf(const FeatureAnswer& a)
 {
+    // A layer without zone links names the zone by its id.
+    if (!a.text("zoneurl")) {
+        const QString id = a.text("id").value_or(QString());
+        if (!QRegularExpression(QStringLiteral("^[A-Z]{2}Z[0-9]{3}$")).match(id).hasMatch())
+            return Result{Result::Kind::NoZone};
+        Result r{Result::Kind::Zone};
+        r.zoneCode = id;
+        return r;
+    }
     const QString zoneUrl = a.text("zoneurl").value_or(QString());
     const QStringList pieces = zoneUrl.split(QStringLiteral("zoneid="));
     QString code = pieces.value(1);

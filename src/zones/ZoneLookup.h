@@ -10,9 +10,13 @@ namespace tw {
 
 class Platform;
 struct FeatureAnswer;
+struct ZoneLookupService;
 
 // The marine zone of a point, asked of the layers of the Weather Service's
 // reference-map feature service. It finds; what to show is the caller's.
+// The service lives in more than one place (settings): a place that does not
+// answer, or answers with something other than a zone layer's query, gives
+// way to the next, and the one that answered is asked first from then on.
 class ZoneLookup {
 public:
     struct Result {
@@ -37,22 +41,35 @@ public:
 
     explicit ZoneLookup(Platform& platform) : m_platform(platform) {}
 
-    // First stage, for a tapped point: the coastal layer (5), then the
-    // offshore layer (6).
+    // First stage, for a tapped point: the coastal layer, then the offshore
+    // layer (where one layer holds both, an offshore zone is told by the
+    // offshore catalogue).
     void findOffshoreZone(float latitude, float longitude, QObject* context, Done done);
     // Second stage, for a point that is not offshore: the zone-forecast
-    // layer (8), then the coastal layer (5), whose zone link names the zone.
+    // layers in turn, whose zone link (or zone id) names the zone.
     void findForecastZone(float latitude, float longitude, QObject* context, Done done);
     // Every answer arrives in its own turn of the event loop, queued on
     // `context`: when `context` is gone the lookup ends without a word.
 
-    // The feature-service query of a layer at a point.
-    [[nodiscard]] QUrl featureQueryUrl(int layer, float latitude, float longitude) const;
+    // The feature-service query of a layer at a point, at a place.
+    [[nodiscard]] static QUrl featureQueryUrl(const ZoneLookupService& place, int layer, float latitude,
+                                              float longitude);
     [[nodiscard]] static QString webMercatorText(float latitude, float longitude);
 
+    // The name the lookup's places are remembered by.
+    static constexpr char kService[] = "zoneLookup";
+
 private:
-    void queryLayer(int layer, float latitude, float longitude, QObject* context,
-                    std::function<void(const FeatureAnswer&)> next, Done failed);
+    // A stage run at one place: `last` when no place follows; `gaveWay` hands
+    // the stage to the next place.
+    using Stage = std::function<void(const ZoneLookupService& place, bool last, QObject* context, Done done,
+                                     std::function<void()> gaveWay)>;
+    void runStage(const Stage& stage, QObject* context, Done done);
+    void queryLayer(const ZoneLookupService& place, bool last, int layer, float latitude, float longitude,
+                    QObject* context, std::function<void(const FeatureAnswer&)> next, Done failed,
+                    std::function<void()> gaveWay);
+    void askForecastLayers(const ZoneLookupService& place, bool last, qsizetype from, float latitude,
+                           float longitude, QObject* context, Done done, std::function<void()> gaveWay);
     [[nodiscard]] static Result forecastZoneOf(const FeatureAnswer& a);
 
     Platform& m_platform;

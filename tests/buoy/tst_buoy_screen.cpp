@@ -382,8 +382,8 @@ private slots:
         QFETCH(Mode, mode);
         // Late predictions: the serial way asks for the water level only
         // once they are there.
-        const QJsonObject predictions{{"host", "tidesandcurrents.noaa.gov"},
-                                      {"path", "/api/datagetter"},
+        const QJsonObject predictions{{"host", "api.tidesandcurrents.noaa.gov"},
+                                      {"path", "/api/prod/datagetter"},
                                       {"queryPattern", ".*product=predictions.*"},
                                       {"file", "coops/predictions_h_week_demo.json"}};
         QVERIFY(m_server.setRoutes(routesWith(joined(staleBulletin("S1"), {late(predictions, 200)}))));
@@ -474,8 +474,8 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("underWay"); // the request still on its way at the second pick
         QTest::addColumn<QJsonArray>("routes");
-        const QJsonObject failingTides{{"host", "tidesandcurrents.noaa.gov"},
-                                       {"path", "/api/datagetter"},
+        const QJsonObject failingTides{{"host", "api.tidesandcurrents.noaa.gov"},
+                                       {"path", "/api/prod/datagetter"},
                                        {"queryPattern", ".*station=8638863.*"},
                                        {"status", 500}};
         QTest::newRow("failing tides after a stale forecast")

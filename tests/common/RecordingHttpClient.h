@@ -15,6 +15,7 @@ public:
 
     void setAnswer(Answer answer) { m_answer = std::move(answer); }
     [[nodiscard]] const QList<tw::HttpRequest>& requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
     // The body bytes that came back for every request so far.
     [[nodiscard]] qint64 bytesReceived() const
     {

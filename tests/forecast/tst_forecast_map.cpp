@@ -108,11 +108,11 @@ private slots:
                         {"file", "mapclick/point_ANZ650.json"},
                         {"latencyMs", slow == "point" ? latency : 0}},
             QJsonObject{{"host", "forecast.weather.gov"}, {"file", "mapclick/point_ALZ023.json"}},
-            QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
+            QJsonObject{{"host", "api.tidesandcurrents.noaa.gov"},
                         {"queryPattern", ".*product=predictions.*"},
                         {"file", "coops/predictions_h_8679598.json"},
                         {"latencyMs", latency}},
-            QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"file", "coops/water_level_8665530.json"}},
+            QJsonObject{{"host", "api.tidesandcurrents.noaa.gov"}, {"file", "coops/water_level_8665530.json"}},
         }));
         TestPlatform p(server.prefix());
         QVERIFY(p->embeddedBackend().open());
@@ -122,7 +122,7 @@ private slots:
 
         map.handleMapTapAt(GeoPoint{41.5, -70.7}); // Woods Hole: tide stations near
         // Wait until A's slow request is on its way.
-        const QString slowPath = slow == "point" ? "/MapClick.php" : "/api/datagetter";
+        const QString slowPath = slow == "point" ? "/MapClick.php" : "/api/prod/datagetter";
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (const QJsonValue& e : server.log())

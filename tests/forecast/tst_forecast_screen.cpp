@@ -416,7 +416,7 @@ private slots:
                         {"queryPattern", "lat=.*"},
                         {"body", R"({"message":"There was an error with your request"})"},
                         {"latencyMs", 300}},
-            QJsonObject{{"host", "tidesandcurrents.noaa.gov"}, {"hangUp", true}},
+            QJsonObject{{"host", "api.tidesandcurrents.noaa.gov"}, {"hangUp", true}},
             QJsonObject{{"host", "gis.weather.gov"}, {"file", "arcgis/empty.json"}},
         };
         QVERIFY(m_server.setRoutes(routes));
@@ -428,7 +428,7 @@ private slots:
         // They were asked for, at the same time.
         bool tideAsked = false;
         for (const tw::HttpLogEntry& e : s.p->http().log())
-            tideAsked = tideAsked || e.url.host() == "tidesandcurrents.noaa.gov";
+            tideAsked = tideAsked || e.url.host() == "api.tidesandcurrents.noaa.gov";
         QVERIFY(tideAsked);
     }
 
@@ -479,7 +479,7 @@ private slots:
         QTest::addColumn<double>("longitude");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("ends");
-        const QString tides = QStringLiteral("tidesandcurrents.noaa.gov");
+        const QString tides = QStringLiteral("api.tidesandcurrents.noaa.gov");
         const QString lookup = QStringLiteral("gis.weather.gov");
         QTest::newRow("zone while the tap's tides are on their way") << tides << 38.5 << -74.5 << "zone"
                                                                      << "zone";

@@ -37,6 +37,7 @@ class TestMapCommands : public QObject {
     Q_OBJECT
     FixtureServer m_server;
     QProcessEnvironment m_env;
+    QTemporaryDir m_settingsDir;
 
     CliResult lookup(const QString& dir, const QJsonArray& layers, const QStringList& extra = {})
     {
@@ -50,6 +51,13 @@ private slots:
         QVERIFY(m_server.start());
         m_env.insert("TIDEWREN_SERVICE_PREFIX", m_server.prefix());
         m_env.insert("TZ", "UTC");
+        // These answers are in the old feature service's layout: only it is asked.
+        const QString settings = m_settingsDir.filePath("settings.json");
+        QFile f(settings);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"featureServiceHost": "gis.weather.gov"})");
+        f.close();
+        m_env.insert("TIDEWREN_SETTINGS", settings);
     }
 
     void webMercatorQueryText()
@@ -183,12 +191,12 @@ private slots:
                         {"path", "/MapClick.php"},
                         {"queryPattern", "lat=41\\.5.*"},
                         {"file", "mapclick/point_ANZ650.json"}},
-            QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
-                        {"path", "/api/datagetter"},
+            QJsonObject{{"host", "api.tidesandcurrents.noaa.gov"},
+                        {"path", "/api/prod/datagetter"},
                         {"queryPattern", ".*product=predictions.*"},
                         {"file", "coops/predictions_h_8679598.json"}},
-            QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
-                        {"path", "/api/datagetter"},
+            QJsonObject{{"host", "api.tidesandcurrents.noaa.gov"},
+                        {"path", "/api/prod/datagetter"},
                         {"file", "coops/water_level_8665530.json"}},
         });
         const CliResult r = runCli(dir.path(), {"tap", "41.5", "-70.7"}, m_env);
@@ -239,7 +247,7 @@ private slots:
             QJsonObject{
                 {"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"file", "mapclick/point_ANZ650.json"}},
             QJsonObject{
-                {"host", "tidesandcurrents.noaa.gov"}, {"path", "/api/datagetter"}, {"status", 503}, {"noBody", true}},
+                {"host", "api.tidesandcurrents.noaa.gov"}, {"path", "/api/prod/datagetter"}, {"status", 503}, {"noBody", true}},
         });
         const CliResult r = runCli(dir.path(), {"tap", "41.5", "-70.7"}, m_env);
         QCOMPARE(r.exitCode, 1);

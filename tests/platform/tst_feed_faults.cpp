@@ -132,12 +132,12 @@ QList<Feed> feeds()
              return Outcome{loaded.first().first().toBool(), screen.text().isEmpty() && plain, FetchFailure::None};
          }});
     out.append({"tide predictions",
-                QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
-                            {"path", "/api/datagetter"},
+                QJsonObject{{"host", "api.tidesandcurrents.noaa.gov"},
+                            {"path", "/api/prod/datagetter"},
                             {"queryPattern", ".*product=predictions.*"},
                             {"file", "coops/predictions_h_8679598.json"}},
-                QJsonArray{QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
-                                       {"path", "/api/datagetter"},
+                QJsonArray{QJsonObject{{"host", "api.tidesandcurrents.noaa.gov"},
+                                       {"path", "/api/prod/datagetter"},
                                        {"file", "coops/water_level_8665530.json"}}},
                 fixtureSize("coops/predictions_h_8679598.json"), [](Platform& p) {
                     TideRecord b(p);

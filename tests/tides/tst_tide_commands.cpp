@@ -15,8 +15,8 @@ class TestTideCommands : public QObject {
 
     static QJsonObject route(const QString& stationPattern, const QString& product, const QString& file)
     {
-        return QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
-                           {"path", "/api/datagetter"},
+        return QJsonObject{{"host", "api.tidesandcurrents.noaa.gov"},
+                           {"path", "/api/prod/datagetter"},
                            {"queryPattern", QStringLiteral(".*station=%1&product=%2&.*").arg(stationPattern, product)},
                            {"file", file}};
     }
@@ -25,8 +25,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        QJsonObject stall{{"host", "tidesandcurrents.noaa.gov"},
-                          {"path", "/api/datagetter"},
+        QJsonObject stall{{"host", "api.tidesandcurrents.noaa.gov"},
+                          {"path", "/api/prod/datagetter"},
                           {"queryPattern", ".*station=1111111&product=water_level&.*"},
                           {"stall", true},
                           {"stallSeconds", 6}};

@@ -63,13 +63,19 @@ private slots:
         const QList<QUrl> urls = tw::tidePredictionUrls(s, "9410840", "20240517", "20240524");
         QCOMPARE(urls.size(), 2);
         QCOMPARE(urls[0].toEncoded(),
+                 QByteArray("https://api.tidesandcurrents.noaa.gov/api/prod/datagetter?begin_date=20240517"
+                            "&end_date=20240524&station=9410840&product=predictions&datum=MLLW&units=english"
+                            "&time_zone=lst_ldt&interval=h&application=veltrisapp&format=json"));
+        QCOMPARE(urls[1].toEncoded(),
+                 QByteArray("https://api.tidesandcurrents.noaa.gov/api/prod/datagetter?date=latest&station=9410840"
+                            "&product=water_level&datum=MLLW&units=english&time_zone=lst_ldt"
+                            "&application=veltrisapp&format=json"));
+        // The old place takes the same requests.
+        const QList<QUrl> old = tw::tidePredictionUrls(s, "9410840", "20240517", "20240524", 1);
+        QCOMPARE(old[0].toEncoded(),
                  QByteArray("https://tidesandcurrents.noaa.gov/api/datagetter?begin_date=20240517&end_date=20240524"
                             "&station=9410840&product=predictions&datum=MLLW&units=english&time_zone=lst_ldt"
                             "&interval=h&application=veltrisapp&format=json"));
-        QCOMPARE(urls[1].toEncoded(),
-                 QByteArray("https://tidesandcurrents.noaa.gov/api/datagetter?date=latest&station=9410840"
-                            "&product=water_level&datum=MLLW&units=english&time_zone=lst_ldt"
-                            "&application=veltrisapp&format=json"));
     }
 
     void stationTextIsPercentEncoded()
@@ -77,7 +83,7 @@ private slots:
         tw::Settings s;
         const QUrl u = tw::tidePredictionUrls(s, "94/10840&product=x #", "20240517", "20240524").first();
         QVERIFY(u.toEncoded().contains("&station=94%2F10840%26product%3Dx%20%23&product=predictions"));
-        QCOMPARE(u.path(), QStringLiteral("/api/datagetter"));
+        QCOMPARE(u.path(), QStringLiteral("/api/prod/datagetter"));
     }
 
     void emptyStationMakesNoRequest()
@@ -188,7 +194,10 @@ private slots:
     {
         QFETCH(bool, together);
         QFETCH(bool, predictionsFail);
-        TestPlatform p({}, {}, QJsonObject{{"tideSource", "service"}});
+        // One place: a failure is not asked again elsewhere.
+        TestPlatform p({}, {},
+                       QJsonObject{{"tideSource", "service"},
+                                   {"tidesBases", QJsonArray{"https://api.tidesandcurrents.noaa.gov/api/prod/"}}});
         const QByteArray body = readFixture("coops/predictions_h_8679598.json");
         const auto good = RecordingHttpClient::ok(body);
         auto* http = tideServer(predictionsFail ? RecordingHttpClient::transportError() : good, good);
@@ -256,6 +265,22 @@ private slots:
                                                     << ""
                                                     << "good"
                                                     << "device";
+        // The service's error document (status 200) is its failure.
+        QTest::newRow("error document, kept: the kept answer") << "auto"
+                                                               << "9410840"
+                                                               << "good"
+                                                               << "errorBody"
+                                                               << "kept";
+        QTest::newRow("error document, nothing kept: computed") << "auto"
+                                                                << "9410840"
+                                                                << ""
+                                                                << "errorBody"
+                                                                << "device";
+        QTest::newRow("error document, service setting: as it came") << "service"
+                                                                      << "9410840"
+                                                                      << "good"
+                                                                      << "errorBody"
+                                                                      << "service";
         QTest::newRow("online: the service") << "auto"
                                              << "9410840"
                                              << "good"
@@ -274,6 +299,7 @@ private slots:
         QString mode = earlier;
         auto* server = new RecordingHttpClient([&mode, good](const tw::HttpRequest&) {
             if (mode == "offline") return RecordingHttpClient::transportError();
+            if (mode == "errorBody") return RecordingHttpClient::ok(readFixture("coops/error_predictions.json"));
             if (mode == "status500") return RecordingHttpClient::ok("busy", 500);
             return RecordingHttpClient::ok(mode == "garbage" ? QByteArray("<html>not json</html>") : good);
         });
@@ -305,16 +331,65 @@ private slots:
             QCOMPARE(predictions.size(), 8 * 24);
             QCOMPARE(predictions.first().t, QString("2024-05-17 00:00"));
             QCOMPARE(b.ageText(at), QString("tides computed on this device"));
+        } else if (now == "errorBody" && source == "service") {
+            QVERIFY(b.document->contains("error"));
         } else {
             QCOMPARE(*b.document, QJsonDocument::fromJson(good).object());
         }
-        if (source == "kept") {
+        if (source == "kept" && now == "offline") {
             QCOMPARE(b.fetchedAt, QDateTime::fromString("2024-05-17T12:00:00Z", Qt::ISODate));
             QVERIFY2(b.ageText(at).startsWith(QString::fromUtf8("Offline \u2014 showing data from ")) &&
                          b.ageText(at).endsWith(", 3 h ago"),
                      qPrintable(b.ageText(at)));
         }
         if (source == "service") QCOMPARE(b.ageText(at), QString("tides fetched just now"));
+    }
+
+    // The current place gone (an error status, a host that is not found):
+    // the old place answers, and is asked first from then on. The kept
+    // answer is found offline whichever place gave it.
+    void theOldPlaceStandsInForTheCurrent_data()
+    {
+        QTest::addColumn<bool>("hostNotFound");
+        QTest::newRow("404") << false;
+        QTest::newRow("host not found") << true;
+    }
+    void theOldPlaceStandsInForTheCurrent()
+    {
+        QFETCH(bool, hostNotFound);
+        TestPlatform p({}, "2024-05-17T12:00:00Z", QJsonObject{{"tideSource", "service"}});
+        const QByteArray good = readFixture("coops/predictions_h_8679598.json");
+        bool offline = false;
+        auto* server = new RecordingHttpClient([&](const tw::HttpRequest& r) {
+            if (offline) return RecordingHttpClient::transportError();
+            if (r.url.host() == "api.tidesandcurrents.noaa.gov")
+                return hostNotFound ? RecordingHttpClient::transportError() : RecordingHttpClient::notFound();
+            return RecordingHttpClient::ok(good);
+        });
+        p->setHttpClient(server);
+        auto hosts = [&] {
+            QStringList out;
+            for (const tw::HttpRequest& r : server->requests()) out << r.url.host();
+            server->clearRequests();
+            return out;
+        };
+        TideRecord b(*p);
+        collect(b, "9410840");
+        QCOMPARE(b.source, QStringLiteral("service"));
+        QCOMPARE(*b.document, QJsonDocument::fromJson(good).object());
+        QCOMPARE(hosts(), (QStringList{"api.tidesandcurrents.noaa.gov", "api.tidesandcurrents.noaa.gov",
+                                       "tidesandcurrents.noaa.gov", "tidesandcurrents.noaa.gov"}));
+        collect(b, "9410840");
+        QCOMPARE(hosts(), (QStringList{"tidesandcurrents.noaa.gov", "tidesandcurrents.noaa.gov"}));
+
+        // A new session starts at the current place; offline, the old
+        // place's answer stands in.
+        TideRecord fresh(*p);
+        p->bases().answered(QStringLiteral("tides"), 0);
+        offline = true;
+        collect(fresh, "9410840");
+        QCOMPARE(fresh.source, QStringLiteral("kept"));
+        QCOMPARE(*fresh.document, QJsonDocument::fromJson(good).object());
     }
 
     void aNewFetchSupersedesTheRunningOne()

@@ -2,7 +2,9 @@
 #include "TestPlatform.h"
 #include "zones/ZoneLookup.h"
 
+#include <QJsonObject>
 #include <QtTest>
+#include <optional>
 
 using tw::ZoneLookup;
 using Kind = ZoneLookup::Result::Kind;
@@ -12,6 +14,23 @@ Q_DECLARE_METATYPE(Kind)
 namespace {
 
 using Layers = QMap<int, QString>;
+
+// The answers of these tests are in the old feature service's layout.
+const QJsonObject kOldPlaceOnly{{"featureServiceHost", "gis.weather.gov"}};
+
+// What the place of a request is: "current" or "old".
+QString placeOf(const tw::HttpRequest& r)
+{
+    return r.url.host() == "gis.weather.gov" ? QStringLiteral("old") : QStringLiteral("current");
+}
+
+QStringList placesAsked(const RecordingHttpClient& http)
+{
+    QStringList out;
+    for (const tw::HttpRequest& r : http.requests())
+        out << placeOf(r) + QLatin1Char('/') + r.url.path().section('/', -2, -2);
+    return out;
+}
 
 // The layers' answers by layer number: a fixture of tests/fixtures/arcgis,
 // "down" for no connection, "500" for an error status; a layer not named
@@ -98,7 +117,7 @@ private slots:
         QFETCH(bool, secondStage);
         QFETCH(Layers, layers);
         QFETCH(Kind, kind);
-        TestPlatform p;
+        TestPlatform p({}, {}, kOldPlaceOnly);
         auto* http = featureService(layers);
         p->setHttpClient(http);
         ZoneLookup lookup(*p);
@@ -132,7 +151,7 @@ private slots:
     void endsSilentlyWithoutItsContext()
     {
         QFETCH(int, goneAtLayer);
-        TestPlatform p;
+        TestPlatform p({}, {}, kOldPlaceOnly);
         auto* context = new QObject;
         auto* http = new RecordingHttpClient([&context, goneAtLayer](const tw::HttpRequest& r) {
             if (goneAtLayer != 0 && r.url.path().contains(QStringLiteral("/%1/").arg(goneAtLayer))) {
@@ -155,12 +174,86 @@ private slots:
         delete context;
     }
 
+    // The current place first, in its own layout (one marine layer, field
+    // names in capitals); a place that is gone, answers a page or another
+    // layer, gives way to the old one, which is then asked first. A slow link
+    // is not asked twice.
+    void placesGiveWay_data()
+    {
+        QTest::addColumn<bool>("secondStage");
+        QTest::addColumn<QString>("current"); // the current place's answer
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("zone"); // zone code, or the offshore favourite's code
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QStringList>("askedNext"); // by the same lookup, once more
+        QTest::newRow("current place's zone")
+            << true << "marine_ANZ338.json" << Kind::Zone << "ANZ338" << QStringList{"current/5"}
+            << QStringList{"current/5"};
+        QTest::newRow("offshore zone in the one layer")
+            << false << "marine_GMZ013.json" << Kind::Offshore << "gmz013" << QStringList{"current/5"}
+            << QStringList{"current/5"};
+        QTest::newRow("coastal zone in the one layer")
+            << false << "marine_ANZ338.json" << Kind::NotOffshore << "" << QStringList{"current/5"}
+            << QStringList{"current/5"};
+        QTest::newRow("current place gone") << true << "404" << Kind::Zone << "PZZ545"
+                                            << QStringList{"current/5", "old/8"} << QStringList{"old/8"};
+        QTest::newRow("current host not found") << true << "down" << Kind::Zone << "PZZ545"
+                                                << QStringList{"current/5", "old/8"} << QStringList{"old/8"};
+        QTest::newRow("a page instead") << true << "page" << Kind::Zone << "PZZ545"
+                                        << QStringList{"current/5", "old/8"} << QStringList{"old/8"};
+        QTest::newRow("an error document") << true << "error.json" << Kind::Zone << "PZZ545"
+                                           << QStringList{"current/5", "old/8"} << QStringList{"old/8"};
+        QTest::newRow("another layer") << true << "other_layer.json" << Kind::Zone << "PZZ545"
+                                       << QStringList{"current/5", "old/8"} << QStringList{"old/8"};
+        QTest::newRow("slow link") << true << "timeout" << Kind::NoConnection << "" << QStringList{"current/5"}
+                                   << QStringList{"current/5"};
+    }
+    void placesGiveWay()
+    {
+        QFETCH(bool, secondStage);
+        QFETCH(QString, current);
+        QFETCH(Kind, kind);
+        QFETCH(QString, zone);
+        TestPlatform p;
+        auto* http = new RecordingHttpClient([current](const tw::HttpRequest& r) {
+            if (placeOf(r) == "old") {
+                const bool forecastLayer = r.url.path().contains("/8/");
+                return RecordingHttpClient::ok(readFixture(forecastLayer ? "arcgis/layer8_PZZ545.json" : "arcgis/empty.json"));
+            }
+            if (current == "404") return RecordingHttpClient::notFound();
+            if (current == "down") return RecordingHttpClient::transportError();
+            if (current == "page") return RecordingHttpClient::ok("<html><body>This service has moved</body></html>");
+            if (current == "timeout") {
+                auto r = RecordingHttpClient::transportError();
+                r.failure = tw::FetchFailure::TimedOut;
+                return r;
+            }
+            return RecordingHttpClient::ok(readFixture("arcgis/" + current));
+        });
+        p->setHttpClient(http);
+        ZoneLookup lookup(*p);
+        QObject context;
+        for (const char* column : {"asked", "askedNext"}) {
+            http->clearRequests();
+            std::optional<ZoneLookup::Result> result;
+            auto done = [&](const ZoneLookup::Result& r) { result = r; };
+            if (secondStage)
+                lookup.findForecastZone(40.6f, -74.05f, &context, done);
+            else
+                lookup.findOffshoreZone(40.6f, -74.05f, &context, done);
+            QTRY_VERIFY(result.has_value());
+            QCOMPARE(result->kind, kind);
+            QCOMPARE(kind == Kind::Offshore ? result->favourite.value(2) : result->zoneCode, zone);
+            QTEST(placesAsked(*http), column);
+        }
+    }
+
     // The point in Web Mercator, as the service's query takes it.
     void queriesInWebMercator()
     {
         TestPlatform p;
         ZoneLookup lookup(*p);
-        const QUrl url = lookup.featureQueryUrl(8, 37.5f, -122.5f);
+        const QUrl url = ZoneLookup::featureQueryUrl(p->settings().zoneLookupServices.last(), 8, 37.5f, -122.5f);
         QVERIFY(url.path().endsWith("/arcgis/rest/services/NWS/nws_reference_map/MapServer/8/query"));
         // Single precision, six decimals: the text the service has always had.
         QCOMPARE(QUrlQuery(url).queryItemValue("geometry"), QStringLiteral("-13636638.000000,4509031.500000"));

@@ -41,7 +41,7 @@ QString feedOf(const QJsonValue& e)
     if (host == "forecast.weather.gov" && path == "/MapClick.php")
         return query.contains("zoneid=") ? "zone forecast" : "point forecast";
     if (host == "forecast.weather.gov") return "period icons";
-    if (host == "tidesandcurrents.noaa.gov")
+    if (host == "api.tidesandcurrents.noaa.gov")
         return query.contains("product=predictions") ? "tide predictions" : "water level";
     if (host == "www.ndbc.noaa.gov") return "standard meteorological reports";
     if (host == "nomads.ncep.noaa.gov") return "wave bulletin";

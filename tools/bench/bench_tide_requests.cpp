@@ -34,8 +34,8 @@ int main(int argc, char* argv[])
     FixtureServer server(QStringLiteral(TIDEWREN_SOURCE_DIR "/tests/fixtures"));
     if (!server.start()) return 1;
     auto route = [&](const char* product, const char* file) {
-        return QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
-                           {"path", "/api/datagetter"},
+        return QJsonObject{{"host", "api.tidesandcurrents.noaa.gov"},
+                           {"path", "/api/prod/datagetter"},
                            {"queryPattern", QStringLiteral(".*product=%1&.*").arg(QLatin1String(product))},
                            {"file", QLatin1String(file)},
                            {"latencyMs", latencyMs}};
