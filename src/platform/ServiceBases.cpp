@@ -45,25 +45,25 @@ void askNext(HttpClient& http, ServiceBases& bases, const QString& service, std:
 {
     if (guarded && !context) return;
     const int index = attempt->order.at(attempt->next++);
-    http.get(make(index), context, [&http, &bases, service, make, context, guarded, done, answered, attempt,
-                                     index](const HttpResponse& r) {
-        const bool good = answered ? answered(r) : (r.ok() || r.notModified);
-        if (good) {
-            bases.answered(service, index);
-            return done(r);
-        }
-        if (!attempt->firstFailure) {
-            attempt->firstFailure = r;
-        } else if (!attempt->firstFailure->kept && r.kept) {
-            attempt->firstFailure->kept = r.kept;
-        }
-        const bool another = attempt->next < attempt->order.size() &&
-                             (answered ? r.failure != FetchFailure::TimedOut && !http.offline()
-                                       : ServiceBases::worthAnotherPlace(r, http.offline()));
-        if (!another) return done(*attempt->firstFailure);
-        qCDebug(lcHttp) << service << "did not answer at place" << index << "; trying the next";
-        askNext(http, bases, service, make, context, guarded, done, answered, attempt);
-    });
+    http.get(make(index), context,
+             [&http, &bases, service, make, context, guarded, done, answered, attempt, index](const HttpResponse& r) {
+                 const bool good = answered ? answered(r) : (r.ok() || r.notModified);
+                 if (good) {
+                     bases.answered(service, index);
+                     return done(r);
+                 }
+                 if (!attempt->firstFailure) {
+                     attempt->firstFailure = r;
+                 } else if (!attempt->firstFailure->kept && r.kept) {
+                     attempt->firstFailure->kept = r.kept;
+                 }
+                 const bool another = attempt->next < attempt->order.size() &&
+                                      (answered ? r.failure != FetchFailure::TimedOut && !http.offline()
+                                                : ServiceBases::worthAnotherPlace(r, http.offline()));
+                 if (!another) return done(*attempt->firstFailure);
+                 qCDebug(lcHttp) << service << "did not answer at place" << index << "; trying the next";
+                 askNext(http, bases, service, make, context, guarded, done, answered, attempt);
+             });
 }
 
 } // namespace

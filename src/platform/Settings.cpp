@@ -35,35 +35,33 @@ const std::vector<std::pair<QString, Field>>& fields()
     static const std::vector<std::pair<QString, Field>> all = {
         TW_STRING(pointForecastHost),
         TW_STRING(forecastWebHost),
-        {"zoneLookupServices",
-         Field{
-             "zoneServiceList",
-             [](const Settings& s) {
-                 QJsonArray all;
-                 for (const ZoneLookupService& z : s.zoneLookupServices) {
-                     QJsonArray forecast;
-                     for (int l : z.forecastLayers) forecast.append(l);
-                     all.append(QJsonObject{{"url", z.url},
-                                            {"coastalLayer", z.coastalLayer},
-                                            {"offshoreLayer", z.offshoreLayer},
-                                            {"forecastLayers", forecast}});
-                 }
-                 return QJsonValue(all);
-             },
-             [](Settings& s, const QJsonValue& v) {
-                 s.zoneLookupServices.clear();
-                 for (const QJsonValue& e : v.toArray()) {
-                     ZoneLookupService z;
-                     z.url = e[QLatin1String("url")].toString();
-                     while (z.url.endsWith(QLatin1Char('/'))) z.url.chop(1);
-                     z.coastalLayer = e[QLatin1String("coastalLayer")].toInt();
-                     z.offshoreLayer = e[QLatin1String("offshoreLayer")].toInt();
-                     z.forecastLayers.clear();
-                     for (const QJsonValue& l : e[QLatin1String("forecastLayers")].toArray())
-                         z.forecastLayers.append(l.toInt());
-                     s.zoneLookupServices.append(z);
-                 }
-             }}},
+        {"zoneLookupServices", Field{"zoneServiceList",
+                                     [](const Settings& s) {
+                                         QJsonArray all;
+                                         for (const ZoneLookupService& z : s.zoneLookupServices) {
+                                             QJsonArray forecast;
+                                             for (int l : z.forecastLayers) forecast.append(l);
+                                             all.append(QJsonObject{{"url", z.url},
+                                                                    {"coastalLayer", z.coastalLayer},
+                                                                    {"offshoreLayer", z.offshoreLayer},
+                                                                    {"forecastLayers", forecast}});
+                                         }
+                                         return QJsonValue(all);
+                                     },
+                                     [](Settings& s, const QJsonValue& v) {
+                                         s.zoneLookupServices.clear();
+                                         for (const QJsonValue& e : v.toArray()) {
+                                             ZoneLookupService z;
+                                             z.url = e[QLatin1String("url")].toString();
+                                             while (z.url.endsWith(QLatin1Char('/'))) z.url.chop(1);
+                                             z.coastalLayer = e[QLatin1String("coastalLayer")].toInt();
+                                             z.offshoreLayer = e[QLatin1String("offshoreLayer")].toInt();
+                                             z.forecastLayers.clear();
+                                             for (const QJsonValue& l : e[QLatin1String("forecastLayers")].toArray())
+                                                 z.forecastLayers.append(l.toInt());
+                                             s.zoneLookupServices.append(z);
+                                         }
+                                     }}},
         TW_STRING(featureServiceHost),
         TW_STRING(nwsApiHost),
         TW_STRING(textProductHost),
@@ -132,8 +130,8 @@ bool isLayer(const QJsonValue& v)
 // A list of {"url", "coastalLayer", "offshoreLayer", "forecastLayers"} objects.
 std::optional<QString> checkZoneServices(const QJsonValue& v)
 {
-    const QString shape = QStringLiteral(
-        "must be a list of {\"url\", \"coastalLayer\", \"offshoreLayer\", \"forecastLayers\"} objects");
+    const QString shape =
+        QStringLiteral("must be a list of {\"url\", \"coastalLayer\", \"offshoreLayer\", \"forecastLayers\"} objects");
     if (!v.isArray() || v.toArray().isEmpty()) return shape;
     const QJsonArray all = v.toArray();
     for (qsizetype i = 0; i < all.size(); ++i) {
@@ -235,11 +233,11 @@ std::optional<QString> Settings::loadText(const QByteArray& text, const QString&
     if (obj.contains(QLatin1String("tidesHost")) && !obj.contains(QLatin1String("tidesBases")))
         s.tidesBases = {QStringLiteral("https://%1/api/").arg(s.tidesHost)};
     if (obj.contains(QLatin1String("featureServiceHost")) && !obj.contains(QLatin1String("zoneLookupServices")))
-        s.zoneLookupServices = {
-            {QStringLiteral("https://%1/arcgis/rest/services/NWS/nws_reference_map/MapServer").arg(s.featureServiceHost),
-             5,
-             6,
-             {8, 5}}};
+        s.zoneLookupServices = {{QStringLiteral("https://%1/arcgis/rest/services/NWS/nws_reference_map/MapServer")
+                                     .arg(s.featureServiceHost),
+                                 5,
+                                 6,
+                                 {8, 5}}};
     for (QString& base : s.tidesBases)
         if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
     if (auto problem = servicePrefixProblem(s.servicePrefix))

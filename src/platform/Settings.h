@@ -12,7 +12,7 @@ namespace tw {
 struct ZoneLookupService {
     QString url; // the MapServer, without a trailing slash
     int coastalLayer = 5;
-    int offshoreLayer = 6;          // the coastal layer's number when one layer holds both
+    int offshoreLayer = 6;           // the coastal layer's number when one layer holds both
     QList<int> forecastLayers{8, 5}; // asked in turn for a zone with a zone forecast
     bool operator==(const ZoneLookupService&) const = default;
 };
@@ -36,7 +36,9 @@ struct Settings {
     QList<ZoneLookupService> zoneLookupServices = {
         {QStringLiteral("https://mapservices.weather.noaa.gov/static/rest/services/nws_reference_maps/"
                         "nws_reference_map/MapServer"),
-         5, 5, {5}},
+         5,
+         5,
+         {5}},
         {QStringLiteral("https://gis.weather.gov/arcgis/rest/services/NWS/nws_reference_map/MapServer"), 5, 6, {8, 5}},
     };
     // Of older settings files: when a file names it (and not the list

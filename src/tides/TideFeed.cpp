@@ -113,7 +113,10 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
     auto askWaterLevel = [this, urlsAt, places, running, pending, finish] {
         getFromPlaces(
             m_platform.http(), m_platform.bases(), QString::fromLatin1(kTideService), places,
-            [urlsAt](int base) { return HttpRequest{urlsAt(base).at(1), {}, limits::kWaterLevel}; }, running,
+            [urlsAt](int base) {
+                return HttpRequest{urlsAt(base).at(1), {}, limits::kWaterLevel};
+            },
+            running,
             [pending, finish](const HttpResponse& r) {
                 if (!r.ok())
                     pending->waterLevel = r.failure;

@@ -107,8 +107,7 @@ void ZoneLookup::queryLayer(const ZoneLookupService& place, bool last, int layer
                  if (!r.ok()) {
                      // A place that cannot be found or answers with an error
                      // status gives way; a slow link does not wait twice.
-                     if (!last && ServiceBases::worthAnotherPlace(r, http.offline()))
-                         return queueOn(guard, gaveWay);
+                     if (!last && ServiceBases::worthAnotherPlace(r, http.offline())) return queueOn(guard, gaveWay);
                      return queueOn(guard, [failed] { failed(Result{Result::Kind::NoConnection}); });
                  }
                  // Something other than a zone layer's answer (an error

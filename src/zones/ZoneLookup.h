@@ -68,8 +68,8 @@ private:
     void queryLayer(const ZoneLookupService& place, bool last, int layer, float latitude, float longitude,
                     QObject* context, std::function<void(const FeatureAnswer&)> next, Done failed,
                     std::function<void()> gaveWay);
-    void askForecastLayers(const ZoneLookupService& place, bool last, qsizetype from, float latitude,
-                           float longitude, QObject* context, Done done, std::function<void()> gaveWay);
+    void askForecastLayers(const ZoneLookupService& place, bool last, qsizetype from, float latitude, float longitude,
+                           QObject* context, Done done, std::function<void()> gaveWay);
     [[nodiscard]] static Result forecastZoneOf(const FeatureAnswer& a);
 
     Platform& m_platform;

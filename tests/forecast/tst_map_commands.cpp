@@ -246,8 +246,10 @@ private slots:
         m_server.setRoutes({
             QJsonObject{
                 {"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"file", "mapclick/point_ANZ650.json"}},
-            QJsonObject{
-                {"host", "api.tidesandcurrents.noaa.gov"}, {"path", "/api/prod/datagetter"}, {"status", 503}, {"noBody", true}},
+            QJsonObject{{"host", "api.tidesandcurrents.noaa.gov"},
+                        {"path", "/api/prod/datagetter"},
+                        {"status", 503},
+                        {"noBody", true}},
         });
         const CliResult r = runCli(dir.path(), {"tap", "41.5", "-70.7"}, m_env);
         QCOMPARE(r.exitCode, 1);

@@ -277,10 +277,10 @@ private slots:
                                                                 << "errorBody"
                                                                 << "device";
         QTest::newRow("error document, service setting: as it came") << "service"
-                                                                      << "9410840"
-                                                                      << "good"
-                                                                      << "errorBody"
-                                                                      << "service";
+                                                                     << "9410840"
+                                                                     << "good"
+                                                                     << "errorBody"
+                                                                     << "service";
         QTest::newRow("online: the service") << "auto"
                                              << "9410840"
                                              << "good"

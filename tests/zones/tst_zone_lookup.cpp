@@ -186,21 +186,18 @@ private slots:
         QTest::addColumn<QString>("zone"); // zone code, or the offshore favourite's code
         QTest::addColumn<QStringList>("asked");
         QTest::addColumn<QStringList>("askedNext"); // by the same lookup, once more
-        QTest::newRow("current place's zone")
-            << true << "marine_ANZ338.json" << Kind::Zone << "ANZ338" << QStringList{"current/5"}
-            << QStringList{"current/5"};
-        QTest::newRow("offshore zone in the one layer")
-            << false << "marine_GMZ013.json" << Kind::Offshore << "gmz013" << QStringList{"current/5"}
-            << QStringList{"current/5"};
-        QTest::newRow("coastal zone in the one layer")
-            << false << "marine_ANZ338.json" << Kind::NotOffshore << "" << QStringList{"current/5"}
-            << QStringList{"current/5"};
-        QTest::newRow("current place gone") << true << "404" << Kind::Zone << "PZZ545"
-                                            << QStringList{"current/5", "old/8"} << QStringList{"old/8"};
-        QTest::newRow("current host not found") << true << "down" << Kind::Zone << "PZZ545"
-                                                << QStringList{"current/5", "old/8"} << QStringList{"old/8"};
-        QTest::newRow("a page instead") << true << "page" << Kind::Zone << "PZZ545"
-                                        << QStringList{"current/5", "old/8"} << QStringList{"old/8"};
+        QTest::newRow("current place's zone") << true << "marine_ANZ338.json" << Kind::Zone << "ANZ338"
+                                              << QStringList{"current/5"} << QStringList{"current/5"};
+        QTest::newRow("offshore zone in the one layer") << false << "marine_GMZ013.json" << Kind::Offshore << "gmz013"
+                                                        << QStringList{"current/5"} << QStringList{"current/5"};
+        QTest::newRow("coastal zone in the one layer") << false << "marine_ANZ338.json" << Kind::NotOffshore << ""
+                                                       << QStringList{"current/5"} << QStringList{"current/5"};
+        QTest::newRow("current place gone")
+            << true << "404" << Kind::Zone << "PZZ545" << QStringList{"current/5", "old/8"} << QStringList{"old/8"};
+        QTest::newRow("current host not found")
+            << true << "down" << Kind::Zone << "PZZ545" << QStringList{"current/5", "old/8"} << QStringList{"old/8"};
+        QTest::newRow("a page instead") << true << "page" << Kind::Zone << "PZZ545" << QStringList{"current/5", "old/8"}
+                                        << QStringList{"old/8"};
         QTest::newRow("an error document") << true << "error.json" << Kind::Zone << "PZZ545"
                                            << QStringList{"current/5", "old/8"} << QStringList{"old/8"};
         QTest::newRow("another layer") << true << "other_layer.json" << Kind::Zone << "PZZ545"
@@ -218,7 +215,8 @@ private slots:
         auto* http = new RecordingHttpClient([current](const tw::HttpRequest& r) {
             if (placeOf(r) == "old") {
                 const bool forecastLayer = r.url.path().contains("/8/");
-                return RecordingHttpClient::ok(readFixture(forecastLayer ? "arcgis/layer8_PZZ545.json" : "arcgis/empty.json"));
+                return RecordingHttpClient::ok(
+                    readFixture(forecastLayer ? "arcgis/layer8_PZZ545.json" : "arcgis/empty.json"));
             }
             if (current == "404") return RecordingHttpClient::notFound();
             if (current == "down") return RecordingHttpClient::transportError();
