@@ -2,6 +2,7 @@
 
 #include "PointForecastParser.h"
 #include "ZoneForecastParser.h"
+#include "ZoneTextProduct.h"
 #include "platform/AnswerLimits.h"
 #include "platform/FeedState.h"
 #include "platform/HttpClient.h"
@@ -12,6 +13,8 @@
 #include "util/Json.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <memory>
 
 #include <QUrlQuery>
 
@@ -39,7 +42,7 @@ QUrl ForecastPoint::mapClickUrl(const QUrlQuery& query) const
 
 QJsonObject ForecastPoint::toJson() const
 {
-    return QJsonObject{
+    QJsonObject o{
         {"latitude", floatJson(latitude)},
         {"longitude", floatJson(longitude)},
         {"stationIdString", stationIdString},
@@ -52,6 +55,8 @@ QJsonObject ForecastPoint::toJson() const
         {"zone", zone},
         {"isZone", isZone},
     };
+    if (!sourceNote.isEmpty()) o.insert(QStringLiteral("sourceNote"), sourceNote);
+    return o;
 }
 
 std::optional<QString> ForecastPoint::makeUTCDate(const QString& creationDate) const
@@ -62,6 +67,7 @@ std::optional<QString> ForecastPoint::makeUTCDate(const QString& creationDate) c
 void ForecastPoint::collectWeather(Completion done)
 {
     isZone = false;
+    sourceNote.clear();
     iconLinks.clear();
     weatherText.clear();
     weatherTimeArray.clear();
@@ -145,6 +151,151 @@ void ForecastPoint::applyPointFields(const PointForecastFields& f)
         }
 }
 
+namespace {
+
+// The office that writes a zone's forecast, from the data service's zones at
+// a point: the zone's own entry, else the first.
+QString officeOf(const QByteArray& zonesAnswer, const QString& zone)
+{
+    const QJsonArray features =
+        QJsonDocument::fromJson(zonesAnswer).object().value(QLatin1String("features")).toArray();
+    QString first;
+    for (const QJsonValue& f : features) {
+        const QJsonObject p = f[QLatin1String("properties")].toObject();
+        QString office = p.value(QLatin1String("cwa")).toArray().first().toString();
+        if (office.isEmpty()) office = p.value(QLatin1String("awipsLocationIdentifier")).toString();
+        if (office.isEmpty())
+            office = p.value(QLatin1String("forecastOffice")).toString().section(QLatin1Char('/'), -1);
+        if (office.isEmpty()) continue;
+        if (p.value(QLatin1String("id")).toString() == zone) return office;
+        if (first.isEmpty()) first = office;
+    }
+    return first;
+}
+
+// The products that may hold a zone's forecast, in the order asked: the
+// Great Lakes' nearshore forecast by office, then the open-lake forecast by
+// lake; elsewhere the coastal waters forecast, then the nearshore one.
+QList<QPair<QString, QString>> productsFor(const QString& zone, const QString& office)
+{
+    if (zone.startsWith(QLatin1Char('L')) || zone.startsWith(QLatin1String("SLZ"))) {
+        const QString lake = zone.startsWith(QLatin1String("SLZ")) ? QStringLiteral("SL") : zone.left(2);
+        return {{QStringLiteral("NSH"), office}, {QStringLiteral("GLF"), lake}};
+    }
+    return {{QStringLiteral("CWF"), office}, {QStringLiteral("NSH"), office}};
+}
+
+} // namespace
+
+void ForecastPoint::collectZoneFromTextProduct(QObject* running, Completion done)
+{
+    const QString host = m_platform.settings().nwsApiHost;
+    const QString zoneCode = zone;
+    struct Gathered {
+        int left = 2;
+        std::optional<ZoneTextForecast> forecast;
+        FetchFailure failure = FetchFailure::Unreadable;
+        QDateTime keptFrom;
+        QStringList hazards, hazardUrls;
+    };
+    auto gathered = std::make_shared<Gathered>();
+    auto finish = [this, gathered, done] {
+        if (--gathered->left > 0) return;
+        if (!gathered->forecast) {
+            lastFailure = gathered->failure;
+            keptFrom = {};
+            if (done) done(false);
+            return;
+        }
+        const ZoneTextForecast& f = *gathered->forecast;
+        weatherText = f.periods;
+        for (auto it = f.headlines.rbegin(); it != f.headlines.rend(); ++it)
+            weatherText.prepend(QStringLiteral("...%1...").arg(*it));
+        updatedAtString = f.issued;
+        sourceNote = QStringLiteral("Zone forecast from the NWS text product, issued %1").arg(f.issued);
+        hazards = gathered->hazards;
+        hazardUrls = gathered->hazardUrls;
+        lastFailure = FetchFailure::None;
+        keptFrom = gathered->keptFrom;
+        emit changed();
+        if (done) done(true);
+    };
+
+    // The zone's alerts, as its hazards: the event of each, once.
+    HttpRequest alerts{
+        serviceUrl(host, QStringLiteral("/alerts/active"), QStringLiteral("zone=") + pathSegment(zoneCode)),
+        {},
+        limits::kZoneForecast};
+    alerts.keep = true;
+    m_platform.http().get(alerts, running, [this, gathered, finish](const HttpResponse& answer) {
+        FeedState read;
+        const HttpResponse r = read.take(answer);
+        if (read.failure == FetchFailure::None) {
+            const QJsonValue features = QJsonDocument::fromJson(r.body).object().value(QLatin1String("features"));
+            if (features.isArray()) {
+                read.accept(m_platform.http(), r);
+                for (const QJsonValue& f : features.toArray()) {
+                    const QJsonObject p = f[QLatin1String("properties")].toObject();
+                    const QString event = p.value(QLatin1String("event")).toString();
+                    if (event.isEmpty() || gathered->hazards.contains(event)) continue;
+                    gathered->hazards << event;
+                    gathered->hazardUrls << p.value(QLatin1String("@id")).toString();
+                }
+            }
+        }
+        finish();
+    });
+
+    // The zone's office, then its products in turn until one has the zone.
+    HttpRequest zones{
+        serviceUrl(host, QStringLiteral("/zones"),
+                   QStringLiteral("type=coastal&point=%1,%2")
+                       .arg(QString::number(double(latitude), 'f', 4), QString::number(double(longitude), 'f', 4))),
+        {},
+        limits::kZoneForecast};
+    zones.keep = true;
+    QPointer<QObject> guard(running);
+    m_platform.http().get(zones, running, [this, gathered, finish, zoneCode, host, guard](const HttpResponse& answer) {
+        FeedState read;
+        const HttpResponse r = read.take(answer);
+        const QString office = read.failure == FetchFailure::None ? officeOf(r.body, zoneCode) : QString();
+        if (office.isEmpty()) {
+            if (read.failure != FetchFailure::None) gathered->failure = read.failure;
+            return finish();
+        }
+        read.accept(m_platform.http(), r);
+        auto candidates = std::make_shared<QList<QPair<QString, QString>>>(productsFor(zoneCode, office));
+        auto next = std::make_shared<std::function<void()>>();
+        *next = [this, gathered, finish, zoneCode, host, guard, candidates, weakNext = std::weak_ptr(next)] {
+            if (candidates->isEmpty() || !guard) return finish();
+            const auto [type, location] = candidates->takeFirst();
+            HttpRequest product{
+                serviceUrl(host,
+                           QStringLiteral("/products/types/%1/locations/%2/latest").arg(type, pathSegment(location))),
+                {},
+                limits::kZoneForecast};
+            product.keep = true;
+            auto self = weakNext.lock();
+            m_platform.http().get(product, guard, [this, gathered, zoneCode, self, finish](const HttpResponse& answer) {
+                FeedState read;
+                const HttpResponse r = read.take(answer);
+                if (read.failure != FetchFailure::None) {
+                    gathered->failure = read.failure;
+                } else if (const auto text = productTextOf(r.body)) {
+                    if (auto f = zoneTextForecast(*text, zoneCode)) {
+                        read.accept(m_platform.http(), r);
+                        gathered->forecast = f;
+                        gathered->keptFrom = read.keptFrom;
+                        return finish();
+                    }
+                }
+                if (self) (*self)();
+            });
+        };
+        (*next)();
+    });
+}
+
 void ForecastPoint::collectZoneWeather(Completion done)
 {
     isZone = true;
@@ -167,9 +318,18 @@ void ForecastPoint::collectZoneWeather(Completion done)
 
     HttpRequest request{url, {}, limits::kZoneForecast};
     request.keep = true;
-    m_platform.http().get(request, startRequest(), [this, done](const HttpResponse& answer) {
+    sourceNote.clear();
+    QObject* running = startRequest();
+    m_platform.http().get(request, running, [this, done, running](const HttpResponse& answer) {
         FeedState read;
         const auto page = read.read(m_platform.http(), answer, parseZoneForecast);
+        // The service answered, but not with the zone's page (an error
+        // status, another page, its error message): the data service's text
+        // product takes its place. Offline, nothing else is asked.
+        if (!page && !isConnectionFailure(read.failure) && read.failure != FetchFailure::Superseded) {
+            collectZoneFromTextProduct(running, done);
+            return;
+        }
         if (!page) {
             lastFailure = read.failure;
             lastStatus = read.status;

@@ -49,6 +49,10 @@ public:
     // a zone forecast or a creation time out of layout.
     QDateTime issuedAt;
     bool isZone = false;
+    // Where the forecast shown came from, when that is not the point
+    // forecast service ("Zone forecast from the NWS text product, issued ...");
+    // empty otherwise.
+    QString sourceNote;
 
     // Fetches the point forecast of (latitude, longitude). The completion
     // runs once, later, on the main thread. On success the point and its zone
@@ -83,6 +87,10 @@ private:
     // The point-forecast service's page with a query.
     [[nodiscard]] QUrl mapClickUrl(const class QUrlQuery& query) const;
     void applyPointFields(const PointForecastFields& f);
+    // The zone forecast from the data service's latest marine text product
+    // of the zone's office, and the zone's alerts as its hazards: when the
+    // point forecast service no longer gives the zone's page.
+    void collectZoneFromTextProduct(QObject* request, Completion done);
 
     Platform& m_platform;
     QPointer<QObject> m_request; // owns the running fetch's callback

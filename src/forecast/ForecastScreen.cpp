@@ -373,7 +373,9 @@ void ForecastScreen::collectZoneData()
         rebuildPages();
         if (ok) {
             m_state = QStringLiteral("zone");
-            showPoint(QStringLiteral("Updated: %1").arg(m_station->updatedAtString));
+            // A forecast from elsewhere than the point forecast service says where.
+            showPoint(m_station->sourceNote.isEmpty() ? QStringLiteral("Updated: %1").arg(m_station->updatedAtString)
+                                                      : m_station->sourceNote);
             m_platform.scheduler().after(Delay::kStep, sequence, [this] { sizePanel(); });
             alertWhenKept();
             return;

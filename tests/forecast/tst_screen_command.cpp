@@ -35,6 +35,58 @@ private slots:
         m_env.insert("TZ", "UTC");
     }
 
+    // The point forecast service no longer answers with a forecast (an error
+    // status, a page, its error message): the zone's part of the office's
+    // coastal waters forecast shows, marked, with the zone's alerts.
+    void aGonePointServiceGivesTheTextProduct_data()
+    {
+        QTest::addColumn<QJsonObject>("pointService");
+        QTest::newRow("404") << QJsonObject{{"status", 404}, {"body", "Not Found"}};
+        QTest::newRow("500") << QJsonObject{{"status", 500}, {"body", "<html>Internal Server Error</html>"}};
+        QTest::newRow("a page") << QJsonObject{{"body", "<html><body>This service has been retired.</body></html>"}};
+        QTest::newRow("error message") << QJsonObject{
+            {"body", R"({"message":"There was an error with your request"})"}};
+    }
+    void aGonePointServiceGivesTheTextProduct()
+    {
+        QFETCH(QJsonObject, pointService);
+        QJsonObject point = pointService;
+        point["host"] = "forecast.weather.gov";
+        point["path"] = "/MapClick.php";
+        auto api = [](const QString& path, const QString& file) {
+            return QJsonObject{{"host", "api.weather.gov"}, {"path", path}, {"file", "nwsapi/" + file}};
+        };
+        QVERIFY(m_server.setRoutes({
+            point,
+            QJsonObject{{"host", "mapservices.weather.noaa.gov"},
+                        {"pathPattern", ".*/MapServer/5/query"},
+                        {"file", "arcgis/marine_ANZ338.json"}},
+            api("/zones", "zones-coastal-point-40.7033_-74.0170.geo.json"),
+            api("/products/types/CWF/locations/OKX/latest", "products-cwf-okx-latest.json"),
+            api("/alerts/active", "alerts-active-zone-ANZ338.geo.json"),
+        }));
+        QTemporaryDir dir;
+        const CliResult r = runCli(dir.path(), {"screen", "forecast", "agree", "tap", "40.7033", "-74.0170"}, m_env);
+        QVERIFY(m_server.setRoutes(FixtureServer::demoRoutes()));
+        QCOMPARE(r.exitCode, 0);
+        const QJsonValue s = r.value();
+        QCOMPARE(s["state"].toString(), QStringLiteral("zone"));
+        QCOMPARE(s["updated"].toString(),
+                 QStringLiteral("Zone forecast from the NWS text product, issued 157 AM EST Sun Nov 8 2026"));
+        const QJsonArray periods = s["pages"]["periods"].toArray();
+        QCOMPARE(periods.size(), 11);
+        QCOMPARE(periods[0]["text"].toString(),
+                 QStringLiteral("...SMALL CRAFT ADVISORY IN EFFECT THROUGH MONDAY AFTERNOON..."));
+        QVERIFY2(periods[1]["text"].toString().startsWith("Today ...W winds 15 to 20 kt"),
+                 qPrintable(periods[1]["text"].toString()));
+        QVERIFY(alertTitles(s).contains("NWS ALERT"));
+        bool hazardShown = false;
+        for (const QJsonValue& a : s["alerts"].toArray())
+            hazardShown = hazardShown || a["buttons"].toArray().contains(QJsonValue("Small Craft Advisory"));
+        QVERIFY(hazardShown);
+        QVERIFY(!alertTitles(s).contains("Error - No Forecast Found"));
+    }
+
     void firstUseThenATapThenTheZone()
     {
         QTemporaryDir dir;
