@@ -28,16 +28,26 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("zone");
         QTest::addColumn<bool>("named");
-        QTest::newRow("alone") << "ANZ338-081930-" << "ANZ338" << true;
-        QTest::newRow("another") << "ANZ338-081930-" << "ANZ335" << false;
-        QTest::newRow("second number") << "LEZ142-143-081515-" << "LEZ143" << true;
-        QTest::newRow("in a range") << "LEZ146>148-081515-" << "LEZ147" << true;
-        QTest::newRow("past a range") << "LEZ146>148-081515-" << "LEZ149" << false;
-        QTest::newRow("new prefix") << "LMZ248-250-LSZ240-241-210900-" << "LSZ241" << true;
-        QTest::newRow("number under another prefix") << "LMZ248-250-LSZ240-241-210900-" << "LMZ241" << false;
-        QTest::newRow("expiry is no zone") << "ANZ338-081930-" << "ANZ081" << false;
-        QTest::newRow("wrapped over lines") << "PZZ150-153-\n156-211215-" << "PZZ156" << true;
-        QTest::newRow("broken") << "ANZ33>-->>--" << "ANZ338" << false;
+        QTest::newRow("alone") << "ANZ338-081930-"
+                               << "ANZ338" << true;
+        QTest::newRow("another") << "ANZ338-081930-"
+                                 << "ANZ335" << false;
+        QTest::newRow("second number") << "LEZ142-143-081515-"
+                                       << "LEZ143" << true;
+        QTest::newRow("in a range") << "LEZ146>148-081515-"
+                                    << "LEZ147" << true;
+        QTest::newRow("past a range") << "LEZ146>148-081515-"
+                                      << "LEZ149" << false;
+        QTest::newRow("new prefix") << "LMZ248-250-LSZ240-241-210900-"
+                                    << "LSZ241" << true;
+        QTest::newRow("number under another prefix") << "LMZ248-250-LSZ240-241-210900-"
+                                                     << "LMZ241" << false;
+        QTest::newRow("expiry is no zone") << "ANZ338-081930-"
+                                           << "ANZ081" << false;
+        QTest::newRow("wrapped over lines") << "PZZ150-153-\n156-211215-"
+                                            << "PZZ156" << true;
+        QTest::newRow("broken") << "ANZ33>-->>--"
+                                << "ANZ338" << false;
     }
     void zoneLists()
     {
@@ -58,14 +68,16 @@ private slots:
         QTest::addColumn<QString>("firstPeriod");
         QTest::addColumn<QString>("lastPeriodStart");
         QTest::newRow("coastal waters, New York Harbor")
-            << productText("products-cwf-okx-latest.json") << "ANZ338" << "157 AM EST Sun Nov 8 2026"
-            << QStringList{"SMALL CRAFT ADVISORY IN EFFECT THROUGH MONDAY AFTERNOON"} << 10
+            << productText("products-cwf-okx-latest.json") << "ANZ338"
+            << "157 AM EST Sun Nov 8 2026" << QStringList{"SMALL CRAFT ADVISORY IN EFFECT THROUGH MONDAY AFTERNOON"}
+            << 10
             << "Today ...W winds 15 to 20 kt with gusts up to 25 kt. Waves around 2 ft. Wave Detail: W 2 ft at 3 "
                "seconds."
             << "Thu Night ...NE winds 20 to 25 kt";
         QTest::newRow("nearshore Lake Erie, in a range")
-            << productText("products-nsh-cle-latest.json") << "LEZ147" << "236 AM EST Sun Nov 8 2026"
-            << QStringList{"SMALL CRAFT ADVISORY IN EFFECT THROUGH MONDAY AFTERNOON"} << 4
+            << productText("products-nsh-cle-latest.json") << "LEZ147"
+            << "236 AM EST Sun Nov 8 2026" << QStringList{"SMALL CRAFT ADVISORY IN EFFECT THROUGH MONDAY AFTERNOON"}
+            << 4
             << "Today ...Southwest winds 15 to 25 knots becoming west to 30 knots. Sunny. Waves 3 to 6 feet "
                "building to 5 to 9 feet. Waves occasionally around 11 feet."
             << "Monday Night ...";
