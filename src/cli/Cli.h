@@ -63,6 +63,7 @@ void addBuoyCommands(std::map<QString, CommandInfo>& commands);
 void addMapCommands(std::map<QString, CommandInfo>& commands);
 void addOffshoreCommands(std::map<QString, CommandInfo>& commands);
 void addScreenCommands(std::map<QString, CommandInfo>& commands);
+void addServicesCommand(std::map<QString, CommandInfo>& commands);
 
 // One line of stderr: line breaks in `text` written as \n.
 QByteArray oneLine(const QString& text);

@@ -37,6 +37,7 @@ int main(int argc, char* argv[])
     tw::addMapCommands(commands);
     tw::addOffshoreCommands(commands);
     tw::addScreenCommands(commands);
+    tw::addServicesCommand(commands);
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

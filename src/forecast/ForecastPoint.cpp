@@ -326,7 +326,7 @@ void ForecastPoint::collectZoneWeather(Completion done)
         // The service answered, but not with the zone's page (an error
         // status, another page, its error message): the data service's text
         // product takes its place. Offline, nothing else is asked.
-        if (!page && !isConnectionFailure(read.failure) && read.failure != FetchFailure::Superseded) {
+        if (!page && (read.failure == FetchFailure::HttpStatus || read.failure == FetchFailure::Unreadable)) {
             collectZoneFromTextProduct(running, done);
             return;
         }

@@ -480,7 +480,7 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("ends");
         const QString tides = QStringLiteral("api.tidesandcurrents.noaa.gov");
-        const QString lookup = QStringLiteral("gis.weather.gov");
+        const QString lookup = QStringLiteral("mapservices.weather.noaa.gov");
         QTest::newRow("zone while the tap's tides are on their way") << tides << 38.5 << -74.5 << "zone"
                                                                      << "zone";
         QTest::newRow("refresh while the tap's tides are on their way") << tides << 38.5 << -74.5 << "refresh"
@@ -500,10 +500,10 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, ends);
         // Points south of 30 N have no point forecast; their lookup finds a
-        // coastal zone (PZZ545) in the third layer it asks.
+        // coastal zone (PZZ545) in the marine layer, the second time it asks.
         QJsonArray routes = demoRoutes();
-        routes.prepend(QJsonObject{{"host", "gis.weather.gov"},
-                                   {"pathPattern", ".*/MapServer/8/query"},
+        routes.prepend(QJsonObject{{"host", "mapservices.weather.noaa.gov"},
+                                   {"pathPattern", ".*/MapServer/5/query"},
                                    {"file", "arcgis/layer8_PZZ545.json"}});
         routes.prepend(QJsonObject{{"host", "forecast.weather.gov"},
                                    {"path", "/MapClick.php"},

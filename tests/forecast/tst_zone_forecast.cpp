@@ -137,7 +137,8 @@ private slots:
         });
         QTRY_VERIFY(done);
         QVERIFY(!ok);
-        QCOMPARE(http->urls(), QList<QByteArray>{expected});
+        // (The data service is asked next, for the zone's text product.)
+        QCOMPARE(http->urls().value(0), expected);
         QCOMPARE(s.stationIdString, "Zone: " + (stored.isEmpty() ? recordZone : stored));
     }
 
