@@ -73,12 +73,9 @@ void servicesCommand(CliContext& ctx, const QStringList& args)
         ctx.platform.http().get(request, &ctx.platform, [&ctx, state, p, i, clock](const HttpResponse& r) {
             const bool ok = r.ok();
             if (ok) state->up[p.service] = true;
-            state->places[i] = QJsonObject{{"service", p.service},
-                                           {"url", QString::fromUtf8(p.url.toEncoded())},
-                                           {"ok", ok},
-                                           {"status", r.status},
-                                           {"failure", failureName(r.failure)},
-                                           {"ms", clock->elapsed()}};
+            state->places[i] = QJsonObject{
+                {"service", p.service}, {"url", QString::fromUtf8(p.url.toEncoded())}, {"ok", ok},
+                {"status", r.status},   {"failure", failureName(r.failure)},           {"ms", clock->elapsed()}};
             if (--state->left > 0) return;
             QStringList down;
             QJsonArray services;
@@ -87,7 +84,8 @@ void servicesCommand(CliContext& ctx, const QStringList& args)
                 if (!state->up.value(s)) down << s;
             }
             ctx.finish(QJsonObject{{"services", services}, {"places", state->places}}, down.isEmpty() ? 0 : 1,
-                       down.isEmpty() ? QString() : QStringLiteral("not answering: %1").arg(down.join(QStringLiteral(", "))));
+                       down.isEmpty() ? QString()
+                                      : QStringLiteral("not answering: %1").arg(down.join(QStringLiteral(", "))));
         });
     }
 }

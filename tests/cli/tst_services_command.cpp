@@ -37,9 +37,8 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.stderrIsOwn() && r.err.isEmpty(), r.err.constData());
         QCOMPARE(servicesUp(r.value(), false), QStringList{});
-        QCOMPARE(servicesUp(r.value(), true),
-                 (QStringList{"pointForecast", "zoneLookup", "nwsApi", "tides", "offshoreText", "buoyObservations",
-                              "lightstations"}));
+        QCOMPARE(servicesUp(r.value(), true), (QStringList{"pointForecast", "zoneLookup", "nwsApi", "tides",
+                                                           "offshoreText", "buoyObservations", "lightstations"}));
         int oldPlacesGone = 0;
         for (const QJsonValue& p : r.value()["places"].toArray())
             if (!p["ok"].toBool()) {
