@@ -314,7 +314,9 @@ void NetworkHttpClient::send(const HttpRequest& request, QObject* context, Compl
     // (A reply that has already ended has nothing left to abort.)
     if (context)
         QObject::connect(context, &QObject::destroyed, reply, [reply] {
-            if (!reply->isFinished()) reply->abort();
+            // (One that already failed is ending on its own: aborting it
+            // would report its error twice.)
+            if (!reply->isFinished() && reply->error() == QNetworkReply::NoError) reply->abort();
         });
 
     QObject::connect(
