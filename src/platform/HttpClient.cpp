@@ -160,6 +160,12 @@ std::optional<KeptAnswer> HttpClient::standIn(const std::optional<KeptAnswer>& o
     return m_answers->find(alias);
 }
 
+std::optional<KeptAnswer> HttpClient::keptAnswerOf(const HttpResponse& response) const
+{
+    if (!m_answers || response.keepKey.isEmpty()) return std::nullopt;
+    return standIn(m_answers->find(response.keepKey), response.keepAlias);
+}
+
 void HttpClient::answerLater(QObject* context, Completion done, const HttpResponse& r)
 {
     QPointer<QObject> guard(context);

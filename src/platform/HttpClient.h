@@ -127,6 +127,10 @@ public:
     void setOffline(bool offline) { m_offline = offline; }
     [[nodiscard]] bool offline() const { return m_offline; }
 
+    // The kept answer of a kept request's response (its own, else its
+    // alias's), whatever the service said; none when nothing is kept.
+    [[nodiscard]] std::optional<KeptAnswer> keptAnswerOf(const HttpResponse& response) const;
+
     // The key a kept request's answer is filed under.
     [[nodiscard]] static QString keepKey(const HttpRequest& request);
 

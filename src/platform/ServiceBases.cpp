@@ -41,14 +41,13 @@ struct Attempt {
 
 void askNext(HttpClient& http, ServiceBases& bases, const QString& service, std::function<HttpRequest(int)> make,
              QPointer<QObject> context, bool guarded, std::function<void(const HttpResponse&)> done,
-             std::function<bool(const HttpResponse&)> answered, std::shared_ptr<Attempt> attempt)
+             std::shared_ptr<Attempt> attempt)
 {
     if (guarded && !context) return;
     const int index = attempt->order.at(attempt->next++);
     http.get(make(index), context,
-             [&http, &bases, service, make, context, guarded, done, answered, attempt, index](const HttpResponse& r) {
-                 const bool good = answered ? answered(r) : (r.ok() || r.notModified);
-                 if (good) {
+             [&http, &bases, service, make, context, guarded, done, attempt, index](const HttpResponse& r) {
+                 if (r.ok() || r.notModified) {
                      bases.answered(service, index);
                      return done(r);
                  }
@@ -57,12 +56,11 @@ void askNext(HttpClient& http, ServiceBases& bases, const QString& service, std:
                  } else if (!attempt->firstFailure->kept && r.kept) {
                      attempt->firstFailure->kept = r.kept;
                  }
-                 const bool another = attempt->next < attempt->order.size() &&
-                                      (answered ? r.failure != FetchFailure::TimedOut && !http.offline()
-                                                : ServiceBases::worthAnotherPlace(r, http.offline()));
+                 const bool another =
+                     attempt->next < attempt->order.size() && ServiceBases::worthAnotherPlace(r, http.offline());
                  if (!another) return done(*attempt->firstFailure);
                  qCDebug(lcHttp) << service << "did not answer at place" << index << "; trying the next";
-                 askNext(http, bases, service, make, context, guarded, done, answered, attempt);
+                 askNext(http, bases, service, make, context, guarded, done, attempt);
              });
 }
 
@@ -70,12 +68,12 @@ void askNext(HttpClient& http, ServiceBases& bases, const QString& service, std:
 
 void getFromPlaces(HttpClient& http, ServiceBases& bases, const QString& service, int count,
                    std::function<HttpRequest(int index)> make, QObject* context,
-                   std::function<void(const HttpResponse&)> done, std::function<bool(const HttpResponse&)> answered)
+                   std::function<void(const HttpResponse&)> done)
 {
     auto attempt = std::make_shared<Attempt>();
     attempt->order = bases.order(service, std::max(1, count));
     askNext(http, bases, service, std::move(make), QPointer<QObject>(context), context != nullptr, std::move(done),
-            std::move(answered), attempt);
+            attempt);
 }
 
 } // namespace tw

@@ -31,12 +31,11 @@ private:
 };
 
 // Asks `make(index)` of each of the service's `count` places in order until
-// one answers; `answered` says whether an answer counts (default: a whole 2xx
-// answer or a 304). `done` gets that answer, or when every place failed the
-// first place's failure (with the kept answer of whichever place had one).
+// one answers (a whole 2xx answer or a 304). `done` gets that answer, or when
+// every place failed the first place's failure (with the kept answer of
+// whichever place had one).
 void getFromPlaces(HttpClient& http, ServiceBases& bases, const QString& service, int count,
                    std::function<HttpRequest(int index)> make, QObject* context,
-                   std::function<void(const HttpResponse&)> done,
-                   std::function<bool(const HttpResponse&)> answered = {});
+                   std::function<void(const HttpResponse&)> done);
 
 } // namespace tw

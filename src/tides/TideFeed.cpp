@@ -148,10 +148,7 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
 void TideRecord::standInForServiceError(const HttpResponse& r, Answer& answer,
                                         const std::function<bool(Answer&)>& computeInto)
 {
-    const AnswerCache* cache = m_platform.http().answerCache();
-    std::optional<KeptAnswer> kept = cache ? cache->find(r.keepKey) : std::nullopt;
-    if (!kept && cache && !r.keepAlias.isEmpty()) kept = cache->find(r.keepAlias);
-    if (kept) {
+    if (const std::optional<KeptAnswer> kept = m_platform.http().keptAnswerOf(r)) {
         const QJsonObject document = decodeTidePredictions(kept->body);
         if (!predictionsOf(document).isEmpty()) {
             answer.document = document;
