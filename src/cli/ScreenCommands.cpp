@@ -41,8 +41,7 @@ bool waitUntilQuiet(Platform& platform, int maxMs = 60000)
         QEventLoop loop;
         QTimer::singleShot(15, &loop, &QEventLoop::quit);
         loop.exec();
-        bool busy = platform.scheduler().pending() > 0;
-        for (const HttpLogEntry& e : platform.http().log()) busy = busy || e.elapsedMs < 0;
+        const bool busy = platform.scheduler().pending() > 0 || platform.http().busy();
         quietRounds = busy ? 0 : quietRounds + 1;
         if (quietRounds >= 3) return true;
     }

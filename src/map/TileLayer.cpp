@@ -50,24 +50,25 @@ const QImage* TileLayer::tile(int z, int x, int y)
         return m_memory.object(k);
     }
     m_pending.insert(k);
-    m_platform.http().get(HttpRequest{urlFor(z, x, y), {}, limits::kMapTile}, this,
-                          [this, k, z, x, y](const HttpResponse& r) {
-                              m_pending.remove(k);
-                              QImage image;
-                              if (!r.ok() || !image.loadFromData(r.body)) {
-                                  m_failed.insert(k);
-                                  return;
-                              }
-                              const QString path = diskPath(z, x, y);
-                              QDir().mkpath(QFileInfo(path).absolutePath());
-                              QSaveFile f(path);
-                              if (f.open(QIODevice::WriteOnly)) {
-                                  f.write(r.body);
-                                  f.commit();
-                              }
-                              m_memory.insert(k, new QImage(std::move(image)));
-                              emit tileArrived();
-                          });
+    HttpRequest tile{urlFor(z, x, y), {}, limits::kMapTile};
+    tile.paced = false; // a view asks dozens at once of the operator's tile server
+    m_platform.http().get(tile, this, [this, k, z, x, y](const HttpResponse& r) {
+        m_pending.remove(k);
+        QImage image;
+        if (!r.ok() || !image.loadFromData(r.body)) {
+            m_failed.insert(k);
+            return;
+        }
+        const QString path = diskPath(z, x, y);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSaveFile f(path);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(r.body);
+            f.commit();
+        }
+        m_memory.insert(k, new QImage(std::move(image)));
+        emit tileArrived();
+    });
     return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 namespace tw {
@@ -258,6 +259,7 @@ NetworkHttpClient::NetworkHttpClient(const Settings& settings, QObject* parent)
       m_userAgent(makeUserAgent(settings.supportAddress)), m_settings(settings)
 {
     m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_clock.start();
 }
 
 QByteArray NetworkHttpClient::makeUserAgent(const QString& supportAddress)
@@ -266,6 +268,54 @@ QByteArray NetworkHttpClient::makeUserAgent(const QString& supportAddress)
 }
 
 void NetworkHttpClient::send(const HttpRequest& request, QObject* context, Completion done)
+{
+    sendInTurn(request, context, std::move(done));
+}
+
+qint64 NetworkHttpClient::takeTurn(const QString& host, bool paced)
+{
+    // A small burst goes at once (a tap asks a few things of one service),
+    // then one request per interval: a virtual schedule per host.
+    HostPace& h = m_hosts[host];
+    const qint64 now = m_clock.elapsed();
+    qint64 at = std::max(now, h.busyUntil);
+    const int rate = paced ? m_settings.requestsPerHostPerSecond : 0;
+    if (rate > 0) {
+        const qint64 interval = 1000 / rate;
+        at = std::max(at, h.due - (kBurst - 1) * interval);
+        h.due = std::max(h.due, at) + interval;
+    }
+    return at;
+}
+
+void NetworkHttpClient::leaveAlone(const QString& host, std::optional<qint64> toldSeconds)
+{
+    HostPace& h = m_hosts[host];
+    const qint64 seconds = toldSeconds
+                               ? std::min(*toldSeconds, kMostRetryWaitSeconds)
+                               : std::min(kFirstBackOffSeconds << std::min(h.busyAnswers, 6), kMostRetryWaitSeconds);
+    ++h.busyAnswers;
+    h.busyUntil = std::max(h.busyUntil, m_clock.elapsed() + seconds * 1000);
+    qCDebug(lcHttp) << "leaving" << host << "alone for" << seconds << "s";
+}
+
+void NetworkHttpClient::sendInTurn(const HttpRequest& request, QObject* context, Completion done)
+{
+    const qint64 wait = takeTurn(request.url.host(), request.paced) - m_clock.elapsed();
+    if (wait <= 0) return transmit(request, context, std::move(done));
+    ++m_held;
+    QPointer<QObject> guard(context);
+    const bool guarded = context != nullptr;
+    // (A coarse timer may fire early by a twentieth.)
+    QTimer::singleShot(int(std::min<qint64>(wait, std::numeric_limits<int>::max())), Qt::PreciseTimer, this,
+                       [this, request, guard, guarded, done = std::move(done)]() mutable {
+                           --m_held;
+                           if (guarded && !guard) return;
+                           transmit(request, guard, std::move(done));
+                       });
+}
+
+void NetworkHttpClient::transmit(const HttpRequest& request, QObject* context, Completion done)
 {
     const QUrl target = request.rewrite ? m_settings.rewrite(request.url) : request.url;
     QNetworkRequest req(target);
@@ -352,23 +402,22 @@ void NetworkHttpClient::send(const HttpRequest& request, QObject* context, Compl
             if (r.failure != FetchFailure::None)
                 qCDebug(lcHttp) << "failed" << reply->url().toString(QUrl::RemoveQuery) << failureName(r.failure)
                                 << r.error;
-            if (guarded && !guard) return;
-            // A busy service that says when to come back is
-            // asked once more then, if that is soon enough.
-            if ((r.status == 429 || r.status == 503) && !request.retried) {
-                const auto wait = retryAfterSeconds(reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc());
-                if (wait && *wait <= kMostRetryWaitSeconds) {
+            const QString host = request.url.host();
+            if (r.status == 429 || r.status == 503) {
+                const auto told = retryAfterSeconds(reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc());
+                leaveAlone(host, told);
+                // A busy service that says when to come back is asked once
+                // more then, if that is soon enough.
+                if (told && *told <= kMostRetryWaitSeconds && !request.retried && !(guarded && !guard)) {
                     HttpRequest again = request;
                     again.retried = true;
-                    qCDebug(lcHttp) << "asked to wait" << *wait << "s:" << reply->url().toString(QUrl::RemoveQuery);
-                    QTimer::singleShot(int(*wait * 1000), this,
-                                       [this, again, guard, guarded, done = std::move(done)]() mutable {
-                                           if (guarded && !guard) return;
-                                           send(again, guard, std::move(done));
-                                       });
-                    return;
+                    qCDebug(lcHttp) << "asked to wait" << *told << "s:" << reply->url().toString(QUrl::RemoveQuery);
+                    return sendInTurn(again, guard, std::move(done));
                 }
+            } else if (r.status != 0) {
+                m_hosts[host].busyAnswers = 0;
             }
+            if (guarded && !guard) return;
             if (done) done(r);
         });
 }

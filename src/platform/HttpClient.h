@@ -2,11 +2,14 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -44,6 +47,10 @@ struct HttpRequest {
     // Of a kept request: the URL names its answer for good (an image that
     // never changes), so a kept answer is given back without asking.
     bool immutable = false;
+    // Of a public data service: past a small burst, its host is asked at
+    // a steady pace (Settings::requestsPerHostPerSecond). The operator's own
+    // servers (the backend, a tile layer) are not paced.
+    bool paced = true;
     // Set by the client on the one request it sends again when a busy
     // service said when to come back (429 or 503 with Retry-After).
     bool retried = false;
@@ -134,6 +141,16 @@ public:
     // The key a kept request's answer is filed under.
     [[nodiscard]] static QString keepKey(const HttpRequest& request);
 
+    // Requests asked for that have not gone out yet: held back for a busy
+    // service or to keep the pace with one host.
+    [[nodiscard]] virtual int held() const { return 0; }
+    // A request is held or on its way.
+    [[nodiscard]] bool busy() const
+    {
+        return held() > 0 ||
+               std::any_of(m_log.cbegin(), m_log.cend(), [](const HttpLogEntry& e) { return e.elapsedMs < 0; });
+    }
+
     // The newest requests, oldest first (at most kLogSize).
     [[nodiscard]] const QList<HttpLogEntry>& log() const { return m_log; }
     void clearLog()
@@ -188,17 +205,42 @@ public:
     // Seconds a Retry-After value asks to wait (a number of seconds or an
     // HTTP date, from `now`); none when it says neither.
     static std::optional<qint64> retryAfterSeconds(const QByteArray& value, const QDateTime& now);
-    // The longest such wait the client sits out before asking once more.
+    // The longest such wait the client sits out before asking once more,
+    // and the longest it leaves a busy service alone.
     static constexpr qint64 kMostRetryWaitSeconds = 60;
+    // Requests one host may get at once before the pace of
+    // Settings::requestsPerHostPerSecond holds the rest back.
+    static constexpr int kBurst = 4;
+    // A busy service that does not say when to come back is left alone
+    // for this long, doubled at each busy answer in a row.
+    static constexpr qint64 kFirstBackOffSeconds = 2;
+
+    [[nodiscard]] int held() const override { return m_held; }
 
 protected:
     void send(const HttpRequest& request, QObject* context, Completion done) override;
 
 private:
+    struct HostPace {
+        qint64 due = 0;       // when the host's next request is due at the steady pace (ms)
+        qint64 busyUntil = 0; // when a busy host may be asked again (ms)
+        int busyAnswers = 0;  // busy answers in a row
+    };
+    // Sends now or holds the request until its host may be asked.
+    void sendInTurn(const HttpRequest& request, QObject* context, Completion done);
+    void transmit(const HttpRequest& request, QObject* context, Completion done);
+    // When a request to `host` may go out (ms on m_clock); takes that turn.
+    qint64 takeTurn(const QString& host, bool paced);
+    // The host answered busy; `toldSeconds` is its Retry-After, if any.
+    void leaveAlone(const QString& host, std::optional<qint64> toldSeconds);
+
     QNetworkAccessManager* m_nam;
     int m_timeoutMs;
     QByteArray m_userAgent;
     const Settings& m_settings;
+    QHash<QString, HostPace> m_hosts;
+    QElapsedTimer m_clock;
+    int m_held = 0;
 };
 
 } // namespace tw

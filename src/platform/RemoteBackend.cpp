@@ -141,6 +141,7 @@ void RemoteBackend::send(const Call& call, QObject* context,
                 : url(call.path);
     r.method = call.method;
     r.rewrite = false;
+    r.paced = false;
     r.maxBytes = kMaxAnswerBytes;
     r.headers = {{"X-Parse-Application-Id", m_settings.backendApplicationId.toUtf8()},
                  {"X-Parse-Installation-Id", m_installationId.toUtf8()}};

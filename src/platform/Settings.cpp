@@ -16,7 +16,7 @@ namespace tw {
 namespace {
 
 struct Field {
-    const char* type; // "string", "integer", "stringList", "urlList", "productList", "zoneServiceList"
+    const char* type; // "string", "integer", "rate" (0–100), "stringList", "urlList", "productList", "zoneServiceList"
     std::function<QJsonValue(const Settings&)> get;
     std::function<void(Settings&, const QJsonValue&)> set;
 };
@@ -79,6 +79,9 @@ const std::vector<std::pair<QString, Field>>& fields()
         TW_STRING(servicePrefix),
         {"httpTimeoutSeconds", Field{"integer", [](const Settings& s) { return QJsonValue(s.httpTimeoutSeconds); },
                                      [](Settings& s, const QJsonValue& v) { s.httpTimeoutSeconds = v.toInt(); }}},
+        {"requestsPerHostPerSecond",
+         Field{"rate", [](const Settings& s) { return QJsonValue(s.requestsPerHostPerSecond); },
+               [](Settings& s, const QJsonValue& v) { s.requestsPerHostPerSecond = v.toInt(); }}},
         TW_STRING(backend),
         TW_STRING(backendApplicationId),
         TW_STRING(backendClientKey),
@@ -185,6 +188,10 @@ std::optional<QString> checkType(const char* type, const QJsonValue& v)
         const auto n = v.isDouble() ? exactInteger(v.toDouble()) : std::nullopt;
         if (!n) return QStringLiteral("must be a whole number");
         if (*n < 1 || *n > 3600) return QStringLiteral("must be between 1 and 3600");
+    } else if (t == QLatin1String("rate")) {
+        const auto n = v.isDouble() ? exactInteger(v.toDouble()) : std::nullopt;
+        if (!n) return QStringLiteral("must be a whole number");
+        if (*n < 0 || *n > 100) return QStringLiteral("must be between 0 and 100");
     } else if (t == QLatin1String("stringList")) {
         if (!v.isArray()) return QStringLiteral("must be a list of strings");
         for (const QJsonValue& e : v.toArray())

@@ -75,6 +75,9 @@ struct Settings {
     // Rewrites https://HOST/PATH?QUERY to PREFIX/HOST/PATH?QUERY when set.
     QString servicePrefix;
     int httpTimeoutSeconds = 30;
+    // Past a small burst, requests to one service host are spaced to this
+    // many a second; 0 spaces nothing (an operator's own mirror).
+    int requestsPerHostPerSecond = 1;
 
     // Backend.
     QString backend = QStringLiteral("embedded");

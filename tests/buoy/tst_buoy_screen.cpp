@@ -104,8 +104,8 @@ int requestsTo(tw::Platform& p, const QString& part)
 // A screen on a fresh platform, loaded as the window loads it.
 struct Screen {
     Screen(FixtureServer& server, Mode mode, const QList<tw::Record>& stations = {},
-           const QVariantMap& installation = {})
-        : p(server.prefix(), kNow)
+           const QVariantMap& installation = {}, const QJsonObject& settings = {})
+        : p(server.prefix(), kNow, settings)
     {
         if (!p->embeddedBackend().open()) qFatal("no backend");
         QString error;
@@ -628,17 +628,10 @@ private slots:
         };
         QVERIFY(m_server.setRoutes(routesWith({bulletin("18", firstMs), bulletin("12", secondMs)})));
         m_server.clearLog();
-        Screen s(m_server, Mode::Concurrent);
+        // Ten refreshes at test speed; the pace of requests is not what is tested here.
+        Screen s(m_server, Mode::Concurrent, {}, {}, QJsonObject{{"requestsPerHostPerSecond", 0}});
         // Until every request has ended, also those the screen no longer waits for.
-        auto quiet = [&s] {
-            return QTest::qWaitFor(
-                [&s] {
-                    const auto& log = s.p->http().log();
-                    return std::all_of(log.cbegin(), log.cend(),
-                                       [](const tw::HttpLogEntry& e) { return e.elapsedMs >= 0; });
-                },
-                10000);
-        };
+        auto quiet = [&s] { return QTest::qWaitFor([&s] { return !s.p->http().busy(); }, 10000); };
         QVERIFY(quiet());
         QCOMPARE(s.screen->waveForecast()->source(), tw::WaveForecast::Source::First);
         int bulletins = 0;

@@ -162,6 +162,114 @@ private slots:
         QVERIFY(m_server.setRoutes(baseRoutes()));
     }
 
+    // Past a small burst, one host is asked at the set pace; other hosts
+    // are not held behind it.
+    void oneHostIsAskedAtASteadyPace_data()
+    {
+        QTest::addColumn<int>("perSecond");
+        QTest::addColumn<bool>("paced");
+        QTest::addColumn<QList<int>>("offsetsMs"); // of each request to pace.gov after the first
+        QTest::newRow("1 a second") << 1 << true << QList<int>{0, 0, 0, 1000, 2000, 3000};
+        QTest::newRow("2 a second") << 2 << true << QList<int>{0, 0, 0, 500, 1000, 1500};
+        QTest::newRow("no pace") << 0 << true << QList<int>{0, 0, 0, 0, 0, 0};
+        QTest::newRow("not a public service") << 1 << false << QList<int>{0, 0, 0, 0, 0, 0};
+    }
+    void oneHostIsAskedAtASteadyPace()
+    {
+        QFETCH(int, perSecond);
+        QFETCH(bool, paced);
+        QFETCH(QList<int>, offsetsMs);
+        QVERIFY(m_server.setRoutes(QJsonArray{QJsonObject{{"host", "pace.gov"}, {"pathPattern", "/.*"}, {"body", "a"}},
+                                              QJsonObject{{"host", "other.gov"}, {"path", "/x"}, {"body", "b"}}}));
+        m_server.clearLog();
+        tw::Settings s = m_settings;
+        s.requestsPerHostPerSecond = perSecond;
+        NetworkHttpClient client(s);
+        int answered = 0;
+        for (int i = 0; i <= offsetsMs.size(); ++i) {
+            HttpRequest request{QUrl(QStringLiteral("https://pace.gov/%1").arg(i)), {}};
+            request.paced = paced;
+            client.get(request, nullptr, [&](const HttpResponse& r) { answered += r.ok() ? 1 : 0; });
+        }
+        client.get(HttpRequest{QUrl("https://other.gov/x"), {}}, nullptr,
+                   [&](const HttpResponse& r) { answered += r.ok() ? 1 : 0; });
+        QCOMPARE(client.held(), perSecond && paced ? 3 : 0);
+        QTRY_COMPARE_WITH_TIMEOUT(answered, int(offsetsMs.size()) + 2, 10000);
+        QCOMPARE(client.held(), 0);
+
+        QMap<QString, double> arrival;
+        for (const QJsonValue& e : m_server.log()) arrival[e["path"].toString()] = e["arrival"].toDouble();
+        const double first = arrival.value("/0");
+        QVERIFY(arrival.value("/x") - first < 0.5);
+        // (The first arrival lags its sending by the connection's set-up.)
+        double previous = 0;
+        for (int i = 0; i < offsetsMs.size(); ++i) {
+            const double offsetMs = (arrival.value(QStringLiteral("/%1").arg(i + 1)) - first) * 1000;
+            const QString at = QStringLiteral("request %1 went out at +%2 ms").arg(i + 1).arg(offsetMs);
+            QVERIFY2(offsetMs >= offsetsMs[i] - 250 && offsetsMs[i] + 700 > offsetMs, qPrintable(at));
+            if (i > 0 && offsetsMs[i] > offsetsMs[i - 1])
+                QVERIFY2(offsetMs - previous >= offsetsMs[i] - offsetsMs[i - 1] - 150, qPrintable(at));
+            previous = offsetMs;
+        }
+        QVERIFY(m_server.setRoutes(baseRoutes()));
+    }
+
+    // A busy service that does not say when to come back is left alone a
+    // little longer at each busy answer, then asked as usual once it answers.
+    void aBusyServiceIsLeftAlone()
+    {
+        QVERIFY(m_server.setRoutes(QJsonArray{
+            QJsonObject{{"host", "busy.gov"}, {"path", "/data"}, {"status", 503}, {"body", "busy"}, {"times", 2}},
+            QJsonObject{{"host", "busy.gov"}, {"path", "/data"}, {"body", "fine"}},
+            QJsonObject{{"host", "other.gov"}, {"path", "/x"}, {"body", "b"}}}));
+        m_server.clearLog();
+        tw::Settings s = m_settings;
+        s.requestsPerHostPerSecond = 0;
+        NetworkHttpClient client(s);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(fetch(client, QUrl("https://busy.gov/data")).status, 503);
+        QVERIFY(fetch(client, QUrl("https://other.gov/x")).ok());
+        QVERIFY2(t.elapsed() < 1000, "another host waited behind the busy one");
+        QCOMPARE(fetch(client, QUrl("https://busy.gov/data")).status, 503);
+        QVERIFY(fetch(client, QUrl("https://busy.gov/data")).ok());
+        // Answered again: no more waiting.
+        QVERIFY(fetch(client, QUrl("https://busy.gov/data")).ok());
+
+        QList<double> arrivals;
+        for (const QJsonValue& e : m_server.log())
+            if (e["host"] == "busy.gov") arrivals << e["arrival"].toDouble() * 1000;
+        QCOMPARE(arrivals.size(), 4);
+        const QList<double> gaps{arrivals[1] - arrivals[0], arrivals[2] - arrivals[1], arrivals[3] - arrivals[2]};
+        const QString seen = QStringLiteral("gaps %1, %2, %3 ms").arg(gaps[0]).arg(gaps[1]).arg(gaps[2]);
+        QVERIFY2(gaps[0] >= 1900 && gaps[0] < 2700, qPrintable(seen));
+        QVERIFY2(gaps[1] >= 3900 && gaps[1] < 4700, qPrintable(seen));
+        QVERIFY2(gaps[2] < 700, qPrintable(seen));
+        QVERIFY(m_server.setRoutes(baseRoutes()));
+    }
+
+    // A held request nobody waits for any more never goes out.
+    void aHeldRequestOfAGoneContextIsNeverSent()
+    {
+        QVERIFY(
+            m_server.setRoutes(QJsonArray{QJsonObject{{"host", "pace.gov"}, {"pathPattern", "/.*"}, {"body", "a"}}}));
+        m_server.clearLog();
+        NetworkHttpClient client(m_settings);
+        int answered = 0;
+        auto* context = new QObject;
+        for (int i = 0; i < 5; ++i)
+            client.get(HttpRequest{QUrl(QStringLiteral("https://pace.gov/%1").arg(i)), {}}, context,
+                       [&](const HttpResponse&) { ++answered; });
+        QCOMPARE(client.held(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answered, 4, 5000);
+        delete context;
+        QTRY_COMPARE_WITH_TIMEOUT(client.held(), 0, 3000);
+        QTest::qWait(50);
+        QCOMPARE(answered, 4);
+        QCOMPARE(m_server.log().size(), 4);
+        QVERIFY(m_server.setRoutes(baseRoutes()));
+    }
+
     void retryAfterValues()
     {
         const QDateTime now = QDateTime::fromString("2026-12-17T10:00:00Z", Qt::ISODate);

@@ -46,6 +46,11 @@ private slots:
                                             << QStringLiteral("key 'httpTimeoutSeconds': must be a whole number");
         QTest::newRow("zero timeout") << QByteArray(R"({"httpTimeoutSeconds": 0})")
                                       << QStringLiteral("key 'httpTimeoutSeconds': must be between");
+        QTest::newRow("a pace below none")
+            << QByteArray(R"({"requestsPerHostPerSecond": -1})")
+            << QStringLiteral("key 'requestsPerHostPerSecond': must be between 0 and 100");
+        QTest::newRow("a fractional pace") << QByteArray(R"({"requestsPerHostPerSecond": 0.5})")
+                                           << QStringLiteral("key 'requestsPerHostPerSecond': must be a whole number");
         QTest::newRow("unknown key") << QByteArray(R"({"ndbcHots": "x"})")
                                      << QStringLiteral("key 'ndbcHots': unknown setting");
         QTest::newRow("list of non-strings") << QByteArray(R"({"staffUsers": ["a", 2]})")

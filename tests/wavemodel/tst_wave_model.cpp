@@ -79,13 +79,7 @@ Load load(TestPlatform& p)
     b.createArrays();
     Load out;
     b.collectDataFromNOAA("44097", [&](bool) { ++out.completions; });
-    const bool ended = QTest::qWaitFor(
-        [&] {
-            const auto& log = p->http().log();
-            return out.completions > 0 &&
-                   std::all_of(log.cbegin(), log.cend(), [](const tw::HttpLogEntry& e) { return e.elapsedMs >= 0; });
-        },
-        10000);
+    const bool ended = QTest::qWaitFor([&] { return out.completions > 0 && !p->http().busy(); }, 10000);
     if (!ended) qWarning("the fetch never ended");
     out.source = b.source();
     out.data = b.data;
