@@ -409,6 +409,46 @@ private slots:
         QCOMPARE(s.screen->title(), QStringLiteral("Stale - S1"));
     }
 
+    // Today's tides place is gone: a stale pick's tides come from the old
+    // place, which is then asked first for the rest of the session.
+    void theOldTidesPlaceServesWhenTheCurrentIsGone()
+    {
+        const QJsonObject gone{{"host", "api.tidesandcurrents.noaa.gov"}, {"pathPattern", ".*"}, {"status", 404}};
+        const QJsonObject predictions{{"host", "tidesandcurrents.noaa.gov"},
+                                      {"path", "/api/datagetter"},
+                                      {"queryPattern", ".*product=predictions.*"},
+                                      {"file", "coops/predictions_h_week_demo.json"}};
+        const QJsonObject waterLevel{{"host", "tidesandcurrents.noaa.gov"},
+                                     {"path", "/api/datagetter"},
+                                     {"file", "coops/water_level_8665530.json"}};
+        QVERIFY(m_server.setRoutes(
+            routesWith(joined(joined(staleBulletin("S1"), staleBulletin("S2")), {gone, predictions, waterLevel}))));
+        Screen s(m_server, Mode::Concurrent,
+                 {station("45007", "South", "Weather"), station("S1", "Stale", "Weather", "8638863"),
+                  station("S2", "Staler", "Weather", "8665530")});
+        m_server.clearLog();
+        s.pick("S1");
+        QCOMPARE(s.screen->buoy()->tides().document->value("predictions").toArray().size(), 192);
+        auto tidesAsked = [this] {
+            QStringList out;
+            for (const QJsonValue& e : m_server.log())
+                if (e["query"].toString().contains("product="))
+                    out << e["host"].toString() + e["path"].toString() + " " + e["status"].toVariant().toString();
+            out.sort();
+            return out;
+        };
+        QCOMPARE(tidesAsked(), (QStringList{"api.tidesandcurrents.noaa.gov/api/prod/datagetter 404",
+                                            "api.tidesandcurrents.noaa.gov/api/prod/datagetter 404",
+                                            "tidesandcurrents.noaa.gov/api/datagetter 200",
+                                            "tidesandcurrents.noaa.gov/api/datagetter 200"}));
+        m_server.clearLog();
+        s.pick("S2");
+        QCOMPARE(s.screen->title(), QStringLiteral("Staler - S2"));
+        QCOMPARE(s.screen->buoy()->tides().document->value("predictions").toArray().size(), 192);
+        QCOMPARE(tidesAsked(), (QStringList{"tidesandcurrents.noaa.gov/api/datagetter 200",
+                                            "tidesandcurrents.noaa.gov/api/datagetter 200"}));
+    }
+
     void noForecastAtAllIsTheRegularFinish_data() { modes(); }
     void noForecastAtAllIsTheRegularFinish()
     {

@@ -87,6 +87,65 @@ private slots:
         QVERIFY(!alertTitles(s).contains("Error - No Forecast Found"));
     }
 
+    // Today's places of the tides and the zone lookup are gone: a tap still
+    // gets its tides and a zone from the old places, and the session asks
+    // those first from then on.
+    void theOldPlacesServeWhenTodaysAreGone()
+    {
+        auto gone = [](const QString& host) {
+            return QJsonObject{{"host", host}, {"pathPattern", ".*"}, {"status", 404}, {"body", "Not Found"}};
+        };
+        QJsonArray routes{
+            // No point forecast south of 37.6 N: the tap there takes the zone.
+            QJsonObject{{"host", "forecast.weather.gov"},
+                        {"path", "/MapClick.php"},
+                        {"queryPattern", "lat=37\\.5.*"},
+                        {"status", 404},
+                        {"body", "Not Found"}},
+            gone("mapservices.weather.noaa.gov"),
+            gone("api.tidesandcurrents.noaa.gov"),
+            QJsonObject{{"host", "gis.weather.gov"},
+                        {"pathPattern", ".*/MapServer/8/query"},
+                        {"file", "arcgis/layer8_PZZ545.json"}},
+            QJsonObject{{"host", "gis.weather.gov"},
+                        {"pathPattern", ".*/MapServer/[0-9]+/query"},
+                        {"file", "arcgis/empty.json"}},
+            QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
+                        {"path", "/api/datagetter"},
+                        {"queryPattern", ".*product=predictions.*"},
+                        {"file", "coops/predictions_h_week_demo.json"}},
+            QJsonObject{{"host", "tidesandcurrents.noaa.gov"},
+                        {"path", "/api/datagetter"},
+                        {"file", "coops/water_level_8665530.json"}},
+        };
+        for (const QJsonValue& v : FixtureServer::demoRoutes()) routes.append(v);
+        QVERIFY(m_server.setRoutes(routes));
+        QTemporaryDir dir;
+        const QStringList at{"--now", "2018-11-03T12:00:00Z", "screen", "forecast"};
+        CliResult r = runCli(dir.path(), at + QStringList{"agree", "tap", "37.99", "-75.01"}, m_env);
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        QCOMPARE(r.value()["state"].toString(), QStringLiteral("point"));
+        QCOMPARE(r.value()["pages"]["tides"]["count"].toInt(), 192);
+        QCOMPARE(r.value()["pages"]["tides"]["source"].toString(), QStringLiteral("service"));
+
+        r = runCli(dir.path(), at + QStringList{"tap", "37.59", "-122.9", "tap", "37.55", "-122.95"}, m_env);
+        QVERIFY(m_server.setRoutes(FixtureServer::demoRoutes()));
+        QVERIFY2(r.exitCode == 0, r.err.constData());
+        const QJsonValue s = r.value();
+        QCOMPARE(s["state"].toString(), QStringLiteral("zone"));
+        QCOMPARE(s["title"].toString(), QStringLiteral("Zone: PZZ545"));
+        QCOMPARE(s["pages"]["periods"].toArray().size(), 8);
+        // Today's lookup place is asked once in the session, the old one at each tap.
+        QStringList lookups;
+        for (const QJsonValue& u : s["requests"].toArray()) {
+            const QUrl url(u.toString());
+            if (url.path().endsWith("/query")) lookups << url.host() + " " + url.path().section('/', -2, -2);
+        }
+        QCOMPARE(lookups,
+                 (QStringList{"mapservices.weather.noaa.gov 5", "gis.weather.gov 5", "gis.weather.gov 6",
+                              "gis.weather.gov 8", "gis.weather.gov 5", "gis.weather.gov 6", "gis.weather.gov 8"}));
+    }
+
     void firstUseThenATapThenTheZone()
     {
         QTemporaryDir dir;
