@@ -9,29 +9,22 @@
 #include <QRectF>
 #include <memory>
 
+#include "LandBands.h"
+
 namespace tw {
 
-// The offline land of the map (GSHHG shorelines), in bands of detail. Band 0
-// covers the whole world; the finer bands cover US waters only, where they
-// take over from the coarser ones. Each band is cut into square tiles whose
-// rings are decoded only when a view needs them and kept in a bounded cache.
-// Paths are in Web Mercator metres (y north); land is the even-odd inside of
-// a tile's rings (lakes are holes, islands in lakes land again). Safe to use
-// from several threads.
+// The offline land of the map drawn: the tiles of LandBands decoded into
+// paths only when a view needs them, and kept in a bounded cache. Paths are
+// in Web Mercator metres (y north), filled even-odd. Safe to use from
+// several threads.
 class BaseMap {
 public:
-    struct Band {
-        double tile = 0;                                   // tile size, degrees
-        QList<QRectF> regions;                             // covered boxes: x west, y south, width, height (degrees)
-        QHash<quint64, QPair<qsizetype, qsizetype>> tiles; // key: column << 32 | row -> (offset, length)
-        QByteArray data;                                   // the band file
-    };
-
-    static constexpr int kBands = 4;
+    using Band = LandBands::Band;
+    static constexpr int kBands = LandBands::kBands;
 
     // The band at `index` (0 coarsest), loaded on first use; null when its
     // file cannot be read.
-    [[nodiscard]] const Band* band(int index) const;
+    [[nodiscard]] const Band* band(int index) const { return LandBands::shared().band(index); }
 
     // The band to draw at `metersPerPoint` (Web Mercator metres per point).
     [[nodiscard]] static int bandFor(double metersPerPoint);
@@ -41,15 +34,21 @@ public:
     [[nodiscard]] QPainterPath tilePath(int band, int column, int row) const;
 
     // True when the band has data for the point (degrees).
-    [[nodiscard]] bool covers(int band, double latitude, double longitude) const;
+    [[nodiscard]] bool covers(int band, double latitude, double longitude) const
+    {
+        return LandBands::shared().covers(band, latitude, longitude);
+    }
 
     // True when the point is land in the band (even-odd over the tile's
     // rings); for tests and tools.
-    [[nodiscard]] bool isLand(int band, double latitude, double longitude) const;
+    [[nodiscard]] bool isLand(int band, double latitude, double longitude) const
+    {
+        return LandBands::shared().isLand(band, latitude, longitude);
+    }
 
     // Reads one band file (the format tools/basemap writes). Total: a short
     // or malformed file gives nothing.
-    [[nodiscard]] static std::unique_ptr<Band> parse(const QByteArray& bytes);
+    [[nodiscard]] static std::unique_ptr<Band> parse(const QByteArray& bytes) { return LandBands::parse(bytes); }
     // Decodes one tile's rings into a path in Mercator metres; an empty path
     // for malformed bytes.
     [[nodiscard]] static QPainterPath decodeTile(const QByteArray& data, qsizetype offset, qsizetype length,
@@ -67,10 +66,8 @@ public:
 
 private:
     BaseMap();
-    // Any thread may draw the map: the lock guards loading and the cache.
+    // Any thread may draw the map: the lock guards the cache.
     mutable QMutex m_lock;
-    mutable std::unique_ptr<Band> m_bands[kBands];
-    mutable bool m_tried[kBands] = {};
     mutable QCache<quint64, QPainterPath> m_cache;
 };
 

@@ -3,6 +3,7 @@
 // points whose land or water GMT's own GSHHG test gives), and bytes that
 // cannot be read.
 #include "map/BaseMap.h"
+#include "map/LandBands.h"
 
 #include <QGuiApplication>
 #include <QtTest>
@@ -71,6 +72,11 @@ private slots:
         QTest::newRow("Key West") << 3 << 24.555 << -81.78 << true;
         QTest::newRow("Anchorage") << 3 << 61.2 << -150.0 << true;
         QTest::newRow("Kiska, past the date line") << 3 << 52.03 << 177.55 << true;
+        // On a tile's edge, and a rounding off it: the tile the point falls in.
+        QTest::newRow("Kansas on a tile corner") << 3 << 38.5 << -98.0 << true;
+        QTest::newRow("Kansas a rounding below a tile edge") << 3 << 38.49999999999999 << -98.0 << true;
+        QTest::newRow("Kansas a rounding west of a tile edge") << 3 << 38.4 << -98.00000000000001 << true;
+        QTest::newRow("the Atlantic on a tile corner") << 3 << 37.0 << -73.5 << false;
     }
     void landAndWater()
     {
@@ -80,6 +86,34 @@ private slots:
         QFETCH(bool, land);
         QVERIFY(BaseMap::shared().covers(band, lat, lon));
         QCOMPARE(BaseMap::shared().isLand(band, lat, lon), land);
+    }
+
+    // Far from the water is land; near the shore counts as water, on both
+    // sides of the drawn shoreline.
+    void nearTheShoreCountsAsWater()
+    {
+        const tw::LandBands& bands = tw::LandBands::shared();
+        constexpr double shore = 463.0;
+        QVERIFY(bands.isLandAwayFromShore(38.5, -98.0, shore));
+        QVERIFY(bands.isLandAwayFromShore(40.5, -77.5, shore)); // Pennsylvania
+        QVERIFY(!bands.isLandAwayFromShore(37.0, -73.5, shore));
+        QVERIFY(!bands.isLandAwayFromShore(47.7, -87.5, shore)); // Lake Superior
+        QVERIFY(bands.isLandAwayFromShore(48.1, -88.6, shore));  // inside Isle Royale
+        QVERIFY(!bands.isLandAwayFromShore(std::nan(""), -98.0, shore));
+        QVERIFY(!bands.isLandAwayFromShore(89.9, 0.0, shore));
+        // Westward from Lake Michigan into Chicago: the first land, then
+        // 200 m and 2 km on.
+        const double lat = 41.85;
+        const double metresPerDegree = 111320.0 * std::cos(lat * M_PI / 180.0);
+        double lon = -87.55;
+        QVERIFY(!bands.isLand(3, lat, lon));
+        while (!bands.isLand(3, lat, lon) && lon > -87.8) lon -= 10.0 / metresPerDegree;
+        QVERIFY2(lon > -87.8, "no shore found");
+        QVERIFY(!bands.isLandAwayFromShore(lat, lon, shore));
+        QVERIFY(!bands.isLandAwayFromShore(lat, lon - 200.0 / metresPerDegree, shore));
+        QVERIFY(bands.isLandAwayFromShore(lat, lon - 2000.0 / metresPerDegree, shore));
+        // A wider allowance reaches further in.
+        QVERIFY(!bands.isLandAwayFromShore(lat, lon - 2000.0 / metresPerDegree, 2500.0));
     }
 
     void finestBandCoversUsWatersOnly_data()

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QPair>
+#include <QPointF>
+#include <QRectF>
+#include <memory>
+
+namespace tw {
+
+// The offline land (GSHHG shorelines) as the program carries it: bands of
+// detail, band 0 the whole world, the finer bands US waters only. Each band
+// is cut into square tiles of rings; land is the even-odd inside of a
+// tile's rings (lakes are holes, islands in lakes land again). This is the
+// data alone, for asking what is land; BaseMap draws it. Safe to use from
+// several threads.
+class LandBands {
+public:
+    struct Band {
+        double tile = 0;                                   // tile size, degrees
+        QList<QRectF> regions;                             // covered boxes: x west, y south, width, height (degrees)
+        QHash<quint64, QPair<qsizetype, qsizetype>> tiles; // key: column << 32 | row -> (offset, length)
+        QByteArray data;                                   // the band file
+    };
+    // A ring of (longitude, latitude) points in degrees.
+    using Ring = QList<QPointF>;
+
+    static constexpr int kBands = 4;
+
+    static const LandBands& shared();
+
+    // The band at `index` (0 coarsest), loaded on first use; null when its
+    // file cannot be read.
+    [[nodiscard]] const Band* band(int index) const;
+
+    // True when the band has data for the point (degrees).
+    [[nodiscard]] bool covers(int band, double latitude, double longitude) const;
+    // The finest band that has data for the point.
+    [[nodiscard]] int finestBandAt(double latitude, double longitude) const;
+
+    // The rings of one tile of a band; none for open water (no tile).
+    [[nodiscard]] QList<Ring> tileRings(int band, int column, int row) const;
+
+    // True when the point is land in the band.
+    [[nodiscard]] bool isLand(int band, double latitude, double longitude) const;
+
+    // True when the point is land in the finest band that covers it, and so
+    // is every point within `shoreMeters` of it: a point that near the shore
+    // counts as water (harbours, marinas, a shoreline drawn a little off).
+    [[nodiscard]] bool isLandAwayFromShore(double latitude, double longitude, double shoreMeters) const;
+
+    // Reads one band file (the format tools/basemap writes). Total: a short
+    // or malformed file gives nothing.
+    [[nodiscard]] static std::unique_ptr<Band> parse(const QByteArray& bytes);
+    // Decodes one tile's rings; none for malformed bytes.
+    [[nodiscard]] static QList<Ring> decodeRings(const QByteArray& data, qsizetype offset, qsizetype length);
+
+    [[nodiscard]] static quint64 tileKey(int column, int row) { return quint64(quint32(column)) << 32 | quint32(row); }
+
+private:
+    LandBands() = default;
+    mutable QMutex m_lock;
+    mutable std::unique_ptr<Band> m_bands[kBands];
+    mutable bool m_tried[kBands] = {};
+};
+
+} // namespace tw
