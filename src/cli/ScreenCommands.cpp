@@ -86,6 +86,7 @@ QJsonObject forecastState(AppRoot& root)
         {"screenTitle", screen.screenTitle()},
         {"refreshEnabled", screen.refreshEnabled()},
         {"tapPromptVisible", screen.tapPromptVisible()},
+        {"mapNotice", screen.mapNotice()},
         {"panelVisible", screen.panelVisible()},
         {"panelHeight", screen.panelHeight()},
         {"pages",

@@ -3,6 +3,7 @@
 #include "MapTexts.h"
 #include "forecast/ForecastPoint.h"
 #include "forecast/PointLoad.h"
+#include "map/LandBands.h"
 #include "map/MapRecords.h"
 #include "offshore/OffshoreFavouritesStore.h"
 #include "platform/AlertPresenter.h"
@@ -162,6 +163,12 @@ void ForecastMap::handleMapTap(const QPointF& p)
 
 void ForecastMap::handleMapTapAt(const GeoPoint& c)
 {
+    // Nothing is asked for a point on land; what is shown stays.
+    if (LandBands::shared().isLandAwayFromShore(c.latitude, c.longitude, kShoreMeters)) {
+        setNotice(QString::fromUtf8(maptexts::kOnLand), m_noticeLifetimeMs);
+        return;
+    }
+    setNotice({});
     newTapContext();
     ForecastPoint* s = station();
     // The older tap's answers must not reach the records this tap fills.
@@ -407,12 +414,50 @@ void ForecastMap::locateUser()
             pinStuffOnMap();
         });
     }
+    setNotice(QString::fromUtf8(maptexts::kFindingPosition));
     m_locateTimer->start(m_locateTimeoutMs);
     m_locationManager->startUpdates();
 }
 
+void ForecastMap::setNotice(const QString& notice, int lifetimeMs)
+{
+    if (!m_noticeTimer) {
+        m_noticeTimer = new QTimer(this);
+        m_noticeTimer->setSingleShot(true);
+        connect(m_noticeTimer, &QTimer::timeout, this, [this] { setNotice({}); });
+    }
+    m_noticeTimer->stop();
+    if (lifetimeMs > 0) m_noticeTimer->start(lifetimeMs);
+    if (notice == m_notice) return;
+    m_notice = notice;
+    emit noticeChanged();
+}
+
+QString ForecastMap::positionText(double latitude, double longitude, double accuracyMeters)
+{
+    auto dm = [](double v, QChar positive, QChar negative) {
+        const double a = std::abs(v);
+        int degrees = int(a);
+        double minutes = (a - degrees) * 60.0;
+        if (minutes >= 59.995) { // would print as 60.00
+            ++degrees;
+            minutes = 0;
+        }
+        return QStringLiteral("%1°%2′ %3")
+            .arg(degrees)
+            .arg(minutes, 5, 'f', 2, QLatin1Char('0'))
+            .arg(v < 0 ? negative : positive);
+    };
+    const QString within = accuracyMeters < 1000 ? QStringLiteral("%1 m").arg(qRound(accuracyMeters))
+                                                 : QStringLiteral("%1 km").arg(accuracyMeters / 1000.0, 0, 'f', 1);
+    return QStringLiteral("Your position: %1 %2, within %3")
+        .arg(dm(latitude, QLatin1Char('N'), QLatin1Char('S')), dm(longitude, QLatin1Char('E'), QLatin1Char('W')),
+             within);
+}
+
 void ForecastMap::locationFailed(const QString& message)
 {
+    setNotice({});
     if (m_locateTimer) m_locateTimer->stop();
     if (m_locationManager) m_locationManager->stopUpdates();
     m_platform.alerts().show(Alert{QStringLiteral("Error"), message, {"OK"}, 0, {}});
@@ -445,6 +490,7 @@ void ForecastMap::positionUpdated(const QGeoPositionInfo& info)
     m_locationManager->stopUpdates();
     if (m_locateTimer) m_locateTimer->stop();
     m_map.setUserLocation(GeoPoint{info.coordinate().latitude(), info.coordinate().longitude()});
+    setNotice(positionText(info.coordinate().latitude(), info.coordinate().longitude(), accuracy), m_noticeLifetimeMs);
     m_map.setRegion(MapModel::Region{GeoPoint{info.coordinate().latitude(), info.coordinate().longitude()},
                                      kLocationSpanMeters, kLocationSpanMeters},
                     false);

@@ -59,6 +59,13 @@ public:
 
     // Loading the screen: notice check, overlays, start-up pin, region.
     void viewDidLoad();
+    // A short word on the map, shown without a dialog (a tap on land, the
+    // position being found or found); empty when there is none.
+    [[nodiscard]] QString notice() const { return m_notice; }
+    // A tap farther than this from the water is on land.
+    static constexpr double kShoreMeters = 463.0; // a quarter of a nautical mile
+    static constexpr int kNoticeLifetimeMs = 6000;
+
     // A single tap on the map at view point `p`.
     void handleMapTap(const QPointF& p);
     void handleMapTapAt(const GeoPoint& coordinate);
@@ -92,12 +99,19 @@ public:
     // Tests replace where positions come from, and how long a locate waits.
     void setPositionSourceFactory(PositionSourceFactory f) { m_positionFactory = std::move(f); }
     void setLocateTimeoutMs(int ms) { m_locateTimeoutMs = ms; }
+    void setNoticeLifetimeMs(int ms) { m_noticeLifetimeMs = ms; }
     // How a tap loads its point and tides (the benchmark compares both).
     void setPointLoadMode(PointLoad::Mode mode) { m_loadMode = mode; }
     static constexpr int kLocateTimeoutMs = 30000;
 
     static constexpr double kTapSpanMeters = 160934.4;      // 100 miles
     static constexpr double kLocationSpanMeters = 321868.8; // 200 miles
+
+    // "Your position: 37°48.50′ N 122°24.94′ W, within 30 m"
+    [[nodiscard]] static QString positionText(double latitude, double longitude, double accuracyMeters);
+
+signals:
+    void noticeChanged();
 
 private:
     void pinStuffOnMap();
@@ -115,8 +129,13 @@ private:
     void locationDenied();
     void locationFailed(const QString& message);
     std::optional<GeoPoint> savedPoint();
+    // A notice with a lifetime goes by itself (a word, not a state).
+    void setNotice(const QString& notice, int lifetimeMs = 0);
 
     Platform& m_platform;
+    QString m_notice;
+    QTimer* m_noticeTimer = nullptr;
+    int m_noticeLifetimeMs = kNoticeLifetimeMs;
     MapModel m_map;
     ZoneLookup m_zones;
     QPointer<ForecastPoint> m_station;

@@ -43,6 +43,7 @@ ForecastScreen::ForecastScreen(Platform& platform, QObject* parent)
     // Ages read from the clock: they move on once a minute.
     auto* ticker = new QTimer(this);
     connect(ticker, &QTimer::timeout, this, [this] { update(); });
+    connect(&m_map, &ForecastMap::noticeChanged, this, [this] { update(); });
     ticker->start(60 * 1000);
 }
 

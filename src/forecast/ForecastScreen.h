@@ -53,6 +53,8 @@ class ForecastScreen : public QObject,
     Q_PROPERTY(bool legendVisible READ legendVisible NOTIFY changed)
     Q_PROPERTY(bool introVisible READ introVisible NOTIFY changed)
     Q_PROPERTY(bool tapPromptVisible READ tapPromptVisible NOTIFY changed)
+    // A short word on the map: a tap on land, the position being found.
+    Q_PROPERTY(QString mapNotice READ mapNotice NOTIFY changed)
     // What is on screen: "loading", "point", "zone" or "empty".
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(tw::ForecastPageRow* pages READ pages CONSTANT)
@@ -106,6 +108,7 @@ public:
     [[nodiscard]] bool legendVisible() const { return m_legendVisible; }
     [[nodiscard]] bool introVisible() const { return m_introVisible; }
     [[nodiscard]] bool tapPromptVisible() const { return m_tapPromptVisible; }
+    [[nodiscard]] QString mapNotice() const { return m_map.notice(); }
     [[nodiscard]] QString state() const { return m_state; }
     [[nodiscard]] QString alertViewDelegateType() const { return m_alertViewDelegateType; }
     [[nodiscard]] int fullPanelHeight() const { return m_fullPanelHeight; }

@@ -36,6 +36,9 @@ inline constexpr char kNoForecastAfterAddress[] =
 inline constexpr char kLocationDenied[] =
     "Failed to Get Your Location. Turn on 'Location While Using Application' in Settings/Pellmont";
 inline constexpr char kLocationUnknown[] = "Flying? Your gps failed to recognize your location within 10 miles...";
+// Said on the map, without a dialog.
+inline constexpr char kOnLand[] = "That point is on land — tap a point in the water";
+inline constexpr char kFindingPosition[] = "Finding your position…";
 inline constexpr char kHeadingFailure[] = "GPS is not working properly due to interferance";
 
 } // namespace tw::maptexts

@@ -393,7 +393,10 @@ private slots:
         });
         const auto before = map.mapView()->region();
         map.locateUser();
+        QCOMPARE(map.notice(), QStringLiteral("Finding your position…"));
         QTRY_VERIFY_WITH_TIMEOUT(map.mapView()->region().spanEastWestMeters == 321868.8, 10000);
+        QVERIFY2(map.notice().startsWith(QStringLiteral("Your position: 41°30.00′ N 70°42.00′ W, within ")),
+                 qPrintable(map.notice()));
         // Only the third fix passes: the first is 16 s old, the second 15000 m.
         QCOMPARE(map.mapView()->region().center.latitude, 41.5);
         QCOMPARE(map.mapView()->region().center.longitude, -70.7);
@@ -475,6 +478,48 @@ private slots:
         if (fake) QVERIFY(fake->stops >= 1);
         QTest::qWait(400);
         QCOMPARE(p->alerts().shown().size(), 1); // one answer, not one per cause
+        QCOMPARE(map.notice(), QString());
+    }
+
+    // A tap on land asks nothing, keeps the view, and says so for a while.
+    void aTapOnLandIsAWordThatGoes()
+    {
+        TestPlatform p;
+        auto* http = new RecordingHttpClient([](const tw::HttpRequest&) { return RecordingHttpClient::notFound(); });
+        p->setHttpClient(http);
+        ForecastMap map(*p);
+        map.setNoticeLifetimeMs(300);
+        const auto before = map.mapView()->region();
+        map.handleMapTapAt(tw::GeoPoint{40.5, -77.5});
+        QCOMPARE(map.notice(), QStringLiteral("That point is on land — tap a point in the water"));
+        QCOMPARE(map.mapView()->region().center.latitude, before.center.latitude);
+        QCOMPARE(map.mapView()->region().spanEastWestMeters, before.spanEastWestMeters);
+        QVERIFY(map.mapView()->annotations().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(map.notice(), QString(), 2000);
+        QTest::qWait(50);
+        QVERIFY(http->requests().isEmpty());
+        QVERIFY(!p->alerts().showing());
+    }
+
+    void positionTexts_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<double>("accuracy");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Buzzards Bay") << 41.5 << -70.7 << 12.4 << "Your position: 41°30.00′ N 70°42.00′ W, within 12 m";
+        QTest::newRow("south and far") << -14.28 << -170.7 << 1500.0
+                                       << "Your position: 14°16.80′ S 170°42.00′ W, within 1.5 km";
+        QTest::newRow("minutes that round up")
+            << 0.99999999 << 10.0 << 5.0 << "Your position: 1°00.00′ N 10°00.00′ E, within 5 m";
+    }
+    void positionTexts()
+    {
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        QFETCH(double, accuracy);
+        QFETCH(QString, text);
+        QCOMPARE(ForecastMap::positionText(lat, lon, accuracy), text);
     }
 
     void mapConversionsRoundTrip()

@@ -146,6 +146,31 @@ private slots:
                               "gis.weather.gov 8", "gis.weather.gov 5", "gis.weather.gov 6", "gis.weather.gov 8"}));
     }
 
+    // A tap on land asks nothing and says so on the map; what was shown
+    // stays, and a tap in the water takes the word away.
+    void aTapOnLandAsksNothing()
+    {
+        QTemporaryDir dir;
+        CliResult r = runCli(dir.path(), {"screen", "forecast", "agree", "tap", "40.5", "-77.5"}, m_env);
+        QJsonValue s = r.value();
+        QCOMPARE(s["mapNotice"].toString(), QStringLiteral("That point is on land — tap a point in the water"));
+        QCOMPARE(s["requests"].toArray().size(), 0);
+        QCOMPARE(alertTitles(s), (QStringList{"Terms & Conditions", "Welcome!"}));
+        QCOMPARE(s["tapPromptVisible"].toBool(), true);
+
+        r = runCli(dir.path(), {"screen", "forecast", "tap", "37.99", "-75.01", "tap", "39.0", "-76.9"}, m_env);
+        QCOMPARE(r.exitCode, 0);
+        s = r.value();
+        QCOMPARE(s["mapNotice"].toString(), QStringLiteral("That point is on land — tap a point in the water"));
+        QCOMPARE(s["title"].toString(), QStringLiteral("17NM E Chincoteague VA"));
+        QCOMPARE(s["requests"].toArray().size(), 3);
+
+        // Near the shore counts as water: the Battery, at the tip of Manhattan.
+        r = runCli(dir.path(), {"screen", "forecast", "tap", "40.7033", "-74.0170"}, m_env);
+        QCOMPARE(r.value()["mapNotice"].toString(), QString());
+        QVERIFY(!r.value()["requests"].toArray().isEmpty());
+    }
+
     void firstUseThenATapThenTheZone()
     {
         QTemporaryDir dir;

@@ -112,6 +112,14 @@ TestCase {
         signalName: "tapped"
     }
 
+    // Pans the map to put the point near its top, clear of a result panel;
+    // where it is then.
+    function centreOn(map, latitude, longitude) {
+        const p = map.pointAt(latitude, longitude)
+        map.panBy(map.width / 2 - p.x, 80 - p.y)
+        return map.pointAt(latitude, longitude)
+    }
+
     function test_tapOnTheMapReachesTheController() {
         const shell = createTemporaryObject(shellComponent, null)
         shell.visible = true
@@ -121,13 +129,18 @@ TestCase {
         tryVerify(() => map.width > 0 && map.height > 0)
         tapSpy.target = map
         tapSpy.clear()
-        const expected = map.coordinateAt(100, 200)
-        mouseClick(map, 100, 200)
+        // Off the Virginia coast, in the water.
+        const at = centreOn(map, 37.0, -73.5)
+        const x = Math.round(at.x), y = Math.round(at.y)
+        verify(x > 0 && x < map.width && y > 0 && y < map.height)
+        const expected = map.coordinateAt(x, y)
+        mouseClick(map, x, y)
         compare(tapSpy.count, 1)
-        compare(tapSpy.signalArguments[0][0], 100)
-        compare(tapSpy.signalArguments[0][1], 200)
+        compare(tapSpy.signalArguments[0][0], x)
+        compare(tapSpy.signalArguments[0][1], y)
         fuzzyCompare(tapSpy.signalArguments[0][2], expected.latitude, 1e-9)
         fuzzyCompare(tapSpy.signalArguments[0][3], expected.longitude, 1e-9)
+        compare(Forecast.mapNotice, "")
         // The controller took the tap: it asked for the point (nothing
         // answers here), the lookup failed, and the screen says so.
         tryCompare(Forecast, "title", "N/A", 10000)
@@ -141,7 +154,7 @@ TestCase {
         // A drag pans and is no tap.
         mouseDrag(map, 150, 300, 60, 40)
         compare(tapSpy.count, 1)
-        verify(Math.abs(map.coordinateAt(100, 200).latitude - expected.latitude) > 1e-6)
+        verify(Math.abs(map.coordinateAt(x, y).latitude - expected.latitude) > 1e-6)
 
         // The result panel over the map takes its own taps.
         const panel = find(shell.contentItem, "titleBlock")
@@ -149,6 +162,39 @@ TestCase {
         mouseClick(panel, panel.width / 2, panel.height / 2)
         mouseClick(panel, 10, 5)
         compare(tapSpy.count, 1)
+    }
+
+    // A tap on land asks nothing and says so on the map; the next tap in
+    // the water takes the word away.
+    function test_aTapOnLandIsSaidOnTheMap() {
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.visible = true
+        clearAlerts()
+        const map = find(shell.contentItem, "forecastMap")
+        tryVerify(() => map.width > 0 && map.height > 0)
+        // What an earlier tap still had to say is said and cleared first.
+        tryVerify(() => Forecast.state !== "loading", 10000)
+        wait(50)
+        clearAlerts()
+        const title = Forecast.title
+        tapSpy.target = map
+        tapSpy.clear()
+        const kansas = centreOn(map, 38.5, -98.0)
+        mouseClick(map, Math.round(kansas.x), Math.round(kansas.y))
+        compare(tapSpy.count, 1)
+        compare(Forecast.mapNotice, "That point is on land — tap a point in the water")
+        const notice = find(shell.contentItem, "mapNoticeView")
+        verify(notice.visible)
+        verify(notice.width <= map.width)
+        compare(find(shell.contentItem, "mapNoticeLabel").text, Forecast.mapNotice)
+        compare(Forecast.title, title)
+        compare(App.alerts.depth, 0)
+        const sea = centreOn(map, 37.0, -73.5)
+        mouseClick(map, Math.round(sea.x), Math.round(sea.y))
+        compare(Forecast.mapNotice, "")
+        verify(!notice.visible)
+        tryCompare(App.alerts, "title", "NOAA Server Connection Issue", 10000)
+        clearAlerts()
     }
 
     function test_barsFitFromTheNarrowestWidth() {

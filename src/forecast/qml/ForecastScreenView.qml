@@ -184,6 +184,35 @@ Page {
                 }
             }
 
+            // A short word on the map: a tap on land, the position being found.
+            // Taps go through it to the map.
+            Rectangle {
+                objectName: "mapNoticeView"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.top: parent.top
+                // Below the scale bar and the offshore button.
+                anchors.topMargin: 60
+                visible: page.screen.mapNotice !== ""
+                width: Math.min(parent.width - 32, mapNotice.implicitWidth + 28)
+                height: mapNotice.implicitHeight + 18
+                radius: 8
+                color: "#E6FFFFFF"
+                border.color: Theme.barColor
+                border.width: 1
+                Label {
+                    id: mapNotice
+                    objectName: "mapNoticeLabel"
+                    anchors.centerIn: parent
+                    width: parent.width - 28
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: page.screen.mapNotice
+                    textFormat: Text.PlainText
+                    font.bold: true
+                    color: Theme.textColor
+                }
+            }
+
             // The prompt to tap the map, when nothing is shown.
             Rectangle {
                 objectName: "tapAnyView"
