@@ -146,6 +146,8 @@ CustomAnnotationView ForecastMap::viewForAnnotation(const CustomAnnotation& a)
     CustomAnnotationView v;
     v.reuseIdentifier = QStringLiteral("whatever");
     v.image = a.type == QLatin1String("Tide") ? QStringLiteral("redButton") : QStringLiteral("yellowButton");
+    // The forecast point is what was tapped: its pin is never under the tide pin.
+    v.layer = a.type == QLatin1String("Tide") ? 0 : 1;
     const QVariant aviation =
         settingWithInstallationFallback(m_platform.defaults(), m_platform.backend(), keys::kAviationStation);
     if (aviation.isValid() && a.name == aviation.toString()) v.image = QStringLiteral("blueButton");
@@ -176,7 +178,14 @@ void ForecastMap::handleMapTapAt(const GeoPoint& c)
     if (delegate && delegate->tides()) delegate->tides()->cancel();
     s->latitude = float(c.latitude);
     s->longitude = float(c.longitude);
-    m_map.setRegion(MapModel::Region{c, kTapSpanMeters, kTapSpanMeters}, false);
+    // A view already closer than the tap's region stays as it is (moved
+    // only to bring the point in); the tide pin may widen it later.
+    const MapModel::Region view = m_map.region();
+    m_keepView = std::max(view.spanNorthSouthMeters, view.spanEastWestMeters) < kTapSpanMeters;
+    if (!m_keepView)
+        m_map.setRegion(MapModel::Region{c, kTapSpanMeters, kTapSpanMeters}, false);
+    else if (!inView(c, 0))
+        m_map.setRegion(MapModel::Region{c, view.spanNorthSouthMeters, view.spanEastWestMeters}, false);
     m_map.removeAllAnnotations();
     CustomAnnotation pin;
     pin.coordinate = c;
@@ -226,6 +235,38 @@ void ForecastMap::showTideStation(const NearestTideStation& station)
     pin.type = QStringLiteral("Tide");
     pin.name = pin.title = kAddToFavorites;
     m_map.addAnnotation(pin);
+    const std::optional<GeoPoint> point = forecastPoint();
+    // A kept view widens just enough to show both pins.
+    if (m_keepView && point && !inView(pin.coordinate, kPinMarginPoints)) {
+        const QPointF a = Mercator::project(*point), b = Mercator::project(pin.coordinate);
+        const GeoPoint middle = Mercator::unproject((a + b) / 2);
+        const double k = std::cos(middle.latitude * M_PI / 180.0); // Mercator to ground metres
+        const QSizeF size = m_map.viewSize();
+        // Both pins with a margin of pins around them, in both directions.
+        const double across =
+            std::abs(a.x() - b.x()) * k * size.width() / std::max(1.0, size.width() - 4 * kPinMarginPoints);
+        const double along =
+            std::abs(a.y() - b.y()) * k * size.height() / std::max(1.0, size.height() - 4 * kPinMarginPoints);
+        const MapModel::Region view = m_map.region();
+        m_map.setRegion(MapModel::Region{middle, std::max(view.spanNorthSouthMeters, along),
+                                         std::max(view.spanEastWestMeters, across)},
+                        false);
+    }
+}
+
+std::optional<GeoPoint> ForecastMap::forecastPoint() const
+{
+    for (const CustomAnnotation& a : m_map.annotations())
+        if (a.type == QLatin1String("Buoy")) return a.coordinate;
+    return std::nullopt;
+}
+
+bool ForecastMap::inView(const GeoPoint& c, double marginPoints) const
+{
+    const QPointF p = m_map.pointForCoordinate(c);
+    const QSizeF size = m_map.viewSize();
+    return p.x() >= marginPoints && p.y() >= marginPoints && p.x() <= size.width() - marginPoints &&
+           p.y() <= size.height() - marginPoints;
 }
 
 // ---- service notice and promotion

@@ -65,6 +65,7 @@ public:
     // A tap farther than this from the water is on land.
     static constexpr double kShoreMeters = 463.0; // a quarter of a nautical mile
     static constexpr int kNoticeLifetimeMs = 6000;
+    static constexpr double kPinMarginPoints = 24; // a pin and a little room
 
     // A single tap on the map at view point `p`.
     void handleMapTap(const QPointF& p);
@@ -129,11 +130,16 @@ private:
     void locationDenied();
     void locationFailed(const QString& message);
     std::optional<GeoPoint> savedPoint();
+    // Where the forecast pin is, if there is one.
+    [[nodiscard]] std::optional<GeoPoint> forecastPoint() const;
+    // The point is on screen, at least `marginPoints` inside its edges.
+    [[nodiscard]] bool inView(const GeoPoint& c, double marginPoints) const;
     // A notice with a lifetime goes by itself (a word, not a state).
     void setNotice(const QString& notice, int lifetimeMs = 0);
 
     Platform& m_platform;
     QString m_notice;
+    bool m_keepView = false; // the running tap kept the view the user chose
     QTimer* m_noticeTimer = nullptr;
     int m_noticeLifetimeMs = kNoticeLifetimeMs;
     MapModel m_map;

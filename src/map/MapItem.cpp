@@ -112,14 +112,13 @@ void MapItem::paint(QPainter* painter)
 
     if (m_graticule) paintGraticule(painter, viewMerc, s);
 
-    // Pins, in the order added: the newest on top.
+    // Pins, by layer, then in the order added: the newest on top.
     const auto& pins = m_model->annotations();
-    for (const CustomAnnotation& a : pins) {
-        const QPointF at = m_model->pointForCoordinate(a.coordinate);
+    for (const PinPlace& pin : pinPlaces()) {
+        const QPointF at = pin.at;
         if (at.x() < -kPin || at.y() < -kPin || at.x() > width() + kPin || at.y() > height() + kPin) continue;
-        const CustomAnnotationView v = viewFor(a);
-        painter->setOpacity(v.alpha);
-        paintPin(painter, v.image, QPointF(at.x() - kPin / 2, at.y() - kPin / 2));
+        painter->setOpacity(pin.view.alpha);
+        paintPin(painter, pin.view.image, QPointF(at.x() - kPin / 2, at.y() - kPin / 2));
         painter->setOpacity(1);
     }
 
@@ -127,7 +126,7 @@ void MapItem::paint(QPainter* painter)
     if (m_selected >= 0 && m_selected < pins.size()) {
         const CustomAnnotation& a = pins[m_selected];
         const CustomAnnotationView v = viewFor(a);
-        const QRectF box = calloutRect(m_model->pointForCoordinate(a.coordinate), a.title);
+        const QRectF box = calloutRect(pinAt(m_selected), a.title);
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setPen(QPen(QColor(0, 0, 0, 50), 1));
         painter->setBrush(Qt::white);
@@ -188,7 +187,7 @@ void MapItem::handleTap(const QPointF& at)
     const auto& pins = m_model->annotations();
     if (m_selected >= 0 && m_selected < pins.size()) {
         const CustomAnnotation& a = pins[m_selected];
-        const QRectF box = calloutRect(m_model->pointForCoordinate(a.coordinate), a.title);
+        const QRectF box = calloutRect(pinAt(m_selected), a.title);
         if (!viewFor(a).rightCalloutImage.isEmpty() && accessoryRect(box).adjusted(-6, -6, 6, 6).contains(at)) {
             emit calloutAccessoryTapped(m_selected);
             return;
@@ -196,12 +195,12 @@ void MapItem::handleTap(const QPointF& at)
         if (box.contains(at)) return;
     }
     // The topmost pin under the finger that shows a callout.
-    for (qsizetype i = pins.size() - 1; i >= 0; --i) {
-        const QPointF p = m_model->pointForCoordinate(pins[i].coordinate);
-        if (QLineF(p, at).length() > kPin / 2 + 4) continue;
-        const CustomAnnotationView v = viewFor(pins[i]);
+    const QList<PinPlace> places = pinPlaces();
+    for (qsizetype k = places.size() - 1; k >= 0; --k) {
+        if (QLineF(places[k].at, at).length() > kPin / 2 + 4) continue;
+        const CustomAnnotationView& v = places[k].view;
         if (!v.canShowCallout || !v.enabled) break;
-        m_selected = int(i);
+        m_selected = int(places[k].index);
         update();
         emit annotationSelected(m_selected);
         return;
@@ -367,7 +366,41 @@ QPointF MapItem::calloutAccessoryPoint() const
     if (m_selected < 0 || m_selected >= pins.size()) return {-1, -1};
     const CustomAnnotation& a = pins[m_selected];
     if (viewFor(a).rightCalloutImage.isEmpty()) return {-1, -1};
-    return accessoryRect(calloutRect(m_model->pointForCoordinate(a.coordinate), a.title)).center();
+    return accessoryRect(calloutRect(pinAt(m_selected), a.title)).center();
+}
+
+QList<MapItem::PinPlace> MapItem::pinPlaces() const
+{
+    QList<PinPlace> out;
+    if (!m_model) return out;
+    const auto& pins = m_model->annotations();
+    out.reserve(pins.size());
+    for (qsizetype i = 0; i < pins.size(); ++i)
+        out.append({i, m_model->pointForCoordinate(pins[i].coordinate), viewFor(pins[i])});
+    std::stable_sort(out.begin(), out.end(),
+                     [](const PinPlace& a, const PinPlace& b) { return a.view.layer < b.view.layer; });
+    // Pins of different layers (the tapped point and its tide station) are
+    // set a pin apart when they would cover each other; pins of one layer
+    // stay where they are.
+    for (qsizetype i = 0; i < out.size(); ++i)
+        for (qsizetype j = i + 1; j < out.size(); ++j) {
+            if (out[i].view.layer == out[j].view.layer) continue;
+            const QPointF d = out[j].at - out[i].at;
+            const double gap = std::hypot(d.x(), d.y());
+            if (gap >= kPin) continue;
+            const QPointF unit = gap > 0.5 ? d / gap : QPointF(1, 0);
+            const QPointF push = unit * ((kPin - gap) / 2);
+            out[i].at -= push;
+            out[j].at += push;
+        }
+    return out;
+}
+
+QPointF MapItem::pinAt(qsizetype index) const
+{
+    for (const PinPlace& p : pinPlaces())
+        if (p.index == index) return p.at;
+    return {};
 }
 
 void MapItem::mousePressEvent(QMouseEvent* e)

@@ -121,6 +121,15 @@ protected:
 private:
     void rebuildOverlays();
     [[nodiscard]] CustomAnnotationView viewFor(const CustomAnnotation& a) const;
+    // Where each pin is drawn, bottom to top: by layer, then as added.
+    // Pins of different layers that would overlap are set apart.
+    struct PinPlace {
+        qsizetype index = 0;
+        QPointF at;
+        CustomAnnotationView view;
+    };
+    [[nodiscard]] QList<PinPlace> pinPlaces() const;
+    [[nodiscard]] QPointF pinAt(qsizetype index) const;
     [[nodiscard]] QRectF calloutRect(const QPointF& pinCenter, const QString& title) const;
     [[nodiscard]] static QRectF accessoryRect(const QRectF& callout);
     int m_selected = -1;

@@ -41,6 +41,9 @@ struct CustomAnnotationView {
     QString rightCalloutImage; // the accessory, e.g. "rightArrow"
     bool enabled = true;
     double alpha = 1.0;
+    // Pins of a higher layer are drawn above (and tapped before) lower
+    // ones; within a layer, the newest on top.
+    int layer = 0;
 };
 
 struct PolygonStyle {

@@ -270,6 +270,59 @@ private slots:
         QVERIFY(d.tideRecord.document->isEmpty()); // cleared at the tap
     }
 
+    // Closer than the tap's region, a tap keeps the view; it widens only as
+    // far as showing the tide pin takes. The forecast pin is drawn above it.
+    void aTapKeepsACloseView_data()
+    {
+        QTest::addColumn<double>("span"); // of the view before the tap, metres
+        QTest::addColumn<bool>("widened");
+        QTest::newRow("harbour scale, the station out of view") << 1500.0 << true;
+        QTest::newRow("bay scale, the station in view") << 40000.0 << false;
+    }
+    void aTapKeepsACloseView()
+    {
+        QFETCH(double, span);
+        QFETCH(bool, widened);
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        p->setHttpClient(goodServices());
+        ForecastMap map(*p);
+        Delegate d(*p);
+        map.delegate = &d;
+        map.mapView()->setRegion({GeoPoint{41.503, -70.699}, span, span}, false);
+        map.handleMapTapAt(GeoPoint{41.5, -70.7});
+        QCOMPARE(map.mapView()->region().spanEastWestMeters, span);
+        QCOMPARE(map.mapView()->region().center.latitude, 41.503);
+        QTRY_VERIFY(d.calls.contains("didFinishLoadingFromTap"));
+        const auto& pins = map.mapView()->annotations();
+        QCOMPARE(pins.size(), 2);
+        // The forecast pin is on a higher layer: drawn on top.
+        for (const auto& pin : pins)
+            QCOMPARE(map.viewForAnnotation(pin).layer, pin.type == QLatin1String("Tide") ? 0 : 1);
+        const auto r = map.mapView()->region();
+        QCOMPARE(r.spanEastWestMeters > span || r.spanNorthSouthMeters > span, widened);
+        QVERIFY(r.spanEastWestMeters < ForecastMap::kTapSpanMeters);
+        const QSizeF size = map.mapView()->viewSize();
+        for (const auto& pin : pins) {
+            const QPointF at = map.mapView()->pointForCoordinate(pin.coordinate);
+            QVERIFY2(at.x() >= 20 && at.y() >= 20 && at.x() <= size.width() - 20 && at.y() <= size.height() - 20,
+                     qPrintable(QStringLiteral("%1 at %2, %3").arg(pin.type).arg(at.x()).arg(at.y())));
+        }
+    }
+
+    // A tap from a wide view shows the tap's region around the point.
+    void aTapFromAWideViewShowsItsRegion()
+    {
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        p->setHttpClient(goodServices());
+        ForecastMap map(*p);
+        map.mapView()->setRegion({GeoPoint{40.0, -95.0}, 4828032, 4828032}, false);
+        map.handleMapTapAt(GeoPoint{41.5, -70.7});
+        QCOMPARE(map.mapView()->region().center.latitude, 41.5);
+        QCOMPARE(map.mapView()->region().spanEastWestMeters, ForecastMap::kTapSpanMeters);
+    }
+
     void tideStationQueryErrorStillShowsThePoint()
     {
         TestPlatform p; // backend not opened: the tide-station query fails

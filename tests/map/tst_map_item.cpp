@@ -220,6 +220,63 @@ private slots:
         QCOMPARE(tw::MapItem::positionText(lat, lon), text);
     }
 
+    // A pin of a higher layer is drawn above a lower one added after it;
+    // when the two would cover each other they are set a pin apart, and
+    // pins of one layer stay where they are.
+    void pinsOfTwoLayersNeverHideEachOther_data()
+    {
+        QTest::addColumn<double>("apartDegrees"); // west to east, of the tide pin from the forecast pin
+        QTest::newRow("the same point") << 0.0;
+        QTest::newRow("a few points apart") << 0.01;
+    }
+    void pinsOfTwoLayersNeverHideEachOther()
+    {
+        QFETCH(double, apartDegrees);
+        tw::MapModel model;
+        tw::MapItem item;
+        item.setSize(QSizeF(390, 400));
+        item.setModelObject(&model);
+        item.setScaleBar(false);
+        model.setRegion({tw::GeoPoint{45, -85}, 200000, 200000}, false);
+        tw::CustomAnnotation forecast, tide, other;
+        forecast.coordinate = {45, -85};
+        forecast.type = "Buoy";
+        tide.coordinate = {45, -85 + apartDegrees};
+        tide.type = "Tide";
+        other.coordinate = {45.3, -85.3};
+        other.type = "Tide";
+        item.setViewProvider([](const tw::CustomAnnotation& a) {
+            tw::CustomAnnotationView v;
+            v.image = a.type == "Tide" ? "redButton" : "yellowButton";
+            v.layer = a.type == "Tide" ? 0 : 1;
+            return v;
+        });
+        model.addAnnotation(forecast);
+        model.addAnnotation(tide); // added last, yet below
+        model.addAnnotation(other);
+        QImage image(390, 400, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            item.paint(&painter);
+        }
+        auto yellow = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 170 && qBlue(c) < 90; };
+        auto red = [](QRgb c) { return qRed(c) > 180 && qGreen(c) < 80 && qBlue(c) < 80; };
+        const QPointF f = model.pointForCoordinate(forecast.coordinate);
+        const QPointF t = model.pointForCoordinate(tide.coordinate);
+        // Both show, side by side, across the row through them.
+        const QPointF middle = (f + t) / 2;
+        int yellows = 0, reds = 0;
+        for (int dx = -24; dx <= 24; ++dx) {
+            const QRgb c = image.pixel(int(middle.x()) + dx, int(middle.y()));
+            yellows += yellow(c) ? 1 : 0;
+            reds += red(c) ? 1 : 0;
+        }
+        QVERIFY2(yellows >= 8 && reds >= 8, qPrintable(QStringLiteral("%1 %2").arg(yellows).arg(reds)));
+        // A pin alone stays on its point.
+        QVERIFY(red(image.pixel(model.pointForCoordinate(other.coordinate).toPoint())));
+    }
+
     void calloutsWhereAsked()
     {
         tw::MapModel model;
