@@ -65,6 +65,17 @@ bool inside(const QList<LandBands::Ring>& rings, double x, double y)
     return in;
 }
 
+// A point a rounding off the tile's edge is asked at the edge: inside the
+// tile, the same side of the shore.
+bool insideTile(const QList<LandBands::Ring>& rings, double tile, int column, int row, double longitude,
+                double latitude)
+{
+    const double west = column * tile - 180.0, south = row * tile - 90.0;
+    const double x = std::clamp(longitude, west, west + tile * (1 - 1e-12));
+    const double y = std::clamp(latitude, south, south + tile * (1 - 1e-12));
+    return inside(rings, x, y);
+}
+
 } // namespace
 
 const LandBands& LandBands::shared()
@@ -172,19 +183,26 @@ bool LandBands::isLand(int index, double latitude, double longitude) const
     if (!b || !std::isfinite(latitude) || !std::isfinite(longitude)) return false;
     const int column = int(std::floor((longitude + 180.0) / b->tile));
     const int row = int(std::floor((latitude + 90.0) / b->tile));
-    // A point a rounding off the tile's edge is asked at the edge: inside
-    // the tile, the same side of the shore.
-    const double west = column * b->tile - 180.0, south = row * b->tile - 90.0;
-    const double x = std::clamp(longitude, west, west + b->tile * (1 - 1e-12));
-    const double y = std::clamp(latitude, south, south + b->tile * (1 - 1e-12));
-    return inside(tileRings(index, column, row), x, y);
+    return insideTile(tileRings(index, column, row), b->tile, column, row, longitude, latitude);
 }
 
 bool LandBands::isLandAwayFromShore(double latitude, double longitude, double shoreMeters) const
 {
     if (!std::isfinite(latitude) || !std::isfinite(longitude) || std::abs(latitude) > 85) return false;
     const int index = finestBandAt(latitude, longitude);
-    auto land = [&](double lat, double lon) { return isLand(index, lat, std::remainder(lon, 360.0)); };
+    const Band* b = band(index);
+    if (!b) return false;
+    // The points asked lie in a tile or a few: each is decoded once.
+    QHash<quint64, QList<Ring>> decoded;
+    auto land = [&](double lat, double lon) {
+        lon = std::remainder(lon, 360.0);
+        const int column = int(std::floor((lon + 180.0) / b->tile));
+        const int row = int(std::floor((lat + 90.0) / b->tile));
+        const quint64 key = tileKey(column, row);
+        auto it = decoded.constFind(key);
+        if (it == decoded.cend()) it = decoded.insert(key, tileRings(index, column, row));
+        return insideTile(*it, b->tile, column, row, lon, lat);
+    };
     if (!land(latitude, longitude)) return false;
     constexpr double kMetersPerDegree = 111320.0;
     const double dLat = shoreMeters / kMetersPerDegree;

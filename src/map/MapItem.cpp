@@ -114,7 +114,10 @@ void MapItem::paint(QPainter* painter)
 
     // Pins, by layer, then in the order added: the newest on top.
     const auto& pins = m_model->annotations();
-    for (const PinPlace& pin : pinPlaces()) {
+    const QList<PinPlace> places = pinPlaces();
+    QPointF selectedAt;
+    for (const PinPlace& pin : places) {
+        if (pin.index == m_selected) selectedAt = pin.at;
         const QPointF at = pin.at;
         if (at.x() < -kPin || at.y() < -kPin || at.x() > width() + kPin || at.y() > height() + kPin) continue;
         painter->setOpacity(pin.view.alpha);
@@ -126,7 +129,7 @@ void MapItem::paint(QPainter* painter)
     if (m_selected >= 0 && m_selected < pins.size()) {
         const CustomAnnotation& a = pins[m_selected];
         const CustomAnnotationView v = viewFor(a);
-        const QRectF box = calloutRect(pinAt(m_selected), a.title);
+        const QRectF box = calloutRect(selectedAt, a.title);
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setPen(QPen(QColor(0, 0, 0, 50), 1));
         painter->setBrush(Qt::white);
@@ -381,7 +384,8 @@ QList<MapItem::PinPlace> MapItem::pinPlaces() const
                      [](const PinPlace& a, const PinPlace& b) { return a.view.layer < b.view.layer; });
     // Pins of different layers (the tapped point and its tide station) are
     // set a pin apart when they would cover each other; pins of one layer
-    // stay where they are.
+    // stay where they are (a map of one layer skips the pairs: every frame).
+    if (out.isEmpty() || out.front().view.layer == out.back().view.layer) return out;
     for (qsizetype i = 0; i < out.size(); ++i)
         for (qsizetype j = i + 1; j < out.size(); ++j) {
             if (out[i].view.layer == out[j].view.layer) continue;
