@@ -241,12 +241,10 @@ void ForecastMap::showTideStation(const NearestTideStation& station)
         const QPointF a = Mercator::project(*point), b = Mercator::project(pin.coordinate);
         const GeoPoint middle = Mercator::unproject((a + b) / 2);
         const double k = std::cos(middle.latitude * M_PI / 180.0); // Mercator to ground metres
-        const QSizeF size = m_map.viewSize();
-        // Both pins with a margin of pins around them, in both directions.
-        const double across =
-            std::abs(a.x() - b.x()) * k * size.width() / std::max(1.0, size.width() - 4 * kPinMarginPoints);
-        const double along =
-            std::abs(a.y() - b.y()) * k * size.height() / std::max(1.0, size.height() - 4 * kPinMarginPoints);
+        // Both pins a sixth of the span in from its edges: a margin that
+        // holds in whatever room the panel leaves the map.
+        const double across = std::abs(a.x() - b.x()) * k * 1.5;
+        const double along = std::abs(a.y() - b.y()) * k * 1.5;
         const MapModel::Region view = m_map.region();
         m_map.setRegion(MapModel::Region{middle, std::max(view.spanNorthSouthMeters, along),
                                          std::max(view.spanEastWestMeters, across)},
@@ -263,10 +261,16 @@ std::optional<GeoPoint> ForecastMap::forecastPoint() const
 
 bool ForecastMap::inView(const GeoPoint& c, double marginPoints) const
 {
+    // The region, not the whole view: the map fits the region into whatever
+    // room it keeps once the forecast panel is up, but not what lies beyond.
+    const MapModel::Region r = m_map.region();
+    const double s = m_map.metersPerPoint();
+    const double k = 1.0 / std::max(1e-6, std::cos(r.center.latitude * M_PI / 180.0)); // ground to Mercator
     const QPointF p = m_map.pointForCoordinate(c);
     const QSizeF size = m_map.viewSize();
-    return p.x() >= marginPoints && p.y() >= marginPoints && p.x() <= size.width() - marginPoints &&
-           p.y() <= size.height() - marginPoints;
+    const double halfAcross = r.spanEastWestMeters * k / s / 2, halfAlong = r.spanNorthSouthMeters * k / s / 2;
+    return std::abs(p.x() - size.width() / 2) <= halfAcross - marginPoints &&
+           std::abs(p.y() - size.height() / 2) <= halfAlong - marginPoints;
 }
 
 // ---- service notice and promotion

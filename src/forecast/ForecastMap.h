@@ -132,7 +132,8 @@ private:
     std::optional<GeoPoint> savedPoint();
     // Where the forecast pin is, if there is one.
     [[nodiscard]] std::optional<GeoPoint> forecastPoint() const;
-    // The point is on screen, at least `marginPoints` inside its edges.
+    // The point is in the region the map keeps in view (at least
+    // `marginPoints` inside it), whatever room the panel leaves.
     [[nodiscard]] bool inView(const GeoPoint& c, double marginPoints) const;
     // A notice with a lifetime goes by itself (a word, not a state).
     void setNotice(const QString& notice, int lifetimeMs = 0);

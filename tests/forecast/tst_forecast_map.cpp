@@ -275,13 +275,20 @@ private slots:
     void aTapKeepsACloseView_data()
     {
         QTest::addColumn<double>("span"); // of the view before the tap, metres
+        QTest::addColumn<double>("viewHeight");
+        QTest::addColumn<double>("centreLatitude");
         QTest::addColumn<bool>("widened");
-        QTest::newRow("harbour scale, the station out of view") << 1500.0 << true;
-        QTest::newRow("bay scale, the station in view") << 40000.0 << false;
+        QTest::newRow("harbour scale, the station out of view") << 1500.0 << 400.0 << 41.503 << true;
+        QTest::newRow("bay scale, the station in view") << 40000.0 << 400.0 << 41.503 << false;
+        // On a tall map the station shows below the region, where the panel
+        // will cover it.
+        QTest::newRow("tall map, the station where the panel goes") << 2000.0 << 1000.0 << 41.5 << true;
     }
     void aTapKeepsACloseView()
     {
         QFETCH(double, span);
+        QFETCH(double, viewHeight);
+        QFETCH(double, centreLatitude);
         QFETCH(bool, widened);
         TestPlatform p;
         QVERIFY(p->embeddedBackend().open());
@@ -289,10 +296,11 @@ private slots:
         ForecastMap map(*p);
         Delegate d(*p);
         map.delegate = &d;
-        map.mapView()->setRegion({GeoPoint{41.503, -70.699}, span, span}, false);
+        map.mapView()->setViewSize(QSizeF(390, viewHeight));
+        map.mapView()->setRegion({GeoPoint{centreLatitude, -70.699}, span, span}, false);
         map.handleMapTapAt(GeoPoint{41.5, -70.7});
         QCOMPARE(map.mapView()->region().spanEastWestMeters, span);
-        QCOMPARE(map.mapView()->region().center.latitude, 41.503);
+        QCOMPARE(map.mapView()->region().center.latitude, centreLatitude);
         QTRY_VERIFY(d.calls.contains("didFinishLoadingFromTap"));
         const auto& pins = map.mapView()->annotations();
         QCOMPARE(pins.size(), 2);
@@ -302,6 +310,8 @@ private slots:
         const auto r = map.mapView()->region();
         QCOMPARE(r.spanEastWestMeters > span || r.spanNorthSouthMeters > span, widened);
         QVERIFY(r.spanEastWestMeters < ForecastMap::kTapSpanMeters);
+        // The forecast panel comes up and leaves the map 300 points.
+        map.mapView()->setViewSize(QSizeF(390, 300));
         const QSizeF size = map.mapView()->viewSize();
         for (const auto& pin : pins) {
             const QPointF at = map.mapView()->pointForCoordinate(pin.coordinate);
