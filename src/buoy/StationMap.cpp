@@ -24,12 +24,24 @@ float coordinateOf(const QVariant& v)
 
 StationMap::StationMap(Platform& platform, QObject* parent) : QObject(parent), m_platform(platform) {}
 
+MapModel::Region StationMap::lakesRegion()
+{
+    // The map fits both spans into the view, measured at the centre's
+    // latitude: the spans are the box's Mercator extents in ground metres
+    // there, with a tenth more for the pins on the edges.
+    const QPointF sw = Mercator::project(GeoPoint{kLakesSouth, kLakesWest});
+    const QPointF ne = Mercator::project(GeoPoint{kLakesNorth, kLakesEast});
+    MapModel::Region r;
+    r.center = Mercator::unproject((sw + ne) / 2);
+    const double k = std::cos(r.center.latitude * M_PI / 180.0);
+    r.spanEastWestMeters = (ne.x() - sw.x()) * k * 1.1;
+    r.spanNorthSouthMeters = (ne.y() - sw.y()) * k * 1.1;
+    return r;
+}
+
 void StationMap::viewDidLoad()
 {
-    MapModel::Region r;
-    r.center = GeoPoint{kLatitude, kLongitude};
-    r.spanNorthSouthMeters = r.spanEastWestMeters = kSpanMeters;
-    m_map.setRegion(r, false);
+    m_map.setRegion(lakesRegion(), false);
     pinStuffOnMap();
 }
 
@@ -83,8 +95,10 @@ CustomAnnotationView StationMap::viewForAnnotation(const CustomAnnotation& a)
     v.canShowCallout = true;
     v.rightCalloutImage = QStringLiteral("rightArrow");
     const QVariant picked = m_platform.backend().installationValue(keys::kPickedStationName);
-    if (picked.isValid() && a.name == picked.toString())
+    if (picked.isValid() && a.name == picked.toString()) {
         v.image = QStringLiteral("greenButton");
+        v.layer = 1; // the user's station above its neighbours
+    }
     else if (a.dataType == keys::kDataTypeBuoy)
         v.image = QStringLiteral("redButton");
     else if (a.dataType == keys::kDataTypeWeather)

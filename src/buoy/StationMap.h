@@ -42,9 +42,12 @@ public:
 
     [[nodiscard]] CustomAnnotationView viewForAnnotation(const CustomAnnotation& a) override;
 
-    static constexpr double kLatitude = 41.0522;
-    static constexpr double kLongitude = -82.4846;
-    static constexpr double kSpanMeters = 965606.4; // 600 miles
+    // The five lakes, from Duluth to the head of the St. Lawrence: the first
+    // view fits them whatever the window's shape.
+    static constexpr double kLakesSouth = 41.2, kLakesNorth = 49.2;
+    static constexpr double kLakesWest = -92.4, kLakesEast = -75.6;
+    // The region that shows the lakes with a margin for the pins.
+    [[nodiscard]] static MapModel::Region lakesRegion();
 
 signals:
     // The pins were put on the map afresh (once per pinning, not per pin).

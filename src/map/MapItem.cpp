@@ -18,6 +18,7 @@ const QColor kWater(170, 211, 223);
 constexpr double kTapSlop = 8;    // points a tap may move
 constexpr qint64 kTapMs = 600;    // longer presses are not taps
 constexpr double kPin = 22;       // pin size, points
+constexpr double kClusterZoom = 3; // a tap on a cluster zooms in this much
 constexpr qint64 kSettleMs = 150; // a zoom gesture rests after this long
 
 // A pin drawn by its type alone: red for a tide station, yellow otherwise.
@@ -123,6 +124,7 @@ void MapItem::paint(QPainter* painter)
         painter->setOpacity(pin.view.alpha);
         paintPin(painter, pin.view.image, QPointF(at.x() - kPin / 2, at.y() - kPin / 2));
         painter->setOpacity(1);
+        if (pin.count > 1) paintCount(painter, at, pin.count);
     }
 
     // The selected pin's callout: its title and its accessory.
@@ -202,6 +204,13 @@ void MapItem::handleTap(const QPointF& at)
     for (qsizetype k = places.size() - 1; k >= 0; --k) {
         if (QLineF(places[k].at, at).length() > kPin / 2 + 4) continue;
         const CustomAnnotationView& v = places[k].view;
+        // A cluster opens up: zoom in on it, unless the map is as close as
+        // it goes (then its first pin answers).
+        if (places[k].count > 1) {
+            const double before = m_model->region().spanEastWestMeters;
+            m_model->zoom(kClusterZoom, places[k].at);
+            if (m_model->region().spanEastWestMeters < before) return;
+        }
         if (!v.canShowCallout || !v.enabled) break;
         m_selected = int(places[k].index);
         update();
@@ -301,6 +310,25 @@ void MapItem::paintPin(QPainter* p, const QString& image, const QPointF& topLeft
                  it.value());
 }
 
+void MapItem::paintCount(QPainter* p, const QPointF& pinCenter, int count)
+{
+    const QString text = count > 99 ? QStringLiteral("99+") : QString::number(count);
+    p->save();
+    QFont f = p->font();
+    f.setPixelSize(10);
+    f.setBold(true);
+    p->setFont(f);
+    const double w = std::max(16.0, QFontMetricsF(f).horizontalAdvance(text) + 8);
+    const QRectF badge(pinCenter.x() + kPin / 2 - w / 2 - 2, pinCenter.y() - kPin / 2 - 8, w, 16);
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setPen(QPen(Qt::white, 1.5));
+    p->setBrush(QColor(30, 41, 59));
+    p->drawRoundedRect(badge, 8, 8);
+    p->setPen(Qt::white);
+    p->drawText(badge, Qt::AlignCenter, text);
+    p->restore();
+}
+
 void MapItem::paintPinImage(QPainter* p, const QString& image, const QRectF& r)
 {
     QColor fill(150, 156, 160); // a pin without an image of its own
@@ -382,6 +410,7 @@ QList<MapItem::PinPlace> MapItem::pinPlaces() const
         out.append({i, m_model->pointForCoordinate(pins[i].coordinate), viewFor(pins[i])});
     std::stable_sort(out.begin(), out.end(),
                      [](const PinPlace& a, const PinPlace& b) { return a.view.layer < b.view.layer; });
+    if (m_clusterPins) clusterPlaces(out, m_selected);
     // Pins of different layers (the tapped point and its tide station) are
     // set a pin apart when they would cover each other; pins of one layer
     // stay where they are (a map of one layer skips the pairs: every frame).
@@ -398,6 +427,50 @@ QList<MapItem::PinPlace> MapItem::pinPlaces() const
             out[j].at += push;
         }
     return out;
+}
+
+void MapItem::clusterPlaces(QList<PinPlace>& places, qsizetype selected)
+{
+    // Greedy, in drawing order: a pin joins the first pin of its layer and
+    // look that it would overlap. The selected pin stands alone: its
+    // callout points at it.
+    constexpr double kCover = kPin;
+    QList<PinPlace> kept;
+    kept.reserve(places.size());
+    for (const PinPlace& p : places) {
+        bool joined = false;
+        if (p.index != selected) {
+            for (PinPlace& k : kept) {
+                if (k.index == selected || k.view.layer != p.view.layer || k.view.image != p.view.image) continue;
+                if (std::abs(k.at.x() - p.at.x()) >= kCover || std::abs(k.at.y() - p.at.y()) >= kCover) continue;
+                if (std::hypot(k.at.x() - p.at.x(), k.at.y() - p.at.y()) >= kCover) continue;
+                ++k.count;
+                joined = true;
+                break;
+            }
+        }
+        if (!joined) kept.append(p);
+    }
+    places = std::move(kept);
+}
+
+QVariantList MapItem::drawnPins() const
+{
+    QVariantList out;
+    for (const PinPlace& p : pinPlaces())
+        out.append(QVariantMap{{QStringLiteral("index"), int(p.index)},
+                               {QStringLiteral("x"), p.at.x()},
+                               {QStringLiteral("y"), p.at.y()},
+                               {QStringLiteral("count"), p.count}});
+    return out;
+}
+
+void MapItem::setClusterPins(bool on)
+{
+    if (on == m_clusterPins) return;
+    m_clusterPins = on;
+    emit clusterPinsChanged();
+    update();
 }
 
 QPointF MapItem::pinAt(qsizetype index) const

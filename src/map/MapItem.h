@@ -29,6 +29,9 @@ class MapItem : public QQuickPaintedItem {
     Q_PROPERTY(int baseMapBand READ baseMapBand NOTIFY painted)
     // Lines of latitude and longitude over the map; off by default.
     Q_PROPERTY(bool graticule READ graticule WRITE setGraticule NOTIFY graticuleChanged)
+    // Pins of one look that would cover each other drawn as one with a
+    // count; a tap on it zooms in. Off by default.
+    Q_PROPERTY(bool clusterPins READ clusterPins WRITE setClusterPins NOTIFY clusterPinsChanged)
     // A scale bar in nautical miles and kilometres at the top left.
     Q_PROPERTY(bool scaleBar READ scaleBar WRITE setScaleBar NOTIFY scaleBarChanged)
     // The position of the last tap on the map, as a mariner reads it; empty
@@ -67,6 +70,11 @@ public:
     [[nodiscard]] bool graticule() const { return m_graticule; }
     void setGraticule(bool on);
     [[nodiscard]] bool scaleBar() const { return m_scaleBar; }
+    [[nodiscard]] bool clusterPins() const { return m_clusterPins; }
+    void setClusterPins(bool on);
+    // The pins as drawn in the last layout: where each shows and how many
+    // pins it stands for (more than one for a cluster); for tests.
+    [[nodiscard]] Q_INVOKABLE QVariantList drawnPins() const;
     [[nodiscard]] QString lastTapText() const { return m_lastTapText; }
     // Degrees and decimal minutes: 41\u00b030.000\u2032N 070\u00b042.000\u2032W.
     [[nodiscard]] static QString positionText(double latitude, double longitude);
@@ -106,6 +114,7 @@ signals:
     void graticuleChanged();
     void lastTapChanged();
     void scaleBarChanged();
+    void clusterPinsChanged();
     void tapped(double x, double y, double latitude, double longitude);
     void annotationSelected(int index);
     void calloutAccessoryTapped(int index);
@@ -127,8 +136,11 @@ private:
         qsizetype index = 0;
         QPointF at;
         CustomAnnotationView view;
+        int count = 1; // pins it stands for
     };
     [[nodiscard]] QList<PinPlace> pinPlaces() const;
+    static void clusterPlaces(QList<PinPlace>& places, qsizetype selected);
+    static void paintCount(QPainter* p, const QPointF& pinCenter, int count);
     [[nodiscard]] QPointF pinAt(qsizetype index) const;
     [[nodiscard]] QRectF calloutRect(const QPointF& pinCenter, const QString& title) const;
     [[nodiscard]] static QRectF accessoryRect(const QRectF& callout);
@@ -142,6 +154,7 @@ private:
     class BaseTiles* m_base;
     bool m_graticule = false;
     bool m_scaleBar = true;
+    bool m_clusterPins = false;
     QString m_lastTapText;
     QElapsedTimer m_gestureClock; // since the last zoom gesture step
     QTimer* m_settle = nullptr;

@@ -212,8 +212,6 @@ private slots:
         MapDelegate d;
         map.delegate = &d;
         map.viewDidLoad();
-        QCOMPARE(map.mapView()->region().center.latitude, 41.0522);
-        QCOMPARE(map.mapView()->region().spanNorthSouthMeters, 965606.4);
         QTRY_VERIFY(d.calls.contains("mapDidFinishLoading"));
         QCOMPARE(d.calls.first(), QStringLiteral("mapDidStartLoading"));
         const auto& pins = map.mapView()->annotations();
@@ -225,11 +223,47 @@ private slots:
         }
         // Both stations named as the stored pick are green, whatever their type.
         QCOMPARE(images, (QStringList{"yellowButton", "redButton", "", "greenButton", "greenButton"}));
+        // The picked ones are drawn above their neighbours.
+        QCOMPARE(map.viewForAnnotation(pins.at(3)).layer, 1);
+        QCOMPARE(map.viewForAnnotation(pins.at(0)).layer, 0);
         QCOMPARE(types, (QStringList{"Weather", "Weather", "Weather", "Weather", "Weather"}));
         QCOMPARE(pins.at(0).tideStation, QString(""));
         QVERIFY(!pins.at(0).tideStation.isNull());
         QCOMPARE(map.viewForAnnotation(pins.at(0)).rightCalloutImage, QStringLiteral("rightArrow"));
         QVERIFY(map.viewForAnnotation(pins.at(0)).canShowCallout);
+    }
+
+    // The first view shows every lake whole, on a phone, a small phone, the
+    // narrow map beside a tablet's side pane and a landscape window.
+    void theFirstViewShowsAllFiveLakes_data()
+    {
+        QTest::addColumn<QSizeF>("view");
+        QTest::newRow("phone, pages up") << QSizeF(390, 360);
+        QTest::newRow("small phone") << QSizeF(320, 300);
+        QTest::newRow("tablet, beside the side pane") << QSizeF(440, 1086);
+        QTest::newRow("landscape") << QSizeF(1180, 500);
+    }
+    void theFirstViewShowsAllFiveLakes()
+    {
+        QFETCH(QSizeF, view);
+        TestPlatform p;
+        QVERIFY(p->embeddedBackend().open());
+        tw::StationMap map(*p);
+        map.mapView()->setViewSize(view);
+        map.viewDidLoad();
+        // The far shores: Duluth (Superior), Nipigon Bay (Superior's north),
+        // Chicago (Michigan), Toledo (Erie), Kingston (Ontario), Georgian Bay.
+        const QList<tw::GeoPoint> shores{{46.78, -92.10}, {48.95, -88.25}, {41.65, -87.55},
+                                         {41.70, -83.45}, {44.20, -76.30}, {45.95, -80.90}};
+        for (const tw::GeoPoint& g : shores) {
+            const QPointF at = map.mapView()->pointForCoordinate(g);
+            QVERIFY2(at.x() >= 10 && at.y() >= 10 && at.x() <= view.width() - 10 && at.y() <= view.height() - 10,
+                     qPrintable(QStringLiteral("%1, %2 at %3, %4").arg(g.latitude).arg(g.longitude).arg(at.x()).arg(at.y())));
+        }
+        // And is not a continent: the lakes take most of the narrower side.
+        const QPointF sw = map.mapView()->pointForCoordinate({41.2, -92.4});
+        const QPointF ne = map.mapView()->pointForCoordinate({49.2, -75.6});
+        QVERIFY(std::max((ne.x() - sw.x()) / view.width(), (sw.y() - ne.y()) / view.height()) > 0.85);
     }
 
     void aPickIsSavedAndHandedOver()

@@ -277,6 +277,59 @@ private slots:
         QVERIFY(red(image.pixel(model.pointForCoordinate(other.coordinate).toPoint())));
     }
 
+    // Pins of one look that would overlap show as one with a count; a tap
+    // on it zooms in until they stand apart. Another look, or the picked
+    // pin on its higher layer, is never swallowed.
+    void overlappingPinsShowAsOneUntilZoomedIn()
+    {
+        tw::MapModel model;
+        tw::MapItem item;
+        item.setSize(QSizeF(390, 400));
+        item.setModelObject(&model);
+        model.setRegion({tw::GeoPoint{45, -85}, 200000, 200000}, false);
+        struct Pin {
+            double lon;
+            const char* image;
+            int layer;
+        };
+        // About 7.7 points a 0.05 degrees at this scale.
+        const QList<Pin> pins{{-85.0, "yellowButton", 0},  {-85.05, "yellowButton", 0}, {-85.1, "yellowButton", 0},
+                              {-84.85, "redButton", 0},    {-85.25, "greenButton", 1},  {-84.0, "yellowButton", 0}};
+        for (const Pin& p : pins) {
+            tw::CustomAnnotation a;
+            a.coordinate = {45, p.lon};
+            a.name = p.image;
+            a.title = "station";
+            a.number = QString::number(p.layer);
+            model.addAnnotation(a);
+        }
+        item.setViewProvider([](const tw::CustomAnnotation& a) {
+            tw::CustomAnnotationView v;
+            v.image = a.name;
+            v.layer = a.number.toInt();
+            v.canShowCallout = true;
+            return v;
+        });
+        auto counts = [&item] {
+            QList<int> out;
+            for (const QVariant& p : item.drawnPins()) out.append(p.toMap().value("count").toInt());
+            return out;
+        };
+        QCOMPARE(counts(), (QList<int>{1, 1, 1, 1, 1, 1})); // off by default
+        item.setClusterPins(true);
+        QCOMPARE(counts(), (QList<int>{3, 1, 1, 1}));
+        // The picked pin is drawn last: on top.
+        QCOMPARE(item.drawnPins().last().toMap().value("index").toInt(), 4);
+        QSignalSpy selected(&item, &tw::MapItem::annotationSelected);
+        item.handleTap(model.pointForCoordinate({45, -85.0}));
+        QCOMPARE(selected.count(), 0);
+        QCOMPARE(model.region().spanEastWestMeters, 200000.0 / 3);
+        QCOMPARE(counts(), (QList<int>{1, 1, 1, 1, 1, 1}));
+        // Zoomed in, a tap on a pin opens it as before.
+        item.handleTap(model.pointForCoordinate({45, -85.1}));
+        QCOMPARE(selected.count(), 1);
+    }
+
     void calloutsWhereAsked()
     {
         tw::MapModel model;

@@ -29,16 +29,34 @@ Page {
         }
     }
 
-    ColumnLayout {
+    // From 700 points wide the map stands beside a side pane with the
+    // title and the pages; below that (and while no station is picked) the
+    // pages sit under the map as on a phone.
+    readonly property bool wide: width >= 700 && (screen.titleVisible || screen.swipeVisible)
+
+    GridLayout {
         id: column
         anchors.fill: parent
-        spacing: 0
+        columns: page.wide ? 2 : 1
+        rowSpacing: 0
+        columnSpacing: 0
 
         Item {
             id: contentView
+            objectName: "mapArea"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
+
+            // The line between the map and the side pane.
+            Rectangle {
+                anchors.right: parent.right
+                width: 1
+                height: parent.height
+                z: 2
+                visible: page.wide
+                color: "#D8DCE0"
+            }
 
             // The flip: the front container turns over to show the other.
             Flipable {
@@ -56,6 +74,7 @@ Page {
                         model: page.screen.mapModel
                         pinViews: page.screen.pinViews
                         tileLayer: MapLayers.tiles
+                        clusterPins: true
                         onCalloutAccessoryTapped: (index) => page.screen.calloutAccessoryTapped(index)
                         PinchHandler {
                             target: null
@@ -222,136 +241,149 @@ Page {
             }
         }
 
-        // ---- the title block
-        Rectangle {
-            id: titleView
-            objectName: "titleView"
-            Layout.fillWidth: true
-            Layout.preferredHeight: titleColumn.implicitHeight + 14
-            visible: page.screen.titleVisible
-            opacity: page.screen.contentAlpha
-            color: "white"
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.AllButtons
-                onWheel: (wheel) => wheel.accepted = true
-            }
-            Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: "#D8DCE0" }
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 4
-                spacing: 4
-                BarButton {
-                    objectName: "hideButton"
-                    Accessible.name: "Hide the station"
-                    contentItem: Label {
-                        text: "\u25BE"
-                        font.pixelSize: 18
-                        color: Theme.barColor
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    onClicked: page.screen.hideButton()
+        ColumnLayout {
+            id: side
+            objectName: "sidePane"
+            Layout.fillWidth: !page.wide
+            Layout.fillHeight: page.wide
+            Layout.preferredWidth: page.wide ? 380 : -1
+            spacing: 0
+            // ---- the title block
+            Rectangle {
+                id: titleView
+                objectName: "titleView"
+                Layout.fillWidth: true
+                Layout.preferredHeight: titleColumn.implicitHeight + 14
+                visible: page.screen.titleVisible
+                opacity: page.screen.contentAlpha
+                color: "white"
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.AllButtons
+                    onWheel: (wheel) => wheel.accepted = true
                 }
-                ColumnLayout {
-                    id: titleColumn
-                    Layout.fillWidth: true
-                    spacing: 1
-                    // The name and its number, centred: a long name is
-                    // cut short, the number always shows whole.
-                    Item {
-                        id: titleLine
-                        objectName: "buoyTitleLine"
+                Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: "#D8DCE0" }
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 4
+                    spacing: 4
+                    BarButton {
+                        objectName: "hideButton"
+                        Accessible.name: "Hide the station"
+                        contentItem: Label {
+                            text: "\u25BE"
+                            font.pixelSize: 18
+                            color: Theme.barColor
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        onClicked: page.screen.hideButton()
+                    }
+                    ColumnLayout {
+                        id: titleColumn
                         Layout.fillWidth: true
-                        implicitHeight: nameLabel.implicitHeight
+                        spacing: 1
+                        // The name and its number, centred: a long name is
+                        // cut short, the number always shows whole.
+                        Item {
+                            id: titleLine
+                            objectName: "buoyTitleLine"
+                            Layout.fillWidth: true
+                            implicitHeight: nameLabel.implicitHeight
+                            Label {
+                                id: nameLabel
+                                objectName: "buoyNameLabel"
+                                width: Math.max(0, Math.min(implicitWidth, titleLine.width - numberLabel.implicitWidth))
+                                // Centred by the text drawn, which an elided name
+                                // makes narrower than the label.
+                                x: Math.max(0, (titleLine.width - contentWidth - numberLabel.implicitWidth) / 2)
+                                elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                                font.bold: true
+                                font.pixelSize: 16
+                                text: page.screen.stationName
+                                color: "#3A3A3A"
+                            }
+                            Label {
+                                id: numberLabel
+                                objectName: "buoyNumberLabel"
+                                x: nameLabel.x + nameLabel.contentWidth
+                                visible: text.length > 0
+                                textFormat: Text.PlainText
+                                font: nameLabel.font
+                                text: page.screen.stationNumber.length > 0 ? " - " + page.screen.stationNumber : ""
+                                color: nameLabel.color
+                            }
+                        }
                         Label {
-                            id: nameLabel
-                            objectName: "buoyNameLabel"
-                            width: Math.max(0, Math.min(implicitWidth, titleLine.width - numberLabel.implicitWidth))
-                            // Centred by the text drawn, which an elided name
-                            // makes narrower than the label.
-                            x: Math.max(0, (titleLine.width - contentWidth - numberLabel.implicitWidth) / 2)
+                            objectName: "monthLabel"
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
+                            textFormat: Text.PlainText
+                            text: page.screen.updated
+                            // Light grey, still readable on white.
+                            color: page.screen.updatedColor === "lightGray" ? "#8A8A8A" : "#555555"
+                            font.pixelSize: 12
+                        }
+                        Label {
+                            objectName: "observedAgeLabel"
+                            Layout.fillWidth: true
+                            visible: text.length > 0
+                            horizontalAlignment: Text.AlignHCenter
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            font.bold: true
-                            font.pixelSize: 16
-                            text: page.screen.stationName
-                            color: "#3A3A3A"
+                            // Amber past two hours, red past six: an old report
+                            // is not today's sea.
+                            text: [page.screen.observedAge, page.screen.forecastAge].filter(t => t.length > 0).join(" \u00B7 ")
+                            color: page.screen.observedLevel === "red" ? "#B91C1C"
+                                 : page.screen.observedLevel === "amber" ? "#B45309" : Theme.secondaryTextColor
+                            font.pixelSize: 11
+                            font.bold: page.screen.observedLevel !== "normal"
                         }
-                        Label {
-                            id: numberLabel
-                            objectName: "buoyNumberLabel"
-                            x: nameLabel.x + nameLabel.contentWidth
-                            visible: text.length > 0
-                            textFormat: Text.PlainText
-                            font: nameLabel.font
-                            text: page.screen.stationNumber.length > 0 ? " - " + page.screen.stationNumber : ""
-                            color: nameLabel.color
+                        OfflineBar {
+                            objectName: "offlineBar"
+                            Layout.fillWidth: true
+                            message: page.screen.offline
                         }
                     }
-                    Label {
-                        objectName: "monthLabel"
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
-                        textFormat: Text.PlainText
-                        text: page.screen.updated
-                        // Light grey, still readable on white.
-                        color: page.screen.updatedColor === "lightGray" ? "#8A8A8A" : "#555555"
-                        font.pixelSize: 12
+                    BarButton {
+                        objectName: "refreshButton"
+                        Accessible.name: "Refresh"
+                        contentItem: Label {
+                            text: "\u21BB"
+                            font.pixelSize: 22
+                            color: Theme.barColor
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        onClicked: page.screen.refreshButton()
                     }
-                    Label {
-                        objectName: "observedAgeLabel"
-                        Layout.fillWidth: true
-                        visible: text.length > 0
-                        horizontalAlignment: Text.AlignHCenter
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                        // Amber past two hours, red past six: an old report
-                        // is not today's sea.
-                        text: [page.screen.observedAge, page.screen.forecastAge].filter(t => t.length > 0).join(" \u00B7 ")
-                        color: page.screen.observedLevel === "red" ? "#B91C1C"
-                             : page.screen.observedLevel === "amber" ? "#B45309" : Theme.secondaryTextColor
-                        font.pixelSize: 11
-                        font.bold: page.screen.observedLevel !== "normal"
-                    }
-                    OfflineBar {
-                        objectName: "offlineBar"
-                        Layout.fillWidth: true
-                        message: page.screen.offline
-                    }
-                }
-                BarButton {
-                    objectName: "refreshButton"
-                    Accessible.name: "Refresh"
-                    contentItem: Label {
-                        text: "\u21BB"
-                        font.pixelSize: 22
-                        color: Theme.barColor
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    onClicked: page.screen.refreshButton()
                 }
             }
-        }
 
-        // ---- the buoy pages
-        PageRow {
-            objectName: "buoyPanel"
-            Layout.fillWidth: true
-            Layout.preferredHeight: page.screen.swipeVisible
-                                    ? Math.min(App.device.tablet ? 520 : 330, Math.max(120, (column.height - titleView.height) * 0.6))
-                                    : 0
-            visible: page.screen.swipeVisible
-            opacity: page.screen.contentAlpha
-            container: page.screen.pages
-            pageSource: Qt.resolvedUrl("BuoyStationPageView.qml")
-            MouseArea {
-                anchors.fill: parent
-                z: -1
-                acceptedButtons: Qt.AllButtons
+            // ---- the buoy pages
+            PageRow {
+                objectName: "buoyPanel"
+                Layout.fillWidth: true
+                Layout.fillHeight: page.wide
+                Layout.preferredHeight: !page.screen.swipeVisible ? 0
+                                        : page.wide ? -1
+                                        : Math.min(App.device.tablet ? 520 : 330, Math.max(120, (column.height - titleView.height) * 0.6))
+                visible: page.screen.swipeVisible
+                opacity: page.screen.contentAlpha
+                container: page.screen.pages
+                pageSource: Qt.resolvedUrl("BuoyStationPageView.qml")
+                MouseArea {
+                    anchors.fill: parent
+                    z: -1
+                    acceptedButtons: Qt.AllButtons
+                }
+            }
+            Item {
+                // Keeps the title at the top of the side pane while the pages load.
+                Layout.fillHeight: page.wide && !page.screen.swipeVisible
             }
         }
     }

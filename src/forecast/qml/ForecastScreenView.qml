@@ -61,13 +61,21 @@ Page {
         }
     }
 
-    ColumnLayout {
+    // From 700 points wide the map stands beside a side pane with the
+    // title and the pages; below that (and while nothing is shown) the
+    // pages sit under the map as on a phone.
+    readonly property bool wide: width >= 700 && (screen.titleBlockVisible || screen.panelVisible)
+
+    GridLayout {
         id: column
         anchors.fill: parent
-        spacing: 0
+        columns: page.wide ? 2 : 1
+        rowSpacing: 0
+        columnSpacing: 0
 
         // ---- the map and what floats over it
         Item {
+            objectName: "mapArea"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -91,6 +99,15 @@ Page {
                         last = activeScale
                     }
                 }
+            }
+
+            // The line between the map and the side pane.
+            Rectangle {
+                anchors.right: parent.right
+                width: 1
+                height: parent.height
+                visible: page.wide
+                color: "#D8DCE0"
             }
 
             // Where the last tap was, as a mariner writes a position.
@@ -274,125 +291,138 @@ Page {
             }
         }
 
-        // ---- the title block
-        Rectangle {
-            id: titleBlock
-            objectName: "titleBlock"
-            Layout.fillWidth: true
-            Layout.preferredHeight: titleColumn.implicitHeight + 14
-            visible: page.screen.titleBlockVisible
-            color: "white"
-            // The block takes its own taps: none reaches the map.
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.AllButtons
-                onWheel: (wheel) => wheel.accepted = true
-            }
-            Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: "#D8DCE0" }
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 4
-                spacing: 4
-                BarButton {
-                    objectName: "collapseButton"
-                    text: "\u25BE"
-                    pixelSize: 18
-                    Accessible.name: "Hide the forecast"
-                    contentItem: Label {
+        ColumnLayout {
+            id: side
+            objectName: "sidePane"
+            Layout.fillWidth: !page.wide
+            Layout.fillHeight: page.wide
+            Layout.preferredWidth: page.wide ? 380 : -1
+            spacing: 0
+            // ---- the title block
+            Rectangle {
+                id: titleBlock
+                objectName: "titleBlock"
+                Layout.fillWidth: true
+                Layout.preferredHeight: titleColumn.implicitHeight + 14
+                visible: page.screen.titleBlockVisible
+                color: "white"
+                // The block takes its own taps: none reaches the map.
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.AllButtons
+                    onWheel: (wheel) => wheel.accepted = true
+                }
+                Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: "#D8DCE0" }
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 4
+                    spacing: 4
+                    BarButton {
+                        objectName: "collapseButton"
                         text: "\u25BE"
-                        font.pixelSize: 18
-                        color: Theme.barColor
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
+                        pixelSize: 18
+                        Accessible.name: "Hide the forecast"
+                        contentItem: Label {
+                            text: "\u25BE"
+                            font.pixelSize: 18
+                            color: Theme.barColor
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        onClicked: page.screen.hideForecastAction()
                     }
-                    onClicked: page.screen.hideForecastAction()
-                }
-                ColumnLayout {
-                    id: titleColumn
-                    Layout.fillWidth: true
-                    spacing: 1
-                    Label {
-                        objectName: "pointTitle"
+                    ColumnLayout {
+                        id: titleColumn
                         Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        elide: Text.ElideRight
-                        textFormat: Text.PlainText
-                        font.bold: true
-                        font.pixelSize: 16
-                        text: page.screen.title
-                        color: page.screen.titleColor === "purple" ? "purple" : "#3A3A3A"
+                        spacing: 1
+                        Label {
+                            objectName: "pointTitle"
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                            font.bold: true
+                            font.pixelSize: 16
+                            text: page.screen.title
+                            color: page.screen.titleColor === "purple" ? "purple" : "#3A3A3A"
+                        }
+                        Label {
+                            objectName: "pointUpdated"
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
+                            textFormat: Text.PlainText
+                            text: page.screen.updated
+                            color: Theme.secondaryTextColor
+                            font.pixelSize: 12
+                        }
+                        Label {
+                            objectName: "ageLabel"
+                            Layout.fillWidth: true
+                            visible: text.length > 0
+                            horizontalAlignment: Text.AlignHCenter
+                            textFormat: Text.PlainText
+                            text: page.screen.age
+                            color: Theme.secondaryTextColor
+                            font.pixelSize: 11
+                        }
+                        OfflineBar {
+                            objectName: "offlineBar"
+                            Layout.fillWidth: true
+                            message: page.screen.offline
+                        }
+                        Label {
+                            objectName: "introLabel"
+                            Layout.fillWidth: true
+                            visible: page.screen.introVisible
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
+                            textFormat: Text.PlainText
+                            text: "Swipe the panel for tides; tap the map for another point."
+                            color: Theme.secondaryTextColor
+                            font.pixelSize: 11
+                        }
                     }
-                    Label {
-                        objectName: "pointUpdated"
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
-                        textFormat: Text.PlainText
-                        text: page.screen.updated
-                        color: Theme.secondaryTextColor
-                        font.pixelSize: 12
+                    BarButton {
+                        objectName: "refreshButton"
+                        enabled: page.screen.refreshEnabled
+                        Accessible.name: "Refresh"
+                        contentItem: Label {
+                            text: "\u21BB"
+                            font.pixelSize: 22
+                            color: parent.enabled ? Theme.barColor : "#B0B8BC"
+                            horizontalAlignment: Text.AlignHCenter
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        onClicked: page.screen.refreshButton()
                     }
-                    Label {
-                        objectName: "ageLabel"
-                        Layout.fillWidth: true
-                        visible: text.length > 0
-                        horizontalAlignment: Text.AlignHCenter
-                        textFormat: Text.PlainText
-                        text: page.screen.age
-                        color: Theme.secondaryTextColor
-                        font.pixelSize: 11
-                    }
-                    OfflineBar {
-                        objectName: "offlineBar"
-                        Layout.fillWidth: true
-                        message: page.screen.offline
-                    }
-                    Label {
-                        objectName: "introLabel"
-                        Layout.fillWidth: true
-                        visible: page.screen.introVisible
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.WordWrap
-                        textFormat: Text.PlainText
-                        text: "Swipe the panel for tides; tap the map for another point."
-                        color: Theme.secondaryTextColor
-                        font.pixelSize: 11
-                    }
-                }
-                BarButton {
-                    objectName: "refreshButton"
-                    enabled: page.screen.refreshEnabled
-                    Accessible.name: "Refresh"
-                    contentItem: Label {
-                        text: "\u21BB"
-                        font.pixelSize: 22
-                        color: parent.enabled ? Theme.barColor : "#B0B8BC"
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    onClicked: page.screen.refreshButton()
                 }
             }
-        }
 
-        // ---- the station pages
-        PageRow {
-            objectName: "forecastPanel"
-            Layout.fillWidth: true
-            // The panel never takes more than 60% of the space below the bar:
-            // on a short phone the map keeps room to be tapped.
-            Layout.preferredHeight: page.screen.panelVisible
-                                    ? Math.min(page.screen.panelHeight, Math.max(120, (column.height - titleBlock.height) * 0.6))
-                                    : 0
-            visible: page.screen.panelVisible && page.screen.panelHeight > 0
-            container: page.screen.pages
-            pageSource: Qt.resolvedUrl("ForecastPageView.qml")
-            // The panel takes its own swipes and taps.
-            MouseArea {
-                anchors.fill: parent
-                z: -1
-                acceptedButtons: Qt.AllButtons
+            // ---- the station pages
+            PageRow {
+                objectName: "forecastPanel"
+                Layout.fillWidth: true
+                // The panel never takes more than 60% of the space below the bar:
+                // on a short phone the map keeps room to be tapped.
+                Layout.fillHeight: page.wide
+                Layout.preferredHeight: !page.screen.panelVisible ? 0
+                                        : page.wide ? -1
+                                        : Math.min(page.screen.panelHeight, Math.max(120, (column.height - titleBlock.height) * 0.6))
+                visible: page.screen.panelVisible && page.screen.panelHeight > 0
+                container: page.screen.pages
+                pageSource: Qt.resolvedUrl("ForecastPageView.qml")
+                // The panel takes its own swipes and taps.
+                MouseArea {
+                    anchors.fill: parent
+                    z: -1
+                    acceptedButtons: Qt.AllButtons
+                }
+            }
+            Item {
+                // Keeps the title at the top of the side pane while the pages load.
+                Layout.fillHeight: page.wide && !page.screen.panelVisible
             }
         }
     }
