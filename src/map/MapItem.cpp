@@ -15,11 +15,11 @@ namespace tw {
 
 namespace {
 const QColor kWater(170, 211, 223);
-constexpr double kTapSlop = 8;    // points a tap may move
-constexpr qint64 kTapMs = 600;    // longer presses are not taps
-constexpr double kPin = 22;       // pin size, points
+constexpr double kTapSlop = 8;     // points a tap may move
+constexpr qint64 kTapMs = 600;     // longer presses are not taps
+constexpr double kPin = 22;        // pin size, points
 constexpr double kClusterZoom = 3; // a tap on a cluster zooms in this much
-constexpr qint64 kSettleMs = 150; // a zoom gesture rests after this long
+constexpr qint64 kSettleMs = 150;  // a zoom gesture rests after this long
 
 // A pin drawn by its type alone: red for a tide station, yellow otherwise.
 CustomAnnotationView viewByType(const CustomAnnotation& a)

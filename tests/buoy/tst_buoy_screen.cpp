@@ -258,7 +258,8 @@ private slots:
         for (const tw::GeoPoint& g : shores) {
             const QPointF at = map.mapView()->pointForCoordinate(g);
             QVERIFY2(at.x() >= 10 && at.y() >= 10 && at.x() <= view.width() - 10 && at.y() <= view.height() - 10,
-                     qPrintable(QStringLiteral("%1, %2 at %3, %4").arg(g.latitude).arg(g.longitude).arg(at.x()).arg(at.y())));
+                     qPrintable(
+                         QStringLiteral("%1, %2 at %3, %4").arg(g.latitude).arg(g.longitude).arg(at.x()).arg(at.y())));
         }
         // And is not a continent: the lakes take most of the narrower side.
         const QPointF sw = map.mapView()->pointForCoordinate({41.2, -92.4});

@@ -293,8 +293,8 @@ private slots:
             int layer;
         };
         // About 7.7 points a 0.05 degrees at this scale.
-        const QList<Pin> pins{{-85.0, "yellowButton", 0},  {-85.05, "yellowButton", 0}, {-85.1, "yellowButton", 0},
-                              {-84.85, "redButton", 0},    {-85.25, "greenButton", 1},  {-84.0, "yellowButton", 0}};
+        const QList<Pin> pins{{-85.0, "yellowButton", 0}, {-85.05, "yellowButton", 0}, {-85.1, "yellowButton", 0},
+                              {-84.85, "redButton", 0},   {-85.25, "greenButton", 1},  {-84.0, "yellowButton", 0}};
         for (const Pin& p : pins) {
             tw::CustomAnnotation a;
             a.coordinate = {45, p.lon};
