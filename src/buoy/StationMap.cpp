@@ -98,8 +98,7 @@ CustomAnnotationView StationMap::viewForAnnotation(const CustomAnnotation& a)
     if (picked.isValid() && a.name == picked.toString()) {
         v.image = QStringLiteral("greenButton");
         v.layer = 1; // the user's station above its neighbours
-    }
-    else if (a.dataType == keys::kDataTypeBuoy)
+    } else if (a.dataType == keys::kDataTypeBuoy)
         v.image = QStringLiteral("redButton");
     else if (a.dataType == keys::kDataTypeWeather)
         v.image = QStringLiteral("yellowButton");
