@@ -160,6 +160,36 @@ QList<LandBands::Ring> LandBands::tileRings(int index, int column, int row) cons
     return decodeRings(b->data, it->first, it->second);
 }
 
+bool LandBands::mayHaveLandIn(int index, const QRectF& box) const
+{
+    const Band* b = band(index);
+    const QRectF area = box.normalized();
+    if (!b || area.isEmpty() || !std::isfinite(area.left()) || !std::isfinite(area.right())) return false;
+    const int columns = int(std::lround(360.0 / b->tile)), rows = int(std::lround(180.0 / b->tile));
+    const double c0 = std::floor((area.left() + 180.0) / b->tile), c1 = std::floor((area.right() + 180.0) / b->tile);
+    const int r0 = std::max(0, int(std::floor((area.top() + 90.0) / b->tile)));
+    const int r1 = std::min(rows - 1, int(std::floor((area.bottom() + 90.0) / b->tile)));
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > 64) return true;
+    for (int c = int(c0); c <= int(c1); ++c) {
+        const int wrapped = ((c % columns) + columns) % columns;
+        const double shift = (c - wrapped) * b->tile; // the copy of the world the box is in
+        for (int r = r0; r <= r1; ++r)
+            for (const Ring& ring : tileRings(index, wrapped, r)) {
+                if (ring.isEmpty()) continue;
+                double w = ring[0].x(), e = w, s = ring[0].y(), n = s;
+                for (const QPointF& pt : ring) {
+                    w = std::min(w, pt.x());
+                    e = std::max(e, pt.x());
+                    s = std::min(s, pt.y());
+                    n = std::max(n, pt.y());
+                }
+                if (w + shift <= area.right() && e + shift >= area.left() && s <= area.bottom() && n >= area.top())
+                    return true;
+            }
+    }
+    return false;
+}
+
 bool LandBands::covers(int index, double latitude, double longitude) const
 {
     const Band* b = band(index);

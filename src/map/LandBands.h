@@ -44,6 +44,11 @@ public:
     // The rings of one tile of a band; none for open water (no tile).
     [[nodiscard]] QList<Ring> tileRings(int band, int column, int row) const;
 
+    // True when some land of the band may lie in `box` (degrees: x
+    // longitude, y latitude, either side of the date line): a ring's bounds
+    // meet the box. A box too big to check counts as land.
+    [[nodiscard]] bool mayHaveLandIn(int band, const QRectF& box) const;
+
     // True when the point is land in the band.
     [[nodiscard]] bool isLand(int band, double latitude, double longitude) const;
 

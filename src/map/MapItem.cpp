@@ -48,6 +48,7 @@ void MapItem::setModelObject(QObject* object)
         connect(m_model, &MapModel::regionChanged, this, [this] { update(); });
         connect(m_model, &MapModel::annotationsChanged, this, [this] {
             m_selected = -1; // pins are replaced wholesale
+            m_openSeaView = QRectF();
             update();
         });
         connect(m_model, &MapModel::userLocationChanged, this, [this] { update(); });
@@ -56,6 +57,7 @@ void MapItem::setModelObject(QObject* object)
             update();
         });
         connect(m_model, &MapModel::overlaysChanged, this, [this] {
+            m_openSeaView = QRectF();
             rebuildOverlays();
             update();
         });
@@ -111,7 +113,7 @@ void MapItem::paint(QPainter* painter)
 
     if (m_tiles) paintTiles(painter, c, s);
 
-    if (m_graticule) paintGraticule(painter, viewMerc, s);
+    if (m_graticule || openSea(viewMerc)) paintGraticule(painter, viewMerc, s);
 
     // Pins, by layer, then in the order added: the newest on top.
     const auto& pins = m_model->annotations();
@@ -582,6 +584,17 @@ double MapItem::graticuleStep(double metersPerPoint)
     return 45.0;
 }
 
+QString MapItem::graticuleLabel(double degrees, QChar positive, QChar negative)
+{
+    // Whole degrees, or degrees and minutes as a chart is labelled: 40°30′N.
+    const long minutes = std::lround(std::abs(degrees) * 60);
+    const QChar hemisphere = minutes == 0 ? QChar() : degrees < 0 ? negative : positive;
+    QString text = QString::number(minutes / 60) + QChar(0x00b0);
+    if (minutes % 60) text += QStringLiteral("%1\u2032").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    if (!hemisphere.isNull()) text += hemisphere;
+    return text;
+}
+
 void MapItem::paintGraticule(QPainter* painter, const QRectF& viewMerc, double s) const
 {
     const double step = graticuleStep(s);
@@ -594,28 +607,50 @@ void MapItem::paintGraticule(QPainter* painter, const QRectF& viewMerc, double s
     };
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setPen(QPen(QColor(40, 70, 110, 110), 1));
     QFont f = painter->font();
-    f.setPixelSize(10);
+    f.setPixelSize(11);
     painter->setFont(f);
+    const QPen line(QColor(40, 70, 110, 110), 1), label(QColor(25, 45, 75, 220));
+    // Longitudes labelled along the bottom, latitudes along the left; none
+    // under the scale bar at the top left.
     for (double lon = std::ceil(west / step) * step; lon <= east && lon - west < 3 * 360; lon += step) {
         const double x = lon / toDeg;
+        painter->setPen(line);
         painter->drawLine(toView(x, viewMerc.top()), toView(x, viewMerc.bottom()));
-        double wrapped = std::fmod(lon + 540.0, 360.0) - 180.0;
-        painter->drawText(toView(x, viewMerc.bottom()) + QPointF(3, 12),
-                          QStringLiteral("%1\u00b0%2")
-                              .arg(std::abs(wrapped), 0, 'g', 5)
-                              .arg(wrapped < 0 ? QLatin1Char('W') : QLatin1Char('E')));
+        const double wrapped = std::fmod(lon + 540.0, 360.0) - 180.0;
+        painter->setPen(label);
+        painter->drawText(toView(x, viewMerc.top()) + QPointF(3, -5),
+                          graticuleLabel(wrapped, QLatin1Char('E'), QLatin1Char('W')));
     }
     for (double lat = std::ceil(south / step) * step; lat <= north; lat += step) {
         const double y = Mercator::project(GeoPoint{lat, 0}).y();
-        painter->drawLine(toView(viewMerc.left(), y), toView(viewMerc.right(), y));
-        painter->drawText(toView(viewMerc.left(), y) + QPointF(3, -3),
-                          QStringLiteral("%1\u00b0%2")
-                              .arg(std::abs(lat), 0, 'g', 5)
-                              .arg(lat < 0 ? QLatin1Char('S') : QLatin1Char('N')));
+        const QPointF left = toView(viewMerc.left(), y);
+        painter->setPen(line);
+        painter->drawLine(left, toView(viewMerc.right(), y));
+        if (left.y() < 48) continue;
+        painter->setPen(label);
+        painter->drawText(left + QPointF(3, -4), graticuleLabel(lat, QLatin1Char('N'), QLatin1Char('S')));
     }
     painter->restore();
+}
+
+bool MapItem::openSea(const QRectF& viewMerc) const
+{
+    // Nothing but water: no pin, no overlay and no land of the world band.
+    // Asked again only when the view moves.
+    if (viewMerc == m_openSeaView) return m_openSea;
+    m_openSeaView = viewMerc;
+    m_openSea = false;
+    for (const CustomAnnotation& a : m_model->annotations())
+        if (viewMerc.contains(Mercator::project(a.coordinate))) return false;
+    for (const MapPolygon& polygon : m_model->overlays())
+        for (const GeoPoint& g : polygon.points)
+            if (viewMerc.contains(Mercator::project(g))) return false;
+    const GeoPoint sw = Mercator::unproject(viewMerc.topLeft()), ne = Mercator::unproject(viewMerc.bottomRight());
+    const double toDeg = 180.0 / M_PI / Mercator::kEarthRadius; // longitudes unwrapped
+    const QRectF box(viewMerc.left() * toDeg, sw.latitude, viewMerc.width() * toDeg, ne.latitude - sw.latitude);
+    m_openSea = !LandBands::shared().mayHaveLandIn(0, box);
+    return m_openSea;
 }
 
 void MapItem::setGraticule(bool on)

@@ -27,7 +27,8 @@ class MapItem : public QQuickPaintedItem {
     // Raster tiles over the base map (a TileLayer); none by default.
     Q_PROPERTY(QObject* tileLayer READ tileLayerObject WRITE setTileLayerObject NOTIFY modelChanged)
     Q_PROPERTY(int baseMapBand READ baseMapBand NOTIFY painted)
-    // Lines of latitude and longitude over the map; off by default.
+    // Lines of latitude and longitude over the map; off by default, and
+    // drawn anyway in a view of open sea (no land, pin or overlay in it).
     Q_PROPERTY(bool graticule READ graticule WRITE setGraticule NOTIFY graticuleChanged)
     // Pins of one look that would cover each other drawn as one with a
     // count; a tap on it zooms in. Off by default.
@@ -139,6 +140,9 @@ private:
         int count = 1; // pins it stands for
     };
     [[nodiscard]] QList<PinPlace> pinPlaces() const;
+    [[nodiscard]] bool openSea(const QRectF& viewMerc) const;
+    // A line's label: 40°N, 40°30′N, 0°.
+    [[nodiscard]] static QString graticuleLabel(double degrees, QChar positive, QChar negative);
     static void clusterPlaces(QList<PinPlace>& places, qsizetype selected);
     static void paintCount(QPainter* p, const QPointF& pinCenter, int count);
     [[nodiscard]] QPointF pinAt(qsizetype index) const;
@@ -153,6 +157,8 @@ private:
 
     class BaseTiles* m_base;
     bool m_graticule = false;
+    mutable QRectF m_openSeaView;
+    mutable bool m_openSea = false;
     bool m_scaleBar = true;
     bool m_clusterPins = false;
     QString m_lastTapText;

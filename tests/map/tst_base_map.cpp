@@ -88,6 +88,27 @@ private slots:
         QCOMPARE(BaseMap::shared().isLand(band, lat, lon), land);
     }
 
+    // Whether a view may show land, from the world band: open sea, coasts,
+    // the date line, and a view too big to check.
+    void landInAView_data()
+    {
+        QTest::addColumn<QRectF>("box"); // degrees: west, south, width, height
+        QTest::addColumn<bool>("land");
+        QTest::newRow("mid Atlantic") << QRectF(-50, 35, 5, 3) << false;
+        QTest::newRow("mid Pacific") << QRectF(-150, 25, 6, 4) << false;
+        QTest::newRow("Massachusetts Bay") << QRectF(-71, 42, 1, 1) << true;
+        QTest::newRow("the Aleutians across the date line") << QRectF(178, 51, 5, 2) << true;
+        QTest::newRow("the same, west of it") << QRectF(-182, 51, 5, 2) << true;
+        QTest::newRow("the world") << QRectF(-180, -80, 360, 160) << true;
+        QTest::newRow("empty") << QRectF(-50, 35, 0, 0) << false;
+    }
+    void landInAView()
+    {
+        QFETCH(QRectF, box);
+        QFETCH(bool, land);
+        QCOMPARE(tw::LandBands::shared().mayHaveLandIn(0, box), land);
+    }
+
     // Far from the water is land; near the shore counts as water, on both
     // sides of the drawn shoreline.
     void nearTheShoreCountsAsWater()

@@ -160,7 +160,8 @@ private slots:
         tw::MapModel& model = m.model;
         QImage& image = m.image;
         const auto draw = [&m] { m.draw(); };
-        model.setRegion({tw::GeoPoint{30.0, -60.0}, 500000, 500000}, false); // open ocean
+        // Open ocean, off the lines of the graticule an empty sea shows.
+        model.setRegion({tw::GeoPoint{30.3, -60.3}, 500000, 500000}, false);
         draw();
         const QColor water(170, 211, 223);
         QCOMPARE(image.pixelColor(195, 422), water);
@@ -328,6 +329,56 @@ private slots:
         // Zoomed in, a tap on a pin opens it as before.
         item.handleTap(model.pointForCoordinate({45, -85.1}));
         QCOMPARE(selected.count(), 1);
+    }
+
+    // A view of open sea gets lines of latitude and longitude; a pin in
+    // view, or land, and it has none unless asked for.
+    void openSeaShowsTheGraticule_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<bool>("pin");
+        QTest::addColumn<bool>("lines");
+        QTest::newRow("mid Atlantic") << 35.5 << -47.5 << false << true;
+        QTest::newRow("mid Atlantic with a pin") << 35.5 << -47.5 << true << false;
+        QTest::newRow("Cape Cod Bay") << 41.5 << -70.5 << false << false;
+    }
+    void openSeaShowsTheGraticule()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(bool, pin);
+        QFETCH(bool, lines);
+        tw::MapModel model;
+        tw::MapItem item;
+        item.setSize(QSizeF(390, 400));
+        item.setModelObject(&model);
+        item.setScaleBar(false);
+        model.setRegion({tw::GeoPoint{latitude, longitude}, 200000, 200000}, false);
+        if (pin) {
+            tw::CustomAnnotation a;
+            a.coordinate = {latitude + 0.2, longitude - 0.4};
+            model.addAnnotation(a);
+        }
+        auto linePixels = [&] {
+            QImage image(390, 400, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            item.paint(&painter);
+            painter.end();
+            // Along the meridian half a degree east of the centre, away
+            // from the pin.
+            const QPointF on = model.pointForCoordinate({latitude - 0.3, longitude + 0.5});
+            int dark = 0;
+            for (int dx = -1; dx <= 1; ++dx) dark += qBlue(image.pixel(int(on.x()) + dx, int(on.y()))) < 200 ? 1 : 0;
+            return dark;
+        };
+        if (!lines)
+            QCOMPARE(linePixels(), 0);
+        else
+            QVERIFY(linePixels() > 0);
+        item.setGraticule(true);
+        QVERIFY(linePixels() > 0);
     }
 
     void calloutsWhereAsked()
