@@ -17,16 +17,6 @@ const BaseMap& BaseMap::shared()
     return map;
 }
 
-int BaseMap::bandFor(double metersPerPoint)
-{
-    // Each band is simplified to about one point at the finest zoom it is
-    // drawn at (tools/basemap/make_basemap.py: the same limits).
-    if (metersPerPoint >= 2500) return 0;
-    if (metersPerPoint >= 400) return 1;
-    if (metersPerPoint >= 60) return 2;
-    return 3;
-}
-
 QPainterPath BaseMap::decodeTile(const QByteArray& data, qsizetype offset, qsizetype length, qsizetype* points)
 {
     QPainterPath path;

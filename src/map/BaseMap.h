@@ -27,7 +27,7 @@ public:
     [[nodiscard]] const Band* band(int index) const { return LandBands::shared().band(index); }
 
     // The band to draw at `metersPerPoint` (Web Mercator metres per point).
-    [[nodiscard]] static int bandFor(double metersPerPoint);
+    [[nodiscard]] static int bandFor(double metersPerPoint) { return LandBands::bandFor(metersPerPoint); }
 
     // The land of one tile of a band in Mercator metres; empty for open
     // water (no tile) or a band that is not there. Decoded once, then cached.

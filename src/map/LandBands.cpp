@@ -78,6 +78,16 @@ bool insideTile(const QList<LandBands::Ring>& rings, double tile, int column, in
 
 } // namespace
 
+int LandBands::bandFor(double metersPerPoint)
+{
+    // Each band is simplified to about one point at the finest zoom it is
+    // drawn at (tools/basemap/make_basemap.py: the same limits).
+    if (metersPerPoint >= 2500) return 0;
+    if (metersPerPoint >= 400) return 1;
+    if (metersPerPoint >= 60) return 2;
+    return 3;
+}
+
 const LandBands& LandBands::shared()
 {
     static LandBands bands;

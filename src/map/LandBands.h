@@ -30,6 +30,16 @@ public:
 
     static constexpr int kBands = 4;
 
+    // The closest scale the shorelines support, in ground metres per point.
+    // The finest band's US shore comes from a digitised raster: points about
+    // 110 m apart in steps of the raster, drawn 60 to 90 m off the true
+    // shore in harbours. Closer than this the steps show as blocks.
+    static constexpr double kFinestGroundMetersPerPoint = 40;
+
+    // The band drawn at `metersPerPoint` (Web Mercator metres per point);
+    // where it has no data the map draws the next coarser band that has.
+    [[nodiscard]] static int bandFor(double metersPerPoint);
+
     static const LandBands& shared();
 
     // The band at `index` (0 coarsest), loaded on first use; null when its

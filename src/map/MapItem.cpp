@@ -45,6 +45,7 @@ void MapItem::setModelObject(QObject* object)
     if (m_model) disconnect(m_model, nullptr, this, nullptr);
     m_model = model;
     if (m_model) {
+        applyZoomLimit();
         connect(m_model, &MapModel::regionChanged, this, [this] { update(); });
         connect(m_model, &MapModel::annotationsChanged, this, [this] {
             m_selected = -1; // pins are replaced wholesale
@@ -151,6 +152,7 @@ void MapItem::paint(QPainter* painter)
         painter->drawEllipse(at, 8, 8);
     }
     if (m_scaleBar) paintScaleBar(painter, s, region.center.latitude);
+    if (m_model->atFinestZoom()) paintZoomLimit(painter);
     emit painted();
 }
 
@@ -260,7 +262,15 @@ void MapItem::setTileLayer(TileLayer* layer)
     if (m_tiles) disconnect(m_tiles, nullptr, this, nullptr);
     m_tiles = layer;
     if (m_tiles) connect(m_tiles, &TileLayer::tileArrived, this, [this] { update(); });
+    applyZoomLimit();
     update();
+}
+
+void MapItem::applyZoomLimit()
+{
+    // The offline shorelines set how close the map goes; a tile layer
+    // brings its own detail.
+    if (m_model) m_model->setFinestGroundMetersPerPoint(m_tiles ? 0 : LandBands::kFinestGroundMetersPerPoint);
 }
 
 void MapItem::paintTiles(QPainter* painter, const QPointF& c, double s)
@@ -631,6 +641,25 @@ void MapItem::paintGraticule(QPainter* painter, const QRectF& viewMerc, double s
         painter->setPen(label);
         painter->drawText(left + QPointF(3, -4), graticuleLabel(lat, QLatin1Char('N'), QLatin1Char('S')));
     }
+    painter->restore();
+}
+
+void MapItem::paintZoomLimit(QPainter* painter) const
+{
+    // Under the scale bar and the position of the last tap: why a pinch
+    // goes no closer.
+    painter->save();
+    QFont f = painter->font();
+    f.setPixelSize(11);
+    painter->setFont(f);
+    const QString text = QString::fromUtf8(kZoomLimitText);
+    const QRectF box(6, 66, QFontMetricsF(f).horizontalAdvance(text) + 12, 20);
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(255, 255, 255, 220));
+    painter->drawRoundedRect(box, 4, 4);
+    painter->setPen(QColor(60, 60, 60));
+    painter->drawText(box, Qt::AlignCenter, text);
     painter->restore();
 }
 

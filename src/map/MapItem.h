@@ -43,6 +43,9 @@ public:
 
     explicit MapItem(QQuickItem* parent = nullptr);
 
+    // Said on the map when it is as close as the shorelines allow.
+    static constexpr const char* kZoomLimitText = "Shoreline data too coarse to zoom closer";
+
     [[nodiscard]] QObject* modelObject() const { return m_model; }
     void setModelObject(QObject* model);
     [[nodiscard]] MapModel* model() const { return m_model; }
@@ -141,6 +144,8 @@ private:
     };
     [[nodiscard]] QList<PinPlace> pinPlaces() const;
     [[nodiscard]] bool openSea(const QRectF& viewMerc) const;
+    void applyZoomLimit();
+    void paintZoomLimit(QPainter* painter) const;
     // A line's label: 40°N, 40°30′N, 0°.
     [[nodiscard]] static QString graticuleLabel(double degrees, QChar positive, QChar negative);
     static void clusterPlaces(QList<PinPlace>& places, qsizetype selected);

@@ -29,7 +29,7 @@ void MapModel::setRegion(const Region& r, bool animated)
     clean.center.latitude = std::clamp(r.center.latitude, -85.0, 85.0);
     clean.spanNorthSouthMeters = std::clamp(r.spanNorthSouthMeters, 200.0, 40000000.0);
     clean.spanEastWestMeters = std::clamp(r.spanEastWestMeters, 200.0, 40000000.0);
-    m_region = clean;
+    m_region = limited(clean);
     m_animated = animated;
     emit regionChanged();
 }
@@ -38,7 +38,35 @@ void MapModel::setViewSize(const QSizeF& size)
 {
     if (size == m_viewSize || size.isEmpty()) return;
     m_viewSize = size;
+    m_region = limited(m_region);
     emit regionChanged();
+}
+
+void MapModel::setFinestGroundMetersPerPoint(double meters)
+{
+    m_finest = std::isfinite(meters) ? std::max(0.0, meters) : 0.0;
+    const Region before = m_region;
+    m_region = limited(m_region);
+    if (m_region.spanEastWestMeters != before.spanEastWestMeters) emit regionChanged();
+}
+
+MapModel::Region MapModel::limited(Region r) const
+{
+    if (!(m_finest > 0)) return r;
+    const double w = std::max(1.0, m_viewSize.width()), h = std::max(1.0, m_viewSize.height());
+    const double ground = std::max(r.spanEastWestMeters / w, r.spanNorthSouthMeters / h);
+    if (ground >= m_finest) return r;
+    const double widen = m_finest / std::max(1e-9, ground);
+    r.spanEastWestMeters *= widen;
+    r.spanNorthSouthMeters *= widen;
+    return r;
+}
+
+bool MapModel::atFinestZoom() const
+{
+    if (!(m_finest > 0)) return false;
+    const double w = std::max(1.0, m_viewSize.width()), h = std::max(1.0, m_viewSize.height());
+    return std::max(m_region.spanEastWestMeters / w, m_region.spanNorthSouthMeters / h) <= m_finest * 1.001;
 }
 
 double MapModel::metersPerPoint() const

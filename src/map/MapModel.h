@@ -75,6 +75,13 @@ public:
     void setRegion(const Region& r, bool animated);
     [[nodiscard]] bool lastRegionAnimated() const { return m_animated; }
 
+    // The closest view the map allows, in ground metres per point; 0 for
+    // none. A region closer than that is widened about its centre.
+    void setFinestGroundMetersPerPoint(double meters);
+    [[nodiscard]] double finestGroundMetersPerPoint() const { return m_finest; }
+    // True when the view is as close as the map allows.
+    [[nodiscard]] bool atFinestZoom() const;
+
     [[nodiscard]] QSizeF viewSize() const { return m_viewSize; }
     void setViewSize(const QSizeF& size);
 
@@ -109,8 +116,11 @@ signals:
     void userLocationChanged();
 
 private:
+    [[nodiscard]] Region limited(Region r) const;
+
     Region m_region;
     bool m_animated = false;
+    double m_finest = 0;
     QSizeF m_viewSize{390, 400};
     QList<MapPolygon> m_overlays;
     QList<CustomAnnotation> m_annotations;

@@ -1,5 +1,6 @@
 #include "FixtureServer.h"
 #include "TestPlatform.h"
+#include "map/LandBands.h"
 #include "map/MapItem.h"
 #include "map/TileLayer.h"
 
@@ -379,6 +380,38 @@ private slots:
             QVERIFY(linePixels() > 0);
         item.setGraticule(true);
         QVERIFY(linePixels() > 0);
+    }
+
+    // The map goes no closer than the shorelines support, and says so; a
+    // tile layer lifts the limit.
+    void noCloserThanTheShorelines()
+    {
+        tw::MapModel model;
+        tw::MapItem item;
+        item.setSize(QSizeF(390, 400));
+        item.setModelObject(&model);
+        const double finest = tw::LandBands::kFinestGroundMetersPerPoint;
+        QCOMPARE(model.finestGroundMetersPerPoint(), finest);
+        model.setRegion({tw::GeoPoint{37.8, -122.45}, 3000, 3000}, false);
+        QCOMPARE(model.region().spanEastWestMeters, finest * 390);
+        QCOMPARE(model.region().center.latitude, 37.8);
+        QVERIFY(model.atFinestZoom());
+        const double before = model.region().spanEastWestMeters;
+        model.zoom(2, QPointF(100, 100));
+        QCOMPARE(model.region().spanEastWestMeters, before);
+        model.zoom(0.5, QPointF(100, 100));
+        QVERIFY(!model.atFinestZoom());
+        // A wider view at the same spans would be closer: widened too.
+        model.setRegion({tw::GeoPoint{37.8, -122.45}, finest * 100, finest * 390}, false);
+        model.setViewSize(QSizeF(820, 400));
+        QCOMPARE(model.region().spanEastWestMeters, finest * 820);
+        TestPlatform p(m_server.prefix());
+        tw::TileLayer layer(*p, kTemplate);
+        item.setTileLayer(&layer);
+        QCOMPARE(model.finestGroundMetersPerPoint(), 0.0);
+        model.setRegion({tw::GeoPoint{37.8, -122.45}, 3000, 3000}, false);
+        QCOMPARE(model.region().spanEastWestMeters, 3000.0);
+        QVERIFY(!model.atFinestZoom());
     }
 
     void calloutsWhereAsked()
