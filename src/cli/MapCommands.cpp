@@ -1,6 +1,7 @@
 #include "Cli.h"
 #include "forecast/ForecastMap.h"
 #include "forecast/ForecastPoint.h"
+#include "map/LandForView.h"
 #include "offshore/OffshoreFavouritesStore.h"
 #include "platform/AlertPresenter.h"
 #include "platform/EmbeddedBackend.h"
@@ -156,8 +157,37 @@ void tapCommand(CliContext& ctx, const QStringList& args)
 
 } // namespace
 
+// The offline land of a view as GeoJSON, with the figures of its shore.
+void basemapCommand(CliContext& ctx, const QStringList& args)
+{
+    QStringList rest = args;
+    QSizeF view(390, 390);
+    if (const qsizetype at = rest.indexOf(QStringLiteral("--view")); at >= 0) {
+        const QStringList wh = rest.value(at + 1).split(QLatin1Char('x'));
+        const auto w = wh.size() == 2 ? ctx.number(QStringLiteral("view width"), wh[0], 100, 4000) : std::nullopt;
+        const auto h = w ? ctx.number(QStringLiteral("view height"), wh.value(1), 100, 4000) : std::nullopt;
+        if (!w || !h) {
+            if (!ctx.finished()) ctx.usage(QStringLiteral("--view takes WIDTHxHEIGHT in points"));
+            return;
+        }
+        view = QSizeF(*w, *h);
+        rest.remove(at, 2);
+    }
+    if (rest.size() != 3) {
+        ctx.usage(QStringLiteral("basemap takes LAT LON SPAN_METRES [--view WIDTHxHEIGHT]"));
+        return;
+    }
+    const auto la = ctx.number(QStringLiteral("latitude"), rest[0], -85, 85);
+    const auto lo = la ? ctx.number(QStringLiteral("longitude"), rest[1], -180, 180) : std::nullopt;
+    const auto span = lo ? ctx.number(QStringLiteral("span"), rest[2], 200, 40000000) : std::nullopt;
+    if (!span) return;
+    ctx.finish(LandForView::of(*la, *lo, *span, view).toGeoJson(), 0);
+}
+
 void addMapCommands(std::map<QString, CommandInfo>& commands)
 {
+    commands[QStringLiteral("basemap")] = {QStringLiteral("basemap LAT LON SPAN_METRES [--view WIDTHxHEIGHT]"),
+                                           basemapCommand};
     commands[QStringLiteral("zone-lookup")] = {QStringLiteral("zone-lookup LAT LON [--second-stage]"),
                                                zoneLookupCommand};
     commands[QStringLiteral("tap")] = {QStringLiteral("tap LAT LON"), tapCommand};

@@ -181,6 +181,22 @@ private slots:
         for (int i = 0; i < 3; ++i) QCOMPARE(a[i]["stationNumber"].toString(), all[i].second);
     }
 
+    // The land of a view, as the map draws it, in GeoJSON.
+    void basemapGivesTheLandOfAView()
+    {
+        QTemporaryDir dir;
+        const CliResult r = runCli(dir.path(), {"basemap", "42.34", "-71.0", "20000", "--view", "390x700"});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject o = r.value().toObject();
+        QCOMPARE(o["type"].toString(), QStringLiteral("FeatureCollection"));
+        QVERIFY(o["features"].toArray().size() > 5);
+        QCOMPARE(o["view"]["spanMeters"].toDouble(), 20000.0);
+        QVERIFY(!o["view"]["finestZoom"].toBool());
+        const QJsonArray ring = o["features"][0]["geometry"]["coordinates"][0].toArray();
+        QVERIFY(ring.size() >= 4);
+        QCOMPARE(ring.first(), ring.last());
+    }
+
     void equalityQueryOnTexts()
     {
         QTemporaryDir dir;
@@ -246,6 +262,10 @@ private slots:
         QTest::newRow("bad near") << QStringList{"backend", "query", "Text", "--near", "a", "b", "c"};
         QTest::newRow("option without value") << QStringList{"--data-dir"};
         QTest::newRow("bad now") << QStringList{"--now", "soon", "launch"};
+        QTest::newRow("basemap: no span") << QStringList{"basemap", "42", "-71"};
+        QTest::newRow("basemap: span not a number") << QStringList{"basemap", "42", "-71", "far"};
+        QTest::newRow("basemap: beyond the map") << QStringList{"basemap", "89", "-71", "9000"};
+        QTest::newRow("basemap: bad view") << QStringList{"basemap", "42", "-71", "9000", "--view", "wide"};
     }
     void usageErrorsExitWithTwo()
     {

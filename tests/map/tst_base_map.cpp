@@ -4,6 +4,9 @@
 // cannot be read.
 #include "map/BaseMap.h"
 #include "map/LandBands.h"
+#include "map/LandForView.h"
+
+#include <QJsonArray>
 
 #include <QGuiApplication>
 #include <QtTest>
@@ -86,6 +89,98 @@ private slots:
         QFETCH(bool, land);
         QVERIFY(BaseMap::shared().covers(band, lat, lon));
         QCOMPARE(BaseMap::shared().isLand(band, lat, lon), land);
+    }
+
+    // A tile's even-odd rings become polygons with holes: an island in a
+    // lake in an island is a polygon of its own; rings close and turn as
+    // GeoJSON asks.
+    void ringsBecomePolygons()
+    {
+        using Ring = tw::LandBands::Ring;
+        const Ring island{{0, 0}, {0, 10}, {10, 10}, {10, 0}}; // clockwise as given
+        const Ring lake{{2, 2}, {8, 2}, {8, 8}, {2, 8}};       // counter-clockwise as given
+        const Ring islet{{4, 4}, {4, 6}, {6, 6}, {6, 4}};
+        const Ring apart{{20, 0}, {21, 0}, {21, 1}};
+        const auto polygons = tw::LandForView::polygonsOf({lake, islet, island, apart, Ring{{1, 1}, {2, 2}}});
+        QCOMPARE(polygons.size(), 3);
+        auto area = [](const Ring& r) {
+            double sum = 0;
+            for (qsizetype i = 0, j = r.size() - 1; i < r.size(); j = i++)
+                sum += r[j].x() * r[i].y() - r[i].x() * r[j].y();
+            return sum / 2;
+        };
+        for (const auto& polygon : polygons) {
+            for (const Ring& ring : polygon) QCOMPARE(ring.first(), ring.last());
+            QVERIFY(area(polygon.first()) > 0);
+            for (qsizetype h = 1; h < polygon.size(); ++h) QVERIFY(area(polygon[h]) < 0);
+        }
+        // The island holds the lake as its hole; the islet and the far
+        // triangle stand alone.
+        QList<int> sizes;
+        for (const auto& polygon : polygons) sizes.append(int(polygon.size()));
+        std::sort(sizes.begin(), sizes.end());
+        QCOMPARE(sizes, (QList<int>{1, 1, 2}));
+        for (const auto& polygon : polygons)
+            if (polygon.size() == 2) QCOMPARE(std::abs(area(polygon[1])), 36.0);
+    }
+
+    // Shore figures count the shore in the view: not the cuts along the
+    // tiles' edges, not a segment wholly outside.
+    void shoreFiguresLeaveOutTheTileEdges()
+    {
+        using Ring = tw::LandBands::Ring;
+        // A tile 0.125 degrees: its west edge at -71.0. A step, a slope, the
+        // cut along the edge, and a segment far outside the box.
+        const Ring ring{{-71.0, 42.30},  {-70.99, 42.30}, {-70.99, 42.31},
+                        {-70.98, 42.32}, {-70.90, 42.40}, {-71.0, 42.40}};
+        const auto s =
+            tw::LandForView::shorelineOf({ring}, QRectF(QPointF(-71.0, 42.29), QPointF(-70.95, 42.33)), 0.125);
+        // In the box: (-71,42.30)-(-70.99,42.30) flat, then up, then the
+        // slope, then the slope out of the box; the closing cut is an edge.
+        QCOMPARE(s.segments, 4);
+        QCOMPARE(s.axisAligned, 2);
+        QVERIFY(s.medianMeters > 800 && s.medianMeters < 1500);
+    }
+
+    // The land of a real view: Boston's land is in a polygon and not in its
+    // holes, the harbour in none; a view closer than the map allows is the
+    // closest it allows.
+    void theLandOfAView()
+    {
+        const auto v = tw::LandForView::of(42.34, -71.0, 3000, QSizeF(390, 390));
+        QVERIFY(v.finestZoom);
+        QCOMPARE(v.band, 3);
+        QCOMPARE(v.spanMeters, 390 * tw::LandBands::kFinestGroundMetersPerPoint);
+        QVERIFY(v.shoreline.segments > 100);
+        QVERIFY(v.shoreline.axisAligned <= v.shoreline.segments);
+        auto land = [&v](double lat, double lon) {
+            int in = 0;
+            for (const auto& polygon : v.polygons) {
+                bool inside = false;
+                for (qsizetype r = 0; r < polygon.size(); ++r) {
+                    bool here = false;
+                    const auto& ring = polygon[r];
+                    for (qsizetype i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+                        if ((ring[i].y() > lat) != (ring[j].y() > lat) &&
+                            lon < (ring[j].x() - ring[i].x()) * (lat - ring[i].y()) / (ring[j].y() - ring[i].y()) +
+                                      ring[i].x())
+                            here = !here;
+                    if (r == 0)
+                        inside = here;
+                    else if (here)
+                        inside = false;
+                }
+                in += inside ? 1 : 0;
+            }
+            return in;
+        };
+        QCOMPARE(land(42.3550, -71.0656), 1); // Boston Common
+        QCOMPARE(land(42.3380, -70.9800), 0); // President Roads
+        const QJsonObject json = v.toGeoJson();
+        QCOMPARE(json["type"].toString(), QStringLiteral("FeatureCollection"));
+        QCOMPARE(json["features"].toArray().size(), v.polygons.size());
+        QCOMPARE(json["features"].toArray().first()["geometry"]["type"].toString(), QStringLiteral("Polygon"));
+        QVERIFY(json["view"]["finestZoom"].toBool());
     }
 
     // Whether a view may show land, from the world band: open sea, coasts,
