@@ -30,7 +30,8 @@ MapModel::Region StationMap::lakesRegion()
     // latitude: the spans are the box's Mercator extents in ground metres
     // there, with a tenth more for the pins on the edges.
     const QPointF sw = Mercator::project(GeoPoint{kLakesSouth, kLakesWest});
-    const QPointF ne = Mercator::project(GeoPoint{kLakesNorth, kLakesEast});
+    // Room above Superior for the scale bar and the hint over the map's top.
+    const QPointF ne = Mercator::project(GeoPoint{kLakesNorth + 1.6, kLakesEast});
     MapModel::Region r;
     r.center = Mercator::unproject((sw + ne) / 2);
     const double k = std::cos(r.center.latitude * M_PI / 180.0);

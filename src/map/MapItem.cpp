@@ -127,8 +127,10 @@ void MapItem::paint(QPainter* painter)
         painter->setOpacity(pin.view.alpha);
         paintPin(painter, pin.view.image, QPointF(at.x() - kPin / 2, at.y() - kPin / 2));
         painter->setOpacity(1);
-        if (pin.count > 1) paintCount(painter, at, pin.count);
     }
+    // The counts above every pin: a neighbour must not hide one.
+    for (const PinPlace& pin : places)
+        if (pin.count > 1) paintCount(painter, pin.at, pin.count);
 
     // The selected pin's callout: its title and its accessory.
     if (m_selected >= 0 && m_selected < pins.size()) {

@@ -261,10 +261,11 @@ private slots:
                      qPrintable(
                          QStringLiteral("%1, %2 at %3, %4").arg(g.latitude).arg(g.longitude).arg(at.x()).arg(at.y())));
         }
-        // And is not a continent: the lakes take most of the narrower side.
+        // And is not a continent: the lakes take most of the narrower side
+        // (less the room left above them for what floats over the map).
         const QPointF sw = map.mapView()->pointForCoordinate({41.2, -92.4});
         const QPointF ne = map.mapView()->pointForCoordinate({49.2, -75.6});
-        QVERIFY(std::max((ne.x() - sw.x()) / view.width(), (sw.y() - ne.y()) / view.height()) > 0.85);
+        QVERIFY(std::max((ne.x() - sw.x()) / view.width(), (sw.y() - ne.y()) / view.height()) > 0.7);
     }
 
     void aPickIsSavedAndHandedOver()

@@ -28,6 +28,23 @@ TestCase {
         TestHooks.serveRecordedAnswers(false)
     }
 
+    // On a tablet the station's pages stand beside the map.
+    function test_aTabletPutsTheStationBesideTheMap() {
+        const shell = createTemporaryObject(shellComponent, null, { width: 820, height: 1180 })
+        shell.visible = true
+        tryCompare(App, "launched", true)
+        shell.footer.currentIndex = 1
+        const view = find(shell.contentItem, "buoyScreen")
+        const map = find(view, "buoyMap")
+        tryVerify(() => map.width > 0 && Buoys.stations.length > 100, 5000)
+        tryVerify(() => !Buoys.loadingVisible, 10000)
+        clearAlerts()
+        const panel = find(view, "buoyPanel")
+        tryVerify(() => panel.visible && map.width === 820 - 380, 5000)
+        verify(panel.mapToItem(view, 0, 0).x >= map.mapToItem(view, 0, 0).x + map.width)
+        verify(panel.height > 600)
+    }
+
     function test_aStationPickedOnTheMapShowsItsSummary() {
         const shell = createTemporaryObject(shellComponent, null)
         shell.visible = true

@@ -28,6 +28,37 @@ TestCase {
         TestHooks.serveRecordedAnswers(false)
     }
 
+    // From 700 points wide the pages stand in a side pane beside the map;
+    // narrower, they go back under it.
+    function test_aWideWindowPutsThePagesBesideTheMap() {
+        const shell = createTemporaryObject(shellComponent, null, { width: 820, height: 1180 })
+        shell.visible = true
+        tryCompare(App, "launched", true)
+        tryVerify(() => Forecast.state !== "loading", 5000)
+        clearAlerts()
+        const map = find(shell.contentItem, "forecastMap")
+        tryVerify(() => map.width > 0 && map.height > 0)
+        TestHooks.showRegion(37.99, -75.01, 160934.4)
+        mouseClick(map, map.width / 2, map.height / 2)
+        tryCompare(Forecast, "state", "point", 10000)
+        clearAlerts()
+        const panel = find(shell.contentItem, "forecastPanel")
+        const side = find(shell.contentItem, "sidePane")
+        tryVerify(() => panel.visible && side.width === 380, 5000)
+        const mapBox = map.mapToItem(shell.contentItem, 0, 0)
+        const panelAt = panel.mapToItem(shell.contentItem, 0, 0)
+        compare(map.width, 820 - 380)
+        verify(panelAt.x >= mapBox.x + map.width)
+        verify(panel.height > 600, "the pages take the height: " + panel.height)
+        // The title sits at the top of the side pane.
+        const title = find(shell.contentItem, "titleBlock")
+        compare(title.mapToItem(shell.contentItem, 0, 0).y, mapBox.y)
+        shell.width = 390
+        tryVerify(() => panel.mapToItem(shell.contentItem, 0, 0).y >= map.mapToItem(shell.contentItem, 0, 0).y + map.height)
+        compare(panel.width, 390)
+        compare(map.width, 390)
+    }
+
     function test_aTapShowsThePeriodsTheHazardAndTheTides() {
         const shell = createTemporaryObject(shellComponent, null)
         shell.visible = true
