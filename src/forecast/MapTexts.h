@@ -33,8 +33,10 @@ inline constexpr char kNoForecastAfterAddress[] =
     " and I will submit a service ticket to ensure NOAA is aware of the issue.\n\nThank you for your patience.\n\nThe "
     "app will continue working as expected when NOAA fixes the server issue.";
 
+// A desktop grants the position in its privacy settings, not a phone's
+// per-application switch.
 inline constexpr char kLocationDenied[] =
-    "Failed to Get Your Location. Turn on 'Location While Using Application' in Settings/Pellmont";
+    "Failed to Get Your Location. Turn on Location Services in your desktop's privacy settings";
 inline constexpr char kLocationUnknown[] = "Flying? Your gps failed to recognize your location within 10 miles...";
 // Said on the map, without a dialog.
 inline constexpr char kOnLand[] = "That point is on land — tap a point in the water";

@@ -502,8 +502,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("fallbackRegion");
         QTest::newRow("access denied") << "deny"
-                                       << "Failed to Get Your Location. Turn on 'Location While Using "
-                                          "Application' in Settings/Pellmont"
+                                       << "Failed to Get Your Location. Turn on Location Services in your "
+                                          "desktop's privacy settings"
                                        << true;
         QTest::newRow("no fix in time") << "silent"
                                         << "Flying? Your gps failed to recognize your location within 10 miles..."
