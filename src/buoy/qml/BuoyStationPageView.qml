@@ -125,7 +125,11 @@ Item {
     // Page 1: the wave-height trend of the last reports.
     ChartItem {
         objectName: "trendChart"
-        anchors.fill: parent
+        // A tablet's side pane is tall: the chart keeps a chart's shape.
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Math.min(parent.height, 520)
         anchors.rightMargin: 4
         visible: pageView.page && pageView.page.trendVisible
         model: pageView.page ? pageView.page.trendChart : null

@@ -41,7 +41,11 @@ Item {
     // seven-day charts.
     Item {
         objectName: "tideView"
-        anchors.fill: parent
+        // A tablet's side pane is tall: the chart keeps a chart's shape.
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Math.min(parent.height, 560)
         visible: pageView.page && pageView.page.tidesVisible
         ChartItem {
             objectName: "tideChart"
