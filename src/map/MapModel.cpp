@@ -25,11 +25,16 @@ GeoPoint Mercator::unproject(const QPointF& m)
 
 void MapModel::setRegion(const Region& r, bool animated)
 {
+    place(r, animated, true);
+}
+
+void MapModel::place(const Region& r, bool animated, bool limit)
+{
     Region clean = r;
     clean.center.latitude = std::clamp(r.center.latitude, -85.0, 85.0);
     clean.spanNorthSouthMeters = std::clamp(r.spanNorthSouthMeters, 200.0, 40000000.0);
     clean.spanEastWestMeters = std::clamp(r.spanEastWestMeters, 200.0, 40000000.0);
-    m_region = limited(clean);
+    m_region = limit ? limited(clean) : clean;
     m_animated = animated;
     emit regionChanged();
 }
@@ -107,7 +112,9 @@ void MapModel::pan(const QPointF& delta)
         std::cos(r.center.latitude * M_PI / 180.0) / std::max(1e-6, std::cos(m_region.center.latitude * M_PI / 180.0));
     r.spanEastWestMeters *= ratio;
     r.spanNorthSouthMeters *= ratio;
-    setRegion(r, false);
+    // A pan keeps the scale: at the zoom limit a pan north must not widen
+    // the view a little in every frame (each a new scale to draw).
+    place(r, false, false);
 }
 
 void MapModel::zoom(double factor, const QPointF& anchor)

@@ -117,6 +117,7 @@ signals:
 
 private:
     [[nodiscard]] Region limited(Region r) const;
+    void place(const Region& r, bool animated, bool limit);
 
     Region m_region;
     bool m_animated = false;

@@ -399,6 +399,13 @@ private slots:
         const double before = model.region().spanEastWestMeters;
         model.zoom(2, QPointF(100, 100));
         QCOMPARE(model.region().spanEastWestMeters, before);
+        // A pan at the limit keeps the scale, north or south: no new scale
+        // to draw in every frame.
+        const double scale = model.metersPerPoint();
+        model.pan(QPointF(0, 300));
+        QCOMPARE(model.metersPerPoint(), scale);
+        model.pan(QPointF(0, -600));
+        QCOMPARE(model.metersPerPoint(), scale);
         model.zoom(0.5, QPointF(100, 100));
         QVERIFY(!model.atFinestZoom());
         // A wider view at the same spans would be closer: widened too.
