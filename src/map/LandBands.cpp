@@ -170,6 +170,33 @@ QList<LandBands::Ring> LandBands::tileRings(int index, int column, int row) cons
     return decodeRings(b->data, it->first, it->second);
 }
 
+QList<QRectF> LandBands::ringBounds(int index, int column, int row) const
+{
+    const quint64 key = quint64(index) << 60 | tileKey(column, row);
+    {
+        const QMutexLocker lock(&m_lock);
+        if (const auto it = m_ringBounds.constFind(key); it != m_ringBounds.cend()) return *it;
+    }
+    QList<QRectF> out;
+    for (const Ring& ring : tileRings(index, column, row)) {
+        if (ring.isEmpty()) continue;
+        double w = ring[0].x(), e = w, s = ring[0].y(), n = s;
+        for (const QPointF& pt : ring) {
+            w = std::min(w, pt.x());
+            e = std::max(e, pt.x());
+            s = std::min(s, pt.y());
+            n = std::max(n, pt.y());
+        }
+        out.append(QRectF(QPointF(w, s), QPointF(e, n)));
+    }
+    const QMutexLocker lock(&m_lock);
+    // Bounded: the world band has 648 tiles; the finer bands are asked
+    // only by a caller that names them.
+    if (m_ringBounds.size() > 4096) m_ringBounds.clear();
+    m_ringBounds.insert(key, out);
+    return out;
+}
+
 bool LandBands::mayHaveLandIn(int index, const QRectF& box) const
 {
     const Band* b = band(index);
@@ -184,18 +211,10 @@ bool LandBands::mayHaveLandIn(int index, const QRectF& box) const
         const int wrapped = ((c % columns) + columns) % columns;
         const double shift = (c - wrapped) * b->tile; // the copy of the world the box is in
         for (int r = r0; r <= r1; ++r)
-            for (const Ring& ring : tileRings(index, wrapped, r)) {
-                if (ring.isEmpty()) continue;
-                double w = ring[0].x(), e = w, s = ring[0].y(), n = s;
-                for (const QPointF& pt : ring) {
-                    w = std::min(w, pt.x());
-                    e = std::max(e, pt.x());
-                    s = std::min(s, pt.y());
-                    n = std::max(n, pt.y());
-                }
-                if (w + shift <= area.right() && e + shift >= area.left() && s <= area.bottom() && n >= area.top())
+            for (const QRectF& b : ringBounds(index, wrapped, r))
+                if (b.left() + shift <= area.right() && b.right() + shift >= area.left() && b.top() <= area.bottom() &&
+                    b.bottom() >= area.top())
                     return true;
-            }
     }
     return false;
 }

@@ -77,7 +77,10 @@ public:
 
 private:
     LandBands() = default;
+    // The bounds of a tile's rings (degrees), kept once worked out.
+    [[nodiscard]] QList<QRectF> ringBounds(int band, int column, int row) const;
     mutable QMutex m_lock;
+    mutable QHash<quint64, QList<QRectF>> m_ringBounds;
     mutable std::unique_ptr<Band> m_bands[kBands];
     mutable bool m_tried[kBands] = {};
 };

@@ -50,6 +50,7 @@ void MapItem::setModelObject(QObject* object)
         connect(m_model, &MapModel::annotationsChanged, this, [this] {
             m_selected = -1; // pins are replaced wholesale
             m_openSeaView = QRectF();
+            m_pinsMerc.clear();
             update();
         });
         connect(m_model, &MapModel::userLocationChanged, this, [this] { update(); });
@@ -87,6 +88,8 @@ void MapItem::rebuildOverlays()
         p.bounds = p.path.boundingRect();
         overlays.append(p);
     }
+    m_overlayBounds.clear();
+    for (const BaseTiles::Overlay& o : overlays) m_overlayBounds.append(o.bounds);
     m_base->setOverlays(overlays);
 }
 
@@ -668,15 +671,19 @@ void MapItem::paintZoomLimit(QPainter* painter) const
 bool MapItem::openSea(const QRectF& viewMerc) const
 {
     // Nothing but water: no pin, no overlay and no land of the world band.
-    // Asked again only when the view moves.
+    // Asked again only when the view moves; pins and overlays are projected
+    // once per change, not per frame.
     if (viewMerc == m_openSeaView) return m_openSea;
     m_openSeaView = viewMerc;
     m_openSea = false;
-    for (const CustomAnnotation& a : m_model->annotations())
-        if (viewMerc.contains(Mercator::project(a.coordinate))) return false;
-    for (const MapPolygon& polygon : m_model->overlays())
-        for (const GeoPoint& g : polygon.points)
-            if (viewMerc.contains(Mercator::project(g))) return false;
+    if (m_pinsMerc.size() != m_model->annotations().size()) {
+        m_pinsMerc.clear();
+        for (const CustomAnnotation& a : m_model->annotations()) m_pinsMerc.append(Mercator::project(a.coordinate));
+    }
+    for (const QPointF& p : m_pinsMerc)
+        if (viewMerc.contains(p)) return false;
+    for (const QRectF& b : m_overlayBounds)
+        if (viewMerc.intersects(b)) return false;
     const GeoPoint sw = Mercator::unproject(viewMerc.topLeft()), ne = Mercator::unproject(viewMerc.bottomRight());
     const double toDeg = 180.0 / M_PI / Mercator::kEarthRadius; // longitudes unwrapped
     const QRectF box(viewMerc.left() * toDeg, sw.latitude, viewMerc.width() * toDeg, ne.latitude - sw.latitude);

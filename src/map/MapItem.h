@@ -163,6 +163,8 @@ private:
     class BaseTiles* m_base;
     bool m_graticule = false;
     mutable QRectF m_openSeaView;
+    mutable QList<QPointF> m_pinsMerc; // the pins projected, for the open-sea check
+    QList<QRectF> m_overlayBounds;
     mutable bool m_openSea = false;
     bool m_scaleBar = true;
     bool m_clusterPins = false;
