@@ -207,4 +207,26 @@ std::optional<QJsonObject> harmonicPredictions(const HarmonicStation& s, const Q
     return QJsonObject{{"predictions", list}};
 }
 
+std::optional<QJsonObject> harmonicEvents(const HarmonicStation& s, const QString& beginDate, const QString& endDate)
+{
+    const QDate begin = QDate::fromString(beginDate, QStringLiteral("yyyyMMdd"));
+    const QDate end = QDate::fromString(endDate, QStringLiteral("yyyyMMdd"));
+    if (!begin.isValid() || !end.isValid() || end < begin || begin.daysTo(end) > 31) return std::nullopt;
+    QTimeZone zone(s.timeZone.toLatin1());
+    if (!zone.isValid()) zone = QTimeZone::utc();
+    const qint64 from = QDateTime(begin, QTime(0, 0), zone).toSecsSinceEpoch();
+    const qint64 to = QDateTime(end.addDays(1), QTime(0, 0), zone).toSecsSinceEpoch();
+    if (!s.covers(from - kDay, to + kDay)) return std::nullopt;
+    QJsonArray list;
+    for (const TideExtreme& e : harmonicExtremes(s, from, to)) {
+        // The service gives the minute nearest the turn.
+        const qint64 minute = (e.utc + 30) / 60 * 60;
+        list.append(
+            QJsonObject{{"t", QDateTime::fromSecsSinceEpoch(minute, zone).toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
+                        {"v", QString::asprintf("%.3f", e.level)},
+                        {"type", e.high ? QStringLiteral("H") : QStringLiteral("L")}});
+    }
+    return QJsonObject{{"predictions", list}};
+}
+
 } // namespace tw

@@ -71,4 +71,11 @@ struct TideExtreme {
 [[nodiscard]] std::optional<QJsonObject> harmonicPredictions(const HarmonicStation& s, const QString& beginDate,
                                                              const QString& endDate);
 
+// Highs and lows in the tide service's high/low document shape, from 00:00
+// of `beginDate` to the end of `endDate` in the station's local time, each
+// {"t": "yyyy-MM-dd HH:mm" (to the nearest minute), "v": "%.3f", "type": "H"
+// or "L"}. Nothing as for harmonicPredictions.
+[[nodiscard]] std::optional<QJsonObject> harmonicEvents(const HarmonicStation& s, const QString& beginDate,
+                                                        const QString& endDate);
+
 } // namespace tw

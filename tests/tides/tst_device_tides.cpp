@@ -84,6 +84,79 @@ private slots:
         }
     }
 
+    // The highs and lows computed here against the service's own, recorded
+    // at reference stations from 2017 to 2026: every event found, as close
+    // as the harmonic constants allow. Where they are the service's own the
+    // events agree within three minutes and 0.05 ft; at San Francisco and
+    // Santa Barbara in 2026 the levels agree as well but a few flat turns
+    // fall up to five minutes apart (the constants here are of 2019).
+    void eventsMatchTheServicesHighsAndLows_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<bool>("gmt"); // the answer's times are UTC, not the station's
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("Sandy Hook, a month of 2021") << "8531680_20211127_20211228_english_lst_ldt"
+                                                     << "8531680" << false << 180;
+        QTest::newRow("Yoman Point, a week of 2017") << "9446705_20171001_20171008_english_gmt"
+                                                     << "9446705" << true << 180;
+        QTest::newRow("San Francisco, 2026") << "9414290_20260915_20260916_english_gmt"
+                                             << "9414290" << true << 300;
+        QTest::newRow("Santa Barbara, two weeks of 2026") << "9411340_20261008_20261022_english_gmt"
+                                                          << "9411340" << true << 300;
+    }
+    void eventsMatchTheServicesHighsAndLows()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, station);
+        QFETCH(bool, gmt);
+        QFETCH(int, seconds);
+        const QJsonArray expected = servicePredictions("coops/hilo/" + fixture + ".json");
+        QVERIFY(expected.size() >= 4);
+        const int year = expected.first()["t"].toString().left(4).toInt();
+        const HarmonicStation s = load(station, year);
+        const QTimeZone zone = gmt ? QTimeZone::utc() : QTimeZone(s.timeZone.toLatin1());
+        const qint64 first = localSeconds(expected.first()["t"].toString(), zone);
+        const qint64 last = localSeconds(expected.last()["t"].toString(), zone);
+        // From half a tide before the first to half a tide after the last.
+        const QList<TideExtreme> got = harmonicExtremes(s, first - 3 * 3600, last + 3 * 3600);
+        QCOMPARE(got.size(), expected.size());
+        qint64 worstSeconds = 0;
+        double worstFeet = 0;
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            const QJsonObject e = expected.at(i).toObject();
+            const qint64 off = got[i].utc - localSeconds(e["t"].toString(), zone);
+            const double feet = got[i].level - e["v"].toString().toDouble();
+            QCOMPARE(got[i].high, e["type"].toString() == "H");
+            QVERIFY2(std::abs(off) <= seconds, qPrintable(QString("%1: %2 s off").arg(e["t"].toString()).arg(off)));
+            QVERIFY2(std::abs(feet) <= 0.05, qPrintable(QString("%1: %2 ft off").arg(e["t"].toString()).arg(feet)));
+            worstSeconds = std::max(worstSeconds, std::abs(off));
+            worstFeet = std::max(worstFeet, std::abs(feet));
+        }
+        qInfo("%lld events, worst %lld s and %.3f ft", static_cast<long long>(got.size()),
+              static_cast<long long>(worstSeconds), worstFeet);
+    }
+
+    // The high/low document computed here has the service's shape: local
+    // minutes, three decimals, H and L in turn.
+    void eventsHaveTheServiceShape()
+    {
+        const HarmonicStation s = load("9447130", 2019);
+        const auto doc = harmonicEvents(s, "20190830", "20190830");
+        QVERIFY(doc);
+        const QJsonArray got = doc->value("predictions").toArray();
+        const QJsonArray want = servicePredictions("coops/predictions_hilo_9447130_20190830.json");
+        QCOMPARE(got.size(), want.size());
+        for (qsizetype i = 0; i < got.size(); ++i) {
+            QCOMPARE(got[i].toObject().keys(), (QStringList{"t", "type", "v"}));
+            QCOMPARE(got[i]["type"], want[i]["type"]);
+            QCOMPARE(got[i]["t"].toString().left(11), want[i]["t"].toString().left(11));
+            QVERIFY(QRegularExpression("^-?\\d+\\.\\d{3}$").match(got[i]["v"].toString()).hasMatch());
+        }
+        QVERIFY(!harmonicEvents(s, "20190830", "20190829"));
+        QVERIFY(!harmonicEvents(s, "2019-08-30", "20190830"));
+    }
+
     // The hourly answer has the service's shape (station-local hours, values
     // as text with three decimals), and its curve lies within the day's
     // high and low, reaching near them on the hour.
