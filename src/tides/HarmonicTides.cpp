@@ -185,16 +185,35 @@ std::optional<QVector<double>> harmonicLevels(const HarmonicStation& s, const QV
     return out;
 }
 
-std::optional<QJsonObject> harmonicPredictions(const HarmonicStation& s, const QString& beginDate,
-                                               const QString& endDate)
+namespace {
+
+// The station's local days from `beginDate` to `endDate` ("yyyyMMdd", at
+// most 31 days apart): from the first's midnight to the midnight after the
+// last, in UTC seconds.
+struct LocalDays {
+    QTimeZone zone;
+    qint64 from = 0, to = 0;
+};
+std::optional<LocalDays> localDays(const HarmonicStation& s, const QString& beginDate, const QString& endDate)
 {
     const QDate begin = QDate::fromString(beginDate, QStringLiteral("yyyyMMdd"));
     const QDate end = QDate::fromString(endDate, QStringLiteral("yyyyMMdd"));
     if (!begin.isValid() || !end.isValid() || end < begin || begin.daysTo(end) > 31) return std::nullopt;
     QTimeZone zone(s.timeZone.toLatin1());
     if (!zone.isValid()) zone = QTimeZone::utc();
-    const qint64 from = QDateTime(begin, QTime(0, 0), zone).toSecsSinceEpoch();
-    const qint64 to = QDateTime(end, QTime(23, 0), zone).toSecsSinceEpoch();
+    return LocalDays{zone, QDateTime(begin, QTime(0, 0), zone).toSecsSinceEpoch(),
+                     QDateTime(end.addDays(1), QTime(0, 0), zone).toSecsSinceEpoch()};
+}
+
+} // namespace
+
+std::optional<QJsonObject> harmonicPredictions(const HarmonicStation& s, const QString& beginDate,
+                                               const QString& endDate)
+{
+    const auto days = localDays(s, beginDate, endDate);
+    if (!days) return std::nullopt;
+    const QTimeZone zone = days->zone;
+    const qint64 from = days->from, to = days->to - 3600; // the last hour of the last day
     QVector<qint64> times;
     for (qint64 t = from; t <= to; t += 3600) times.append(t);
     const auto levels = harmonicLevels(s, times);
@@ -209,14 +228,10 @@ std::optional<QJsonObject> harmonicPredictions(const HarmonicStation& s, const Q
 
 std::optional<QJsonObject> harmonicEvents(const HarmonicStation& s, const QString& beginDate, const QString& endDate)
 {
-    const QDate begin = QDate::fromString(beginDate, QStringLiteral("yyyyMMdd"));
-    const QDate end = QDate::fromString(endDate, QStringLiteral("yyyyMMdd"));
-    if (!begin.isValid() || !end.isValid() || end < begin || begin.daysTo(end) > 31) return std::nullopt;
-    QTimeZone zone(s.timeZone.toLatin1());
-    if (!zone.isValid()) zone = QTimeZone::utc();
-    const qint64 from = QDateTime(begin, QTime(0, 0), zone).toSecsSinceEpoch();
-    const qint64 to = QDateTime(end.addDays(1), QTime(0, 0), zone).toSecsSinceEpoch();
-    if (!s.covers(from - kDay, to + kDay)) return std::nullopt;
+    const auto days = localDays(s, beginDate, endDate);
+    if (!days || !s.covers(days->from - kDay, days->to + kDay)) return std::nullopt;
+    const QTimeZone zone = days->zone;
+    const qint64 from = days->from, to = days->to;
     QJsonArray list;
     for (const TideExtreme& e : harmonicExtremes(s, from, to)) {
         // The service gives the minute nearest the turn.
