@@ -50,11 +50,23 @@ struct Reader {
     }
 };
 
-// Even-odd: a ray to the east crosses the rings an odd number of times.
-bool inside(const QList<LandBands::Ring>& rings, double x, double y)
+// A point a rounding off the tile's edge is asked at the edge: inside the
+// tile, the same side of the shore.
+bool insideTile(const QList<LandBands::Ring>& rings, double tile, int column, int row, double longitude,
+                double latitude)
+{
+    const double west = column * tile - 180.0, south = row * tile - 90.0;
+    const double x = std::clamp(longitude, west, west + tile * (1 - 1e-12));
+    const double y = std::clamp(latitude, south, south + tile * (1 - 1e-12));
+    return LandBands::inside(rings, x, y);
+}
+
+} // namespace
+
+bool LandBands::inside(const QList<Ring>& rings, double x, double y)
 {
     bool in = false;
-    for (const LandBands::Ring& ring : rings) {
+    for (const Ring& ring : rings) {
         const qsizetype n = ring.size();
         for (qsizetype i = 0, j = n - 1; i < n; j = i++) {
             const QPointF& a = ring[i];
@@ -64,19 +76,6 @@ bool inside(const QList<LandBands::Ring>& rings, double x, double y)
     }
     return in;
 }
-
-// A point a rounding off the tile's edge is asked at the edge: inside the
-// tile, the same side of the shore.
-bool insideTile(const QList<LandBands::Ring>& rings, double tile, int column, int row, double longitude,
-                double latitude)
-{
-    const double west = column * tile - 180.0, south = row * tile - 90.0;
-    const double x = std::clamp(longitude, west, west + tile * (1 - 1e-12));
-    const double y = std::clamp(latitude, south, south + tile * (1 - 1e-12));
-    return inside(rings, x, y);
-}
-
-} // namespace
 
 int LandBands::bandFor(double metersPerPoint)
 {

@@ -59,6 +59,10 @@ public:
     // meet the box. A box too big to check counts as land.
     [[nodiscard]] bool mayHaveLandIn(int band, const QRectF& box) const;
 
+    // Even-odd: a ray to the east from (x, y) crosses the rings an odd
+    // number of times.
+    [[nodiscard]] static bool inside(const QList<Ring>& rings, double x, double y);
+
     // True when the point is land in the band.
     [[nodiscard]] bool isLand(int band, double latitude, double longitude) const;
 

@@ -19,14 +19,7 @@ qint64 units(double degrees)
 
 bool contains(const LandBands::Ring& ring, const QPointF& p)
 {
-    bool in = false;
-    for (qsizetype i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-        const QPointF& a = ring[i];
-        const QPointF& b = ring[j];
-        if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
-            in = !in;
-    }
-    return in;
+    return LandBands::inside({ring}, p.x(), p.y());
 }
 
 // Twice the signed area; positive for a counter-clockwise ring.
