@@ -15,8 +15,8 @@ untouched:
 - the standard meteorological file, so its newest report is 40 minutes old;
 - the current wave-model bulletin, to the model run the clock asks for
   first (06Z); the stale one of 45005 to a run ten days before;
-- the week of tide predictions, drawn again from the clock's day
-  (make_week_tides.py).
+- the week of tide predictions and its highs and lows, drawn again from the
+  clock's day (make_week_tides.py).
 
 The lightstation page (lightstations.html) is hand-made and kept as it is.
 Run it again after changing the clock. Hand-made, for the demo only."""
@@ -178,6 +178,7 @@ def main():
                                        run.replace(hour=0) - datetime.timedelta(days=10)))
     week = make_week_tides.week(clock.date())
     write("predictions_week.json", make_week_tides.document(week))
+    write("hilo_week.json", make_week_tides.document(make_week_tides.events(clock.date())))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the demo's week of hourly tide predictions in the service's layout
-(tests/fixtures/coops/predictions_h_week_demo.json).
+"""Writes the demo's week of hourly tide predictions and its highs and lows in
+the service's layouts (tests/fixtures/coops/predictions_h_week_demo.json,
+predictions_hilo_week_demo.json).
 
 No recorded week is public here: the recorded day of station 8679598
 (coops/predictions_h_8679598.json) is fitted with the two largest tidal
@@ -69,6 +70,26 @@ def week(start):
     return out
 
 
+def events(start):
+    """The highs and lows of the same fitted curve over the same eight days,
+    to the minute, in the service's high/low layout."""
+    coef, _ = fit()
+    first = datetime.datetime(start.year, start.month, start.day)
+
+    def level(minute):
+        return sum(c * b for c, b in zip(coef, basis(minute / 60.0)))
+
+    out = []
+    prev, here = level(-1), level(0)
+    for m in range(8 * 24 * 60):
+        nxt = level(m + 1)
+        if (here > prev and here >= nxt) or (here < prev and here <= nxt):
+            t = first + datetime.timedelta(minutes=m)
+            out.append({"t": t.strftime("%Y-%m-%d %H:%M"), "v": "%.3f" % here, "type": "H" if here > prev else "L"})
+        prev, here = here, nxt
+    return out
+
+
 def document(predictions):
     """The predictions in the service's layout."""
     return ('{ "predictions" : [\n' + ",".join(json.dumps(p, separators=(",", ":")) for p in predictions) +
@@ -79,6 +100,9 @@ def main():
     path = os.path.join(FIXTURES, "predictions_h_week_demo.json")
     with open(path, "w") as f:
         f.write(document(week(datetime.date(*START))))
+    path = os.path.join(FIXTURES, "predictions_hilo_week_demo.json")
+    with open(path, "w") as f:
+        f.write(document(events(datetime.date(*START))))
     print("wrote %s (fit within %.3f ft of the recorded day)" % (path, fit()[1]), file=sys.stderr)
 
 
