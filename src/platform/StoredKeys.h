@@ -55,6 +55,8 @@ inline const QString kAgreedToTermsOnStations = QStringLiteral("agreeTCC");
 // A tide station, found by its position.
 inline const QString kTideStationClass = QStringLiteral("TideStation");
 inline const QString kTideStationNumber = QStringLiteral("stationNumber");
+inline const QString kTideStationName = QStringLiteral("name");
+inline const QString kTideStationState = QStringLiteral("state");
 inline const QString kGeoPoint = QStringLiteral("geoPoint");
 // The position of a tide station or a Great Lakes station, in degrees.
 inline const QString kLatitude = QStringLiteral("latitude");
