@@ -17,8 +17,10 @@
 #include "platform/UserDefaults.h"
 #include "settings/ContactMail.h"
 #include "settings/SettingsScreen.h"
+#include "tides/TideEvents.h"
 #include "tides/TidePredictions.h"
 #include "tides/TideRecord.h"
+#include "tides/TideStationLookup.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -66,6 +68,13 @@ QJsonObject forecastState(AppRoot& root)
     }
     const QList<TidePrediction> tides =
         screen.tides()->document ? predictionsOf(*screen.tides()->document) : QList<TidePrediction>{};
+    // Today's highs and lows as the tides page lists them.
+    const TideRecord& record = *screen.tides();
+    QJsonArray today;
+    if (record.events)
+        for (const QVariant& row : tideEventRows(tideEventsOfDay(
+                 tideEventsOf(*record.events), record.stationNow().toString(QStringLiteral("yyyy-MM-dd")))))
+            today.append(row.toMap().value(QStringLiteral("text")).toString());
     QJsonArray pins;
     for (const CustomAnnotation& a : screen.map().mapView()->annotations())
         pins.append(QJsonObject{{"type", a.type},
@@ -82,6 +91,7 @@ QJsonObject forecastState(AppRoot& root)
         {"updated", screen.updated()},
         {"age", screen.age()},
         {"offline", screen.offline()},
+        {"nextTide", screen.nextTide()},
         {"leftButton", QJsonObject{{"title", screen.leftButtonTitle()}, {"enabled", screen.leftButtonEnabled()}}},
         {"screenTitle", screen.screenTitle()},
         {"refreshEnabled", screen.refreshEnabled()},
@@ -97,11 +107,17 @@ QJsonObject forecastState(AppRoot& root)
              {"noDataText", periodsPage && periodsPage->noDataVisible() ? QJsonValue(periodsPage->noDataText())
                                                                         : QJsonValue(QJsonValue::Null)},
              {"tides",
-              QJsonObject{{"count", tides.size()},
-                          {"source", screen.tides()->source},
-                          {"sourceText", screen.tides()->ageText(p.clock().now())},
-                          {"first", tides.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tides.first().t)},
-                          {"last", tides.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tides.last().t)}}}}},
+              QJsonObject{
+                  {"count", tides.size()},
+                  {"source", screen.tides()->source},
+                  {"sourceText", screen.tides()->ageText(p.clock().now())},
+                  {"first", tides.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tides.first().t)},
+                  {"last", tides.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tides.last().t)},
+                  {"station", record.station.isEmpty()
+                                  ? QJsonValue(QJsonValue::Null)
+                                  : QJsonValue(tidesAtText(record.station, record.stationName, record.distanceNm))},
+                  {"eventsSource", record.events ? QJsonValue(record.eventsSource) : QJsonValue(QJsonValue::Null)},
+                  {"today", today}}}}},
         {"pins", pins},
         {"alerts", alertsJson(p)},
         {"opened", opened},

@@ -85,6 +85,31 @@ void tidesCommand(CliContext& ctx, const QStringList& given)
     });
 }
 
+// The highs and lows as the tides page has them: the service's (or kept)
+// high/low answer, else computed here, in the service's own shape.
+void tideEventsCommand(CliContext& ctx, const QStringList& given)
+{
+    QStringList args = given;
+    QString source;
+    if (!takeTideSource(ctx, &args, &source)) return;
+    const auto window = tideWindowArgs(ctx, QStringLiteral("tide-events"), args);
+    if (!window) return;
+    auto* tides = new TideRecord(ctx.platform, &ctx.platform);
+    tides->sourceWanted = source;
+    tides->setWantsEvents(true);
+    tides->collect(args[0], window->begin, window->end, [&ctx, tides](bool) {
+        const bool failed = tides->lastFailure != FetchFailure::None || !tides->events;
+        const QJsonArray events = failed ? QJsonArray{} : tides->events->value(QLatin1String("predictions")).toArray();
+        ctx.finish(QJsonObject{{"source", failed ? QJsonValue(QJsonValue::Null) : QJsonValue(tides->eventsSource)},
+                               {"events", events},
+                               {"requests", requestsJson(ctx.platform)}},
+                   failed ? 1 : 0,
+                   QStringLiteral("no high and low tides (%1)")
+                       .arg(tides->lastFailure != FetchFailure::None ? failureName(tides->lastFailure)
+                                                                     : QStringLiteral("none sent or computed")));
+    });
+}
+
 QJsonArray rangeJson(const ChartRange& r)
 {
     return QJsonArray{floatJson(float(r.location)), floatJson(float(r.length))};
@@ -176,7 +201,9 @@ void nearestTideCommand(CliContext& ctx, const QStringList& args)
                                }
                                ctx.finish(QJsonObject{{"stationNumber", station->stationNumber},
                                                       {"latitude", floatJson(station->latitude)},
-                                                      {"longitude", floatJson(station->longitude)}},
+                                                      {"longitude", floatJson(station->longitude)},
+                                                      {"name", station->name},
+                                                      {"state", station->state}},
                                           0);
                            });
 }
@@ -187,6 +214,8 @@ void addTideCommands(std::map<QString, CommandInfo>& commands)
 {
     commands[QStringLiteral("tides")] = {QStringLiteral("tides STATION [BEGIN END] [--source service|device|auto]"),
                                          tidesCommand};
+    commands[QStringLiteral("tide-events")] = {
+        QStringLiteral("tide-events STATION [BEGIN END] [--source service|device|auto]"), tideEventsCommand};
     commands[QStringLiteral("tide-charts")] = {QStringLiteral("tide-charts STATION [BEGIN END]"), tideChartsCommand};
     commands[QStringLiteral("nearest-tide")] = {QStringLiteral("nearest-tide LAT LON"), nearestTideCommand};
 }

@@ -202,6 +202,9 @@ void ForecastMap::weather()
     if (tides) {
         tides->document = QJsonObject();
         tides->station.clear();
+        tides->events.reset();
+        tides->stationName.clear();
+        tides->distanceNm = -1;
     }
     ForecastPoint* s = station();
     QPointer<QObject> tap = m_tap;

@@ -10,10 +10,11 @@
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/StoredKeys.h"
-#include "tides/HarmonicsFile.h"
 #include "tides/TideCharts.h"
+#include "tides/TideEvents.h"
 #include "tides/TidePredictions.h"
 #include "tides/TideRecord.h"
+#include "tides/TideStationLookup.h"
 
 namespace tw {
 
@@ -78,12 +79,8 @@ void ForecastPage::viewDidLoad()
         // day of predictions shows the empty state.
         const bool tides = m_tides->document && !m_tides->document->isEmpty() && predictions.size() >= 24;
         // The predictions' times are the station's local time: the hour
-        // marked is the station's, in its time zone where the harmonics
-        // file knows the station, else in the device's.
-        std::optional<QString> zone;
-        if (tides && !m_tides->station.isEmpty())
-            zone = HarmonicsFile::at(m_platform.settings().harmonicsFile).timeZone(m_tides->station);
-        const QDateTime stationNow = tideStationNow(m_platform.clock().now(), zone, m_platform.clock().offsetFromUtc());
+        // marked is the station's.
+        const QDateTime stationNow = m_tides->stationNow();
         m_hourNumberString = stationNow.toString(QStringLiteral("HH"));
         if (tides) {
             m_tidesVisible = true;
@@ -95,6 +92,16 @@ void ForecastPage::viewDidLoad()
                                   texts, QString::fromLatin1(kTideTitleFormat));
             m_tidesAge = m_tides->ageText(m_platform.clock().now());
             m_tidesKept = m_tides->source == QLatin1String("kept");
+            if (!m_tides->station.isEmpty())
+                m_tidesStation = tidesAtText(m_tides->station, m_tides->stationName, m_tides->distanceNm);
+            if (m_tides->events) {
+                m_nextTide = m_tides->nextTideText();
+                m_tideEvents = tideEventRows(
+                    tideEventsOfDay(tideEventsOf(*m_tides->events), stationNow.toString(QStringLiteral("yyyy-MM-dd"))));
+                m_tideEventsNote = m_tides->stationTimeText();
+                if (m_tides->eventsSource == QLatin1String("device") && m_tides->source != QLatin1String("device"))
+                    m_tideEventsNote += QStringLiteral("; highs and lows computed on this device");
+            }
         } else {
             m_noTideVisible = true;
         }

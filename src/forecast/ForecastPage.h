@@ -43,6 +43,14 @@ class ForecastPage : public QObject, public WeekTideChartsDelegate {
     Q_PROPERTY(QString tidesAge READ tidesAge CONSTANT)
     // The tides shown are kept from an earlier fetch (the service out of reach).
     Q_PROPERTY(bool tidesKept READ tidesKept CONSTANT)
+    // "Tides at NAME (NUMBER), 6.2 nm away".
+    Q_PROPERTY(QString tidesStation READ tidesStation CONSTANT)
+    // "Next high 3:42 PM, 4.6 ft"; empty without highs and lows.
+    Q_PROPERTY(QString nextTide READ nextTide CONSTANT)
+    // Today's highs and lows on the station's clock (see tideEventRows), and
+    // what clock that is.
+    Q_PROPERTY(QVariantList tideEvents READ tideEvents CONSTANT)
+    Q_PROPERTY(QString tideEventsNote READ tideEventsNote CONSTANT)
     Q_PROPERTY(bool ratePanelVisible READ ratePanelVisible CONSTANT)
 public:
     ForecastPage(Platform& platform, PeriodIcons& icons, ForecastPoint* station, TideRecord* tides, int index,
@@ -68,6 +76,10 @@ public:
     [[nodiscard]] QString hourNumberString() const { return m_hourNumberString; }
     [[nodiscard]] QString tidesAge() const { return m_tidesAge; }
     [[nodiscard]] bool tidesKept() const { return m_tidesKept; }
+    [[nodiscard]] QString tidesStation() const { return m_tidesStation; }
+    [[nodiscard]] QString nextTide() const { return m_nextTide; }
+    [[nodiscard]] QVariantList tideEvents() const { return m_tideEvents; }
+    [[nodiscard]] QString tideEventsNote() const { return m_tideEventsNote; }
     [[nodiscard]] bool ratePanelVisible() const { return m_ratePanelVisible; }
     [[nodiscard]] ForecastPoint* station() const;
     [[nodiscard]] TideRecord* tides() const override;
@@ -109,6 +121,10 @@ private:
     QString m_hourNumberString;
     QString m_tidesAge;
     bool m_tidesKept = false;
+    QString m_tidesStation;
+    QString m_nextTide;
+    QVariantList m_tideEvents;
+    QString m_tideEventsNote;
     bool m_ratePanelVisible = false;
 };
 

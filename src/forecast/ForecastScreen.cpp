@@ -53,6 +53,12 @@ QString ForecastScreen::age() const
     return agoText(QStringLiteral("issued"), m_station->issuedAt, m_platform.clock().now());
 }
 
+QString ForecastScreen::nextTide() const
+{
+    if (m_state != QLatin1String("point") || m_tides->station.isEmpty()) return {};
+    return m_tides->nextTideText();
+}
+
 QString ForecastScreen::offline() const
 {
     if (m_state != QLatin1String("point") && m_state != QLatin1String("zone")) return {};

@@ -39,6 +39,8 @@ class ForecastScreen : public QObject,
     // Over a forecast kept from an earlier fetch, the service being out of
     // reach: "Offline — showing data from 14:20, 3 h ago"; else empty.
     Q_PROPERTY(QString offline READ offline NOTIFY changed)
+    // The point's next high or low tide ("Next high 3:42 PM, 4.6 ft").
+    Q_PROPERTY(QString nextTide READ nextTide NOTIFY changed)
     Q_PROPERTY(QString leftButtonTitle READ leftButtonTitle NOTIFY changed)
     Q_PROPERTY(bool leftButtonEnabled READ leftButtonEnabled NOTIFY changed)
     Q_PROPERTY(QString screenTitle READ screenTitle NOTIFY changed)
@@ -94,6 +96,7 @@ public:
     [[nodiscard]] QString updated() const { return m_updated; }
     [[nodiscard]] QString age() const;
     [[nodiscard]] QString offline() const;
+    [[nodiscard]] QString nextTide() const;
     [[nodiscard]] QString leftButtonTitle() const { return m_leftButtonTitle; }
     [[nodiscard]] bool leftButtonEnabled() const { return m_leftButtonEnabled; }
     [[nodiscard]] QString screenTitle() const { return m_screenTitle; }

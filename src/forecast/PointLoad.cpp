@@ -25,7 +25,10 @@ void PointLoad::start(Platform& platform, ForecastPoint* station, TideRecord* re
     QPointer<QObject> guard(context);
     QPointer<TideRecord> tides(record);
     const GeoPoint point{station->latitude, station->longitude};
-    if (record) record->setConcurrentRequests(mode == Mode::Concurrent);
+    if (record) {
+        record->setConcurrentRequests(mode == Mode::Concurrent);
+        record->setWantsEvents(true);
+    }
 
     auto finishIfReady = [state, guard, tides, done] {
         if (state->finished || !guard || !state->forecastDone) return;
@@ -44,24 +47,29 @@ void PointLoad::start(Platform& platform, ForecastPoint* station, TideRecord* re
 
     auto startLookup = [&platform, state, guard, tides, point, finishIfReady] {
         state->lookupStarted = true;
-        findNearestTideStation(
-            platform.backend(), point, guard,
-            [&platform, state, tides, finishIfReady](std::optional<NearestTideStation> found, const QString& error) {
-                if (state->finished) return;
-                state->lookupDone = true;
-                state->result.lookupError = error;
-                state->result.tideStation = found;
-                if (error.isEmpty() && found && tides) {
-                    const TideDateWindow w = tideDateWindow(platform.clock().now(), platform.clock().offsetFromUtc());
-                    tides->fetch(found->stationNumber, w.begin, w.end,
-                                 [state, finishIfReady](const TideRecord::Answer& answer) {
-                                     state->tidesDone = true;
-                                     state->result.tides = answer;
-                                     finishIfReady();
-                                 });
-                }
-                finishIfReady();
-            });
+        findNearestTideStation(platform.backend(), point, guard,
+                               [&platform, state, tides, point, finishIfReady](std::optional<NearestTideStation> found,
+                                                                               const QString& error) {
+                                   if (state->finished) return;
+                                   state->lookupDone = true;
+                                   state->result.lookupError = error;
+                                   state->result.tideStation = found;
+                                   if (found)
+                                       state->result.tideStationDistanceNm =
+                                           GeoPoint::milesBetween(point, GeoPoint{found->latitude, found->longitude}) *
+                                           kNauticalMilesPerMile;
+                                   if (error.isEmpty() && found && tides) {
+                                       const TideDateWindow w =
+                                           tideDateWindow(platform.clock().now(), platform.clock().offsetFromUtc());
+                                       tides->fetch(found->stationNumber, w.begin, w.end,
+                                                    [state, finishIfReady](const TideRecord::Answer& answer) {
+                                                        state->tidesDone = true;
+                                                        state->result.tides = answer;
+                                                        finishIfReady();
+                                                    });
+                                   }
+                                   finishIfReady();
+                               });
     };
 
     station->collectWeather([state, mode, startLookup, finishIfReady](bool ok) {
@@ -78,8 +86,11 @@ void PointLoad::applyTides(TideRecord& tides, const Result& result)
     if (!result.tides) return;
     tides.apply(*result.tides);
     // Their times are on that station's clock.
-    if (result.tides->failure == FetchFailure::None && result.tideStation)
+    if (result.tides->failure == FetchFailure::None && result.tideStation) {
         tides.station = result.tideStation->stationNumber;
+        tides.stationName = tideStationTitle(*result.tideStation);
+        tides.distanceNm = result.tideStationDistanceNm;
+    }
 }
 
 } // namespace tw

@@ -29,6 +29,7 @@ struct PointLoad {
     struct Result {
         bool forecastOk = false;
         std::optional<NearestTideStation> tideStation;
+        double tideStationDistanceNm = -1;       // from the point
         QString lookupError;                     // the backend's error when the lookup failed
         std::optional<TideRecord::Answer> tides; // with a tide station and a tide record
     };

@@ -15,4 +15,9 @@ struct Settings;
 [[nodiscard]] std::optional<QJsonObject> deviceTidePredictions(const Settings& settings, const QString& station,
                                                                const QString& beginDate, const QString& endDate);
 
+// The highs and lows of the same station and days, in the tide service's
+// high/low document shape; nothing as above.
+[[nodiscard]] std::optional<QJsonObject> deviceTideEvents(const Settings& settings, const QString& station,
+                                                          const QString& beginDate, const QString& endDate);
+
 } // namespace tw

@@ -1,5 +1,6 @@
-// The tide feed: the predictions and the latest water level of a CO-OPS
-// station, both at once (or, for comparison, one after the other).
+// The tide feed: the hourly predictions, the highs and lows and the latest
+// water level of a CO-OPS station, all at once (or, for comparison, the
+// predictions first).
 #include "DeviceTides.h"
 #include "TidePredictions.h"
 #include "TideRecord.h"
@@ -14,6 +15,7 @@
 #include "platform/Settings.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace tw {
@@ -40,13 +42,18 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
     }
     const Settings& settings = m_platform.settings();
     // Computed here: for a station the harmonics file lacks, no tides.
-    auto computeInto = [&settings, number, beginDate, endDate, this](Answer& answer) {
+    auto computeEvents = [&settings, number, beginDate, endDate] {
+        return deviceTideEvents(settings, number, beginDate, endDate);
+    };
+    auto computeInto = [&settings, number, beginDate, endDate, computeEvents, this](Answer& answer) {
         const auto computed = deviceTidePredictions(settings, number, beginDate, endDate);
         if (!computed) return false;
         answer.document = *computed;
         answer.source = QStringLiteral("device");
         answer.fetchedAt = m_platform.clock().now();
         answer.failure = FetchFailure::None;
+        if (m_wantsEvents) answer.events = computeEvents();
+        answer.eventsSource = answer.events ? QStringLiteral("device") : QString();
         return true;
     };
     const QString wanted = sourceWanted.isEmpty() ? settings.tideSource : sourceWanted;
@@ -64,16 +71,19 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
         return tidePredictionUrls(settings, number, beginDate, endDate, base);
     };
 
-    // Both requests run at once; the outcome is the same as one after the other.
+    // The requests run at once; the outcome is the same as one after the other.
     struct Pending {
         int left = 2;
         Answer answer;
         HttpResponse predictions;
+        HttpResponse events;
         FetchFailure waterLevel = FetchFailure::None;
     };
     auto pending = std::make_shared<Pending>();
+    const bool withEvents = m_wantsEvents;
+    if (withEvents) ++pending->left;
     const bool mayCompute = wanted == QLatin1String("auto");
-    auto finish = [this, pending, ready, running, mayCompute, computeInto] {
+    auto finish = [this, pending, ready, running, withEvents, mayCompute, computeInto, computeEvents] {
         if (--pending->left > 0) return;
         running->deleteLater();
         Answer& answer = pending->answer;
@@ -86,6 +96,7 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
                                                             : FetchFailure::None;
         if (answer.failure == FetchFailure::None) {
             answer.document = decodeTidePredictions(r.body);
+            bool accepted = false;
             if (r.fromKept) {
                 answer.source = QStringLiteral("kept");
                 answer.fetchedAt = r.keptAt;
@@ -96,19 +107,38 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
                 // The water level shows the service answers; only then are
                 // the predictions good enough to keep.
                 answer.failure = pending->waterLevel;
-                if (answer.failure == FetchFailure::None && !predictionsOf(answer.document).isEmpty())
+                if (answer.failure == FetchFailure::None && !predictionsOf(answer.document).isEmpty()) {
                     read.accept(m_platform.http(), r);
+                    accepted = true;
+                }
                 // The service's own error document (sent with status 200) is
                 // its failure: the kept tides, else the device's, stand in.
                 else if (mayCompute && answer.failure == FetchFailure::None &&
                          answer.document.contains(QLatin1String("error")))
                     standInForServiceError(r, answer, computeInto);
             }
+            if (withEvents && answer.failure == FetchFailure::None && answer.source != QLatin1String("device"))
+                takeEvents(pending->events, accepted, mayCompute, answer, computeEvents);
         } else if (isConnectionFailure(answer.failure)) {
             answer.serviceFailure = answer.failure;
             if (mayCompute) computeInto(answer);
         }
         if (ready) ready(answer);
+    };
+    auto askEvents = [this, urlsAt, places, running, pending, finish] {
+        getFromPlaces(
+            m_platform.http(), m_platform.bases(), QString::fromLatin1(kTideService), places,
+            [urlsAt](int base) {
+                HttpRequest events{urlsAt(base).at(2), {}, limits::kTidePredictions};
+                events.keep = true;
+                if (base != 0) events.keepAs = HttpClient::keepKey(HttpRequest{urlsAt(0).at(2)});
+                return events;
+            },
+            running,
+            [pending, finish](const HttpResponse& r) {
+                pending->events = r;
+                finish();
+            });
     };
     auto askWaterLevel = [this, urlsAt, places, running, pending, finish] {
         getFromPlaces(
@@ -137,12 +167,53 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
             return predictions;
         },
         running,
-        [pending, finish, together, askWaterLevel](const HttpResponse& r) {
+        [pending, finish, together, withEvents, askWaterLevel, askEvents](const HttpResponse& r) {
             pending->predictions = r;
-            if (!together) askWaterLevel();
+            if (!together) {
+                askWaterLevel();
+                if (withEvents) askEvents();
+            }
             finish();
         });
-    if (together) askWaterLevel();
+    if (together) {
+        askWaterLevel();
+        if (withEvents) askEvents();
+    }
+}
+
+void TideRecord::takeEvents(const HttpResponse& raw, bool keep, bool mayCompute, Answer& answer,
+                            const std::function<std::optional<QJsonObject>()>& compute)
+{
+    auto hasEvents = [](const QJsonObject& document) {
+        const QList<TidePrediction> events = predictionsOf(document);
+        return !events.isEmpty() && std::all_of(events.cbegin(), events.cend(), [](const TidePrediction& e) {
+            return e.type == QLatin1String("H") || e.type == QLatin1String("L");
+        });
+    };
+    FeedState read;
+    const HttpResponse r = read.take(raw);
+    if (read.failure == FetchFailure::None && !r.body.isEmpty()) {
+        const QJsonObject document = decodeTidePredictions(r.body);
+        if (hasEvents(document)) {
+            answer.events = document;
+            answer.eventsSource = r.fromKept ? QStringLiteral("kept") : QStringLiteral("service");
+            if (!r.fromKept && keep) read.accept(m_platform.http(), r);
+            return;
+        }
+    }
+    // The service's error document, or no answer: the kept highs and lows,
+    // else this device's.
+    if (const std::optional<KeptAnswer> kept = m_platform.http().keptAnswerOf(raw)) {
+        const QJsonObject document = decodeTidePredictions(kept->body);
+        if (hasEvents(document)) {
+            answer.events = document;
+            answer.eventsSource = QStringLiteral("kept");
+            return;
+        }
+    }
+    if (!mayCompute) return;
+    answer.events = compute();
+    if (answer.events) answer.eventsSource = QStringLiteral("device");
 }
 
 void TideRecord::standInForServiceError(const HttpResponse& r, Answer& answer,
@@ -171,6 +242,8 @@ void TideRecord::apply(const Answer& answer)
     if (answer.noStation) {
         document.reset();
         source.clear();
+        events.reset();
+        eventsSource.clear();
     } else if (answer.failure != FetchFailure::None) {
         // The record keeps the tides it had.
         m_platform.alerts().show(
@@ -180,6 +253,8 @@ void TideRecord::apply(const Answer& answer)
         document = answer.document;
         fetchedAt = answer.fetchedAt;
         source = answer.source;
+        events = answer.events;
+        eventsSource = answer.eventsSource;
     }
     emit changed();
 }

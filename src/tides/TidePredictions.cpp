@@ -18,7 +18,8 @@ QList<TidePrediction> predictionsOf(const QJsonObject& document)
     QList<TidePrediction> out;
     for (const QJsonValue& e : document.value(QLatin1String("predictions")).toArray()) {
         const QJsonObject o = e.toObject();
-        out.append({o.value(QLatin1String("t")).toString(), o.value(QLatin1String("v")).toString()});
+        out.append({o.value(QLatin1String("t")).toString(), o.value(QLatin1String("v")).toString(),
+                    o.value(QLatin1String("type")).toString()});
     }
     return out;
 }

@@ -14,8 +14,9 @@ namespace tw {
 [[nodiscard]] QJsonObject decodeTidePredictions(const QByteArray& body);
 
 struct TidePrediction {
-    QString t; // station-local "yyyy-MM-dd HH:mm", as received
-    QString v; // feet above MLLW, as received
+    QString t;    // station-local "yyyy-MM-dd HH:mm", as received
+    QString v;    // feet above MLLW, as received
+    QString type; // "H" or "L" in a high/low answer, as received; empty in an hourly one
 };
 // The "predictions" list of a document; empty for an error document.
 [[nodiscard]] QList<TidePrediction> predictionsOf(const QJsonObject& document);

@@ -1,5 +1,11 @@
 #include "TideRecord.h"
 
+#include "HarmonicsFile.h"
+#include "TideCharts.h"
+#include "TideEvents.h"
+#include "platform/Platform.h"
+#include "platform/Scheduler.h"
+#include "platform/Settings.h"
 #include "util/Age.h"
 
 namespace tw {
@@ -11,6 +17,31 @@ QString TideRecord::ageText(const QDateTime& now) const
     if (source == QLatin1String("device")) return QStringLiteral("tides computed on this device");
     if (source == QLatin1String("kept")) return offlineText(fetchedAt, now);
     return agoText(QStringLiteral("tides fetched"), fetchedAt, now);
+}
+
+QDateTime TideRecord::stationNow() const
+{
+    std::optional<QString> zone;
+    if (!station.isEmpty()) zone = HarmonicsFile::at(m_platform.settings().harmonicsFile).timeZone(station);
+    return tideStationNow(m_platform.clock().now(), zone, m_platform.clock().offsetFromUtc());
+}
+
+QString TideRecord::stationTimeText() const
+{
+    const QDateTime now = stationNow();
+    const QString zone = now.timeZoneAbbreviation();
+    // A bare offset ("UTC-05:00") says less than the plain words.
+    if (zone.isEmpty() || zone.startsWith(QLatin1String("UTC")) || zone.startsWith(QLatin1String("GMT")))
+        return QStringLiteral("Times are local at the station");
+    return QStringLiteral("Times are ") + zone + QStringLiteral(" at the station");
+}
+
+QString TideRecord::nextTideText() const
+{
+    if (!events) return {};
+    const QDateTime now = stationNow();
+    const std::optional<TidePrediction> next = nextTideEvent(tideEventsOf(*events), now);
+    return next ? tw::nextTideText(*next, now) : QString();
 }
 
 void TideRecord::cancel()

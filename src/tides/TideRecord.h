@@ -33,6 +33,16 @@ public:
     // Where the tides shown came from: "service", "kept" (the last good
     // answer, the service being out of reach) or "device" (computed here).
     QString source;
+    // The highs and lows of the same days in the service's high/low shape
+    // (received, kept or computed here, as eventsSource says); none when
+    // neither the service nor this device has them.
+    std::optional<QJsonObject> events;
+    QString eventsSource;
+    // The station's name as the station list gives it, and how far it is
+    // from the point the tides were asked for (nautical miles; negative when
+    // not known). Set by whoever looked the station up.
+    QString stationName;
+    double distanceNm = -1;
     // Overrides the tideSource setting for this record ("auto", "service",
     // "device"); empty: the setting.
     QString sourceWanted;
@@ -43,14 +53,21 @@ public:
     // the offline mark over kept tides, or "tides computed on this device".
     [[nodiscard]] QString ageText(const QDateTime& now) const;
 
+    // Now on the station's clock, which the predictions' times are on: in
+    // its time zone where the harmonics file knows the station, else in the
+    // device's offset.
+    [[nodiscard]] QDateTime stationNow() const;
+    // "Times are EST at the station": what the events' times are on.
+    [[nodiscard]] QString stationTimeText() const;
+    // "Next high 3:42 PM, 4.6 ft" from the events; empty without one.
+    [[nodiscard]] QString nextTideText() const;
+
     // Fetches the hourly predictions of station `number` between two
-    // "yyyyMMdd" dates, and the latest water level to see that the service
-    // answers. Out of the service's reach, the last good answer of the same
-    // window stands in, else tides computed on this device (the tideSource
-    // setting can also ask for the device always, or never).
-    // The completion always gets true, once, later. A transport failure of
-    // either request raises "Tide Error" and keeps the previous tides. A
-    // fetch started while another runs cancels the older one.
+    // "yyyyMMdd" dates, the highs and lows of the same days, and the latest
+    // water level to see that the service answers, all at once. Out of the service's reach, the last good answer of the
+    // same window stands in, else tides computed on this device (the tideSource setting can also ask for the device
+    // always, or never). The completion always gets true, once, later. A transport failure of either request raises
+    // "Tide Error" and keeps the previous tides. A fetch started while another runs cancels the older one.
     void collect(const QString& number, const QString& beginDate, const QString& endDate, Completion done);
 
     // The two halves of collect, for a caller that holds the answer until it
@@ -66,6 +83,8 @@ public:
         // The service could not be reached (the document, if any, is kept
         // or computed).
         FetchFailure serviceFailure = FetchFailure::None;
+        std::optional<QJsonObject> events; // as the record's events
+        QString eventsSource;
     };
     void fetch(const QString& number, const QString& beginDate, const QString& endDate,
                std::function<void(const Answer&)> ready);
@@ -78,6 +97,10 @@ public:
     // Off: the water level is asked only once the predictions have arrived
     // (the serial way the screens offer for comparison). On by default.
     void setConcurrentRequests(bool on) { m_concurrentRequests = on; }
+    // On: the highs and lows are asked with the hourly predictions (the
+    // forecast's tides page lists them). Off by default: a chart that shows
+    // none asks none.
+    void setWantsEvents(bool on) { m_wantsEvents = on; }
 
 signals:
     void changed();
@@ -86,10 +109,16 @@ private:
     // The kept tides, else the device's, in place of the service's error
     // document; the error stays when neither is there.
     void standInForServiceError(const HttpResponse& r, Answer& answer, const std::function<bool(Answer&)>& computeInto);
+    // The highs and lows that go with the hourly answer: the service's (or
+    // its kept ones) where the hourly came from the service, else computed
+    // here when that is allowed.
+    void takeEvents(const HttpResponse& raw, bool keep, bool mayCompute, Answer& answer,
+                    const std::function<std::optional<QJsonObject>()>& compute);
 
     Platform& m_platform;
     QPointer<QObject> m_fetch;
     bool m_concurrentRequests = true;
+    bool m_wantsEvents = false;
 };
 
 inline constexpr char kTideErrorTitle[] = "Tide Error";

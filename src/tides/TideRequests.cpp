@@ -44,6 +44,16 @@ QList<QUrl> tidePredictionUrls(const Settings& settings, const QString& station,
                         {"time_zone", lstLdt},
                         {"application", app},
                         {"format", json}}),
+        datagetter(at, {{"begin_date", beginDate},
+                        {"end_date", endDate},
+                        {"station", station},
+                        {"product", "predictions"},
+                        {"datum", mllw},
+                        {"units", english},
+                        {"time_zone", lstLdt},
+                        {"interval", "hilo"},
+                        {"application", app},
+                        {"format", json}}),
     };
 }
 

@@ -8,8 +8,9 @@ namespace tw {
 
 struct Settings;
 
-// The predictions request and the latest water-level request of a station,
-// in that order, at the tide service's base of that index. The station and
+// The hourly predictions request, the latest water-level request and the
+// high/low predictions request of a station, in that order, at the tide
+// service's base of that index. The station and
 // the dates are percent-encoded.
 [[nodiscard]] QList<QUrl> tidePredictionUrls(const Settings& settings, const QString& station, const QString& beginDate,
                                              const QString& endDate, int base = 0);

@@ -1,6 +1,8 @@
 #include "WeekTideCharts.h"
 
 #include "TideCharts.h"
+#include "TideEvents.h"
+#include "TideStationLookup.h"
 #include "charts/ChartModel.h"
 #include "platform/Device.h"
 #include "platform/Platform.h"
@@ -30,6 +32,21 @@ void WeekTideCharts::viewDidLoad()
     for (int n = 1; n <= kDays; ++n) m_dayLabels.append(dayTideLabel(now, n));
     m_source = tides ? tides->ageText(m_platform.clock().now()) : QString();
     m_sourceKind = tides ? tides->source : QString();
+    if (tides && !tides->station.isEmpty())
+        m_station = tidesAtText(tides->station, tides->stationName, tides->distanceNm);
+    // A day's events are those of the date of its first hour.
+    const QList<TidePrediction> events =
+        tides && tides->events ? tideEventsOf(*tides->events) : QList<TidePrediction>{};
+    m_dayEvents.clear();
+    for (int n = 1; n <= kDays; ++n) {
+        const qsizetype first = 24 * qsizetype(n - 1);
+        QStringList texts;
+        if (first < predictions.size())
+            for (const QVariant& row : tideEventRows(tideEventsOfDay(events, predictions[first].t.left(10))))
+                texts.append(row.toMap().value(QStringLiteral("text")).toString());
+        m_dayEvents.append(texts.join(QStringLiteral(" \u00b7 ")));
+    }
+    if (!events.isEmpty()) m_eventsNote = tides->stationTimeText();
 }
 
 void WeekTideCharts::closeAction()

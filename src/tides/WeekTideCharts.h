@@ -33,6 +33,12 @@ class WeekTideCharts : public QObject {
     Q_PROPERTY(QString source READ source CONSTANT)
     // What the source line says of them: "service", "kept" or "device".
     Q_PROPERTY(QString sourceKind READ sourceKind CONSTANT)
+    // "Tides at NAME (NUMBER), 6.2 nm away"; empty when the station is not known.
+    Q_PROPERTY(QString station READ station CONSTANT)
+    // Each day's highs and lows on one line ("High 2:47 AM, 4.2 ft · Low
+    // 8:51 AM, 2.4 ft"), and what clock their times are on.
+    Q_PROPERTY(QStringList dayEvents READ dayEvents CONSTANT)
+    Q_PROPERTY(QString eventsNote READ eventsNote CONSTANT)
 public:
     WeekTideCharts(Platform& platform, WeekTideChartsDelegate* delegate, QObject* parent = nullptr);
 
@@ -46,6 +52,9 @@ public:
     [[nodiscard]] int contentHeight() const { return m_contentHeight; }
     [[nodiscard]] QString source() const { return m_source; }
     [[nodiscard]] QString sourceKind() const { return m_sourceKind; }
+    [[nodiscard]] QString station() const { return m_station; }
+    [[nodiscard]] QStringList dayEvents() const { return m_dayEvents; }
+    [[nodiscard]] QString eventsNote() const { return m_eventsNote; }
 
     static constexpr int kDays = 7;
     static constexpr int kPhoneHeight = 1200;
@@ -59,6 +68,9 @@ private:
     int m_contentHeight = kPhoneHeight;
     QString m_source;
     QString m_sourceKind;
+    QString m_station;
+    QStringList m_dayEvents;
+    QString m_eventsNote;
 };
 
 } // namespace tw

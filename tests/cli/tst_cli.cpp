@@ -1,11 +1,13 @@
 #include "CliRunner.h"
 #include "FixtureServer.h"
+#include "TestPlatform.h"
 #include "platform/Backend.h"
 #include "platform/EmbeddedBackend.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -326,6 +328,60 @@ private slots:
         r = runCli(dir.path(), later + command, served);
         QCOMPARE(source(r), QStringLiteral("service"));
         QCOMPARE(fetchedAt(r), QStringLiteral("2018-09-25T04:45:00Z"));
+    }
+
+    // High and low tides in the service's own shape: the service's answer,
+    // offline the kept one, for a station never fetched those computed here
+    // (within 3 minutes and 0.05 ft of the service's), and with only the
+    // service wanted, none.
+    void tideEventsComeInTheServicesShape()
+    {
+        QTemporaryDir dir;
+        QProcessEnvironment served;
+        served.insert("TIDEWREN_SERVICE_PREFIX", m_server.prefix());
+        const QStringList week{"tide-events", "8630308", "20180925", "20181002"};
+        const QJsonArray recorded =
+            QJsonDocument::fromJson(readFixture("coops/predictions_hilo_week_demo.json"))["predictions"].toArray();
+
+        CliResult r = runCli(dir.path(), week, served);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.value()["source"].toString(), QStringLiteral("service"));
+        QCOMPARE(r.value()["events"].toArray(), recorded);
+        // The three requests of a tap's tides, the high/low one among them.
+        const QJsonArray asked = r.value()["requests"].toArray();
+        QCOMPARE(asked.size(), 3);
+        QVERIFY(std::any_of(asked.cbegin(), asked.cend(),
+                            [](const QJsonValue& u) { return u.toString().contains("interval=hilo"); }));
+
+        r = runCli(dir.path(), QStringList{"--offline"} + week);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.value()["source"].toString(), QStringLiteral("kept"));
+        QCOMPARE(r.value()["events"].toArray(), recorded);
+
+        r = runCli(dir.path(), {"--offline", "tide-events", "9447130", "20190830", "20190830"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.value()["source"].toString(), QStringLiteral("device"));
+        const QJsonArray computed = r.value()["events"].toArray();
+        const QJsonArray seattle =
+            QJsonDocument::fromJson(readFixture("coops/predictions_hilo_9447130_20190830.json"))["predictions"]
+                .toArray();
+        QCOMPARE(computed.size(), seattle.size());
+        for (qsizetype i = 0; i < seattle.size(); ++i) {
+            const QJsonObject got = computed.at(i).toObject(), want = seattle.at(i).toObject();
+            QCOMPARE(got.keys(), (QStringList{"t", "type", "v"}));
+            QCOMPARE(got["type"], want["type"]);
+            const auto at = [](const QJsonObject& o) {
+                return QDateTime::fromString(o["t"].toString(), "yyyy-MM-dd HH:mm");
+            };
+            QVERIFY2(std::abs(at(got).secsTo(at(want))) <= 180, qPrintable(got["t"].toString()));
+            QVERIFY(std::abs(got["v"].toString().toDouble() - want["v"].toString().toDouble()) <= 0.05);
+            QCOMPARE(got["v"].toString().section('.', 1).size(), 3);
+        }
+
+        r = runCli(dir.path(), {"--offline", "tide-events", "9447130", "20190830", "20190830", "--source", "service"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.value()["source"].isNull());
+        QCOMPARE(r.value()["events"].toArray().size(), 0);
     }
 
     // A class the store keeps, a query it cannot run.

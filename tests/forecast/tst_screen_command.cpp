@@ -163,7 +163,8 @@ private slots:
         s = r.value();
         QCOMPARE(s["mapNotice"].toString(), QStringLiteral("That point is on land — tap a point in the water"));
         QCOMPARE(s["title"].toString(), QStringLiteral("17NM E Chincoteague VA"));
-        QCOMPARE(s["requests"].toArray().size(), 3);
+        // The point, and its tides: hourly, the water level, highs and lows.
+        QCOMPARE(s["requests"].toArray().size(), 4);
 
         // Near the shore counts as water: the Battery, at the tip of Manhattan.
         r = runCli(dir.path(), {"screen", "forecast", "tap", "40.7033", "-74.0170"}, m_env);
@@ -238,6 +239,13 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.value()["offline"].toString(), QString());
         QCOMPARE(r.value()["pages"]["tides"]["source"].toString(), QStringLiteral("service"));
+        // The station named, and its highs and lows on its own clock: 01:30
+        // UTC is still Monday evening there, so the next is Tuesday's.
+        QCOMPARE(r.value()["pages"]["tides"]["station"].toString(),
+                 QStringLiteral("Tides at Buntings Bridge, MD (8570691), 12.1 nm away"));
+        QCOMPARE(r.value()["pages"]["tides"]["eventsSource"].toString(), QStringLiteral("service"));
+        QCOMPARE(r.value()["nextTide"].toString(), QStringLiteral("Next high Tue 2:47 AM, 4.2 ft"));
+        QCOMPARE(r.value()["pages"]["tides"]["today"].toArray().size(), 0);
 
         QProcessEnvironment away = m_env;
         away.insert("TIDEWREN_SERVICE_PREFIX", "http://127.0.0.1:1");
@@ -250,6 +258,10 @@ private slots:
         QCOMPARE(s["pages"]["periods"].toArray().size(), 9);
         QCOMPARE(s["pages"]["tides"]["source"].toString(), QStringLiteral("kept"));
         QCOMPARE(s["pages"]["tides"]["count"].toInt(), 192);
+        QCOMPARE(s["pages"]["tides"]["eventsSource"].toString(), QStringLiteral("kept"));
+        QCOMPARE(s["nextTide"].toString(), QStringLiteral("Next high 2:47 AM, 4.2 ft"));
+        QCOMPARE(s["pages"]["tides"]["today"].toArray(), (QJsonArray{"High 2:47 AM, 4.2 ft", "Low 8:51 AM, 2.4 ft",
+                                                                     "High 3:17 PM, 4.6 ft", "Low 9:41 PM, 2.5 ft"}));
         QCOMPARE(alertTitles(s).count("NOAA Server Connection Issue"), 1);
         QVERIFY(!alertTitles(s).contains("Tide Error"));
 
@@ -263,6 +275,9 @@ private slots:
         QCOMPARE(s["pages"]["tides"]["sourceText"].toString(), QStringLiteral("tides computed on this device"));
         QCOMPARE(s["pages"]["tides"]["first"].toString(), QStringLiteral("2018-09-27 00:00"));
         QCOMPARE(s["pages"]["tides"]["count"].toInt(), 192);
+        QCOMPARE(s["pages"]["tides"]["eventsSource"].toString(), QStringLiteral("device"));
+        QVERIFY(s["nextTide"].toString().startsWith("Next "));
+        QVERIFY(s["pages"]["tides"]["today"].toArray().size() >= 3);
         QCOMPARE(m_server.log().size(), 0);
 
         // The Great Lakes screen: the kept reports, marked, and the alert

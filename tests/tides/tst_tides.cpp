@@ -4,6 +4,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/Scheduler.h"
+#include "tides/TideEvents.h"
 #include "tides/TidePredictions.h"
 #include "tides/TideRecord.h"
 #include "tides/TideRequests.h"
@@ -61,7 +62,7 @@ private slots:
     {
         tw::Settings s;
         const QList<QUrl> urls = tw::tidePredictionUrls(s, "9410840", "20240517", "20240524");
-        QCOMPARE(urls.size(), 2);
+        QCOMPARE(urls.size(), 3);
         QCOMPARE(urls[0].toEncoded(),
                  QByteArray("https://api.tidesandcurrents.noaa.gov/api/prod/datagetter?begin_date=20240517"
                             "&end_date=20240524&station=9410840&product=predictions&datum=MLLW&units=english"
@@ -70,6 +71,10 @@ private slots:
                  QByteArray("https://api.tidesandcurrents.noaa.gov/api/prod/datagetter?date=latest&station=9410840"
                             "&product=water_level&datum=MLLW&units=english&time_zone=lst_ldt"
                             "&application=veltrisapp&format=json"));
+        QCOMPARE(urls[2].toEncoded(),
+                 QByteArray("https://api.tidesandcurrents.noaa.gov/api/prod/datagetter?begin_date=20240517"
+                            "&end_date=20240524&station=9410840&product=predictions&datum=MLLW&units=english"
+                            "&time_zone=lst_ldt&interval=hilo&application=veltrisapp&format=json"));
         // The old place takes the same requests.
         const QList<QUrl> old = tw::tidePredictionUrls(s, "9410840", "20240517", "20240524", 1);
         QCOMPARE(old[0].toEncoded(),
@@ -179,8 +184,9 @@ private slots:
     }
 
     // One after the other (the screens' serial way, for comparison): the
-    // water level is asked only once the predictions have arrived, also
-    // failed ones, and the outcome is the same as with both at once.
+    // water level and the highs and lows are asked only once the
+    // predictions have arrived, also failed ones, and the outcome is the
+    // same as with all at once.
     void requestsAtOnceOrInTurn_data()
     {
         QTest::addColumn<bool>("together");
@@ -204,14 +210,18 @@ private slots:
         p->setHttpClient(http);
         TideRecord b(*p);
         b.setConcurrentRequests(together);
+        b.setWantsEvents(true);
         int calls = 0;
         b.collect("9410840", "20240517", "20240524", [&](bool) { ++calls; });
-        // Asked before any answer is in.
-        QCOMPARE(http->requests().size(), together ? 2 : 1);
+        // Asked before any answer is in: the tap stays one round trip.
+        QCOMPARE(http->requests().size(), together ? 3 : 1);
         QTRY_COMPARE(calls, 1);
-        QCOMPARE(http->requests().size(), 2);
-        QVERIFY(http->requests().at(0).url.query().contains("product=predictions"));
+        QCOMPARE(http->requests().size(), 3);
+        QVERIFY(http->requests().at(0).url.query().contains("product=predictions&"));
+        QVERIFY(http->requests().at(0).url.query().contains("interval=h&"));
         QVERIFY(http->requests().at(1).url.query().contains("product=water_level"));
+        QVERIFY(http->requests().at(2).url.query().contains("product=predictions&"));
+        QVERIFY(http->requests().at(2).url.query().contains("interval=hilo&"));
         QCOMPARE(p->alerts().depth(), predictionsFail ? 1 : 0);
         if (!predictionsFail) QCOMPARE(*b.document, QJsonDocument::fromJson(body).object());
     }
@@ -345,6 +355,190 @@ private slots:
         if (source == "service") QCOMPARE(b.ageText(at), QString("tides fetched just now"));
     }
 
+    // The highs and lows come with the hourly tides: the service's answer
+    // (kept like the hourly one), offline the kept one, and where the service
+    // sends none this device's, unless only the service is wanted.
+    void highsAndLowsComeWithTheTides_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("earlier"); // the high/low answer of a first fetch: "", "good"
+        QTest::addColumn<QString>("now");     // "good", "offline", "fails", "errorBody", "hourlyShape"
+        QTest::addColumn<QString>("source");  // expected events source; "" for none
+        QTest::newRow("online: the service's") << "auto"
+                                               << ""
+                                               << "good"
+                                               << "service";
+        QTest::newRow("offline: the kept ones") << "auto"
+                                                << "good"
+                                                << "offline"
+                                                << "kept";
+        QTest::newRow("offline, nothing kept: computed") << "auto"
+                                                         << ""
+                                                         << "offline"
+                                                         << "device";
+        QTest::newRow("high/low request fails: computed") << "auto"
+                                                          << ""
+                                                          << "fails"
+                                                          << "device";
+        QTest::newRow("error document, kept: the kept ones") << "auto"
+                                                             << "good"
+                                                             << "errorBody"
+                                                             << "kept";
+        QTest::newRow("error document, nothing kept: computed") << "auto"
+                                                                << ""
+                                                                << "errorBody"
+                                                                << "device";
+        QTest::newRow("hourly answer in their place: computed") << "auto"
+                                                                << ""
+                                                                << "hourlyShape"
+                                                                << "device";
+        QTest::newRow("service setting, error document: none") << "service"
+                                                               << ""
+                                                               << "errorBody"
+                                                               << "";
+        QTest::newRow("service setting, fails: none") << "service"
+                                                      << ""
+                                                      << "fails"
+                                                      << "";
+        QTest::newRow("device setting: computed") << "device"
+                                                  << ""
+                                                  << "good"
+                                                  << "device";
+    }
+    void highsAndLowsComeWithTheTides()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, earlier);
+        QFETCH(QString, now);
+        QFETCH(QString, source);
+        TestPlatform p({}, "2019-08-30T12:00:00Z", QJsonObject{{"tideSource", setting}});
+        const QByteArray hourly = readFixture("coops/predictions_h_8679598.json");
+        const QByteArray hilo = readFixture("coops/predictions_hilo_9447130_20190830.json");
+        QString mode = earlier;
+        auto* server = new RecordingHttpClient([&mode, hourly, hilo](const tw::HttpRequest& r) {
+            if (mode == "offline") return RecordingHttpClient::transportError();
+            if (!r.url.query().contains("interval=hilo")) return RecordingHttpClient::ok(hourly);
+            if (mode == "fails") return RecordingHttpClient::transportError();
+            if (mode == "errorBody") return RecordingHttpClient::ok(readFixture("coops/error_predictions.json"));
+            return RecordingHttpClient::ok(mode == "hourlyShape" ? hourly : hilo);
+        });
+        p->setHttpClient(server);
+        TideRecord b(*p);
+        b.setWantsEvents(true);
+        if (!earlier.isEmpty()) {
+            collect(b, "9447130");
+            QCOMPARE(b.eventsSource, QString("service"));
+            p->clock().setFixedNow(QDateTime::fromString("2019-08-30T15:00:00Z", Qt::ISODate));
+        }
+        mode = now;
+        collect(b, "9447130");
+        while (p->alerts().showing()) p->alerts().respond(0);
+        if (source.isEmpty()) {
+            QVERIFY(!b.events);
+            return;
+        }
+        QVERIFY(b.events);
+        QCOMPARE(b.eventsSource, source);
+        if (source == "device") {
+            // Seattle's highs and lows over the window, on its own clock.
+            const QList<tw::TidePrediction> events = tw::predictionsOf(*b.events);
+            QVERIFY2(events.size() >= 25 && events.size() <= 32, qPrintable(QString::number(events.size())));
+            QCOMPARE(events.first().t.left(10), QString("2024-05-17"));
+            for (const tw::TidePrediction& e : events) QVERIFY(e.type == "H" || e.type == "L");
+        } else {
+            QCOMPARE(*b.events, QJsonDocument::fromJson(hilo).object());
+        }
+    }
+
+    // What the tides page says of the events: the next one after now on the
+    // station's clock, a day's list, and texts that never invent a value.
+    void eventsAsThePageSaysThem_data()
+    {
+        QTest::addColumn<QString>("stationNow"); // wall time on the station's clock
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QStringList>("today");
+        QTest::newRow("before the first")
+            << "2019-08-30 00:10"
+            << "Next high 4:39 AM, 11.1 ft"
+            << QStringList{"High 4:39 AM, 11.1 ft", "Low 11:23 AM, -2.1 ft", "High 6:18 PM, 11.9 ft"};
+        QTest::newRow("on an event: the one after")
+            << "2019-08-30 11:23"
+            << "Next high 6:18 PM, 11.9 ft"
+            << QStringList{"High 4:39 AM, 11.1 ft", "Low 11:23 AM, -2.1 ft", "High 6:18 PM, 11.9 ft"};
+        QTest::newRow("after the last of the day: the next day's, named")
+            << "2019-08-30 23:00"
+            << "Next low Sat 12:03 AM, 4.1 ft"
+            << QStringList{"High 4:39 AM, 11.1 ft", "Low 11:23 AM, -2.1 ft", "High 6:18 PM, 11.9 ft"};
+        QTest::newRow("after them all") << "2019-09-02 00:00"
+                                        << "" << QStringList{};
+    }
+    void eventsAsThePageSaysThem()
+    {
+        QFETCH(QString, stationNow);
+        QFETCH(QString, next);
+        QFETCH(QStringList, today);
+        // Seattle's answer, a next-day low added, and entries no page may show.
+        QJsonObject doc = tw::decodeTidePredictions(readFixture("coops/predictions_hilo_9447130_20190830.json"));
+        QJsonArray events = doc.value("predictions").toArray();
+        events.append(QJsonObject{{"t", "2019-08-31 00:03"}, {"v", "4.08"}, {"type", "L"}});
+        events.append(QJsonObject{{"t", "2019-08-30 25:00"}, {"v", "1"}, {"type", "H"}});
+        events.append(QJsonObject{{"t", "2019-08-30"}, {"v", "1"}, {"type", "L"}});
+        events.append(QJsonObject{{"t", "2019-08-30 12:00"}, {"v", "1"}, {"type", "X"}});
+        events.append(QJsonObject{{"v", "1"}});
+        events.append(QJsonValue(7));
+        doc["predictions"] = events;
+        const QList<tw::TidePrediction> read = tw::tideEventsOf(doc);
+        QCOMPARE(read.size(), 4);
+        const QDateTime now = QDateTime::fromString(stationNow, "yyyy-MM-dd HH:mm");
+        const auto found = tw::nextTideEvent(read, now);
+        QCOMPARE(found ? tw::nextTideText(*found, now) : QString(), next);
+        QStringList texts;
+        for (const QVariant& row : tw::tideEventRows(tw::tideEventsOfDay(read, now.toString("yyyy-MM-dd"))))
+            texts << row.toMap().value("text").toString();
+        QCOMPARE(texts, today);
+    }
+
+    void eventTextsKeepWhatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("t");
+        QTest::addColumn<QString>("v");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("height");
+        QTest::newRow("as sent") << "2021-11-27 00:05"
+                                 << "-0.049"
+                                 << "12:05 AM"
+                                 << "0.0 ft";
+        QTest::newRow("noon") << "2021-11-27 12:00"
+                              << "4.5"
+                              << "12:00 PM"
+                              << "4.5 ft";
+        QTest::newRow("not a time, not a number") << "soon"
+                                                  << "high"
+                                                  << "soon"
+                                                  << "high";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << "";
+        QTest::newRow("not finite") << "2021-11-27 1:05"
+                                    << "nan"
+                                    << "2021-11-27 1:05"
+                                    << "nan";
+        QTest::newRow("a DST gap hour stays as written") << "2026-03-08 02:30"
+                                                         << "3"
+                                                         << "2:30 AM"
+                                                         << "3.0 ft";
+    }
+    void eventTextsKeepWhatCannotBeRead()
+    {
+        QFETCH(QString, t);
+        QFETCH(QString, v);
+        QFETCH(QString, time);
+        QFETCH(QString, height);
+        QCOMPARE(tw::tideEventTime(t), time);
+        QCOMPARE(tw::tideEventHeight(v), height);
+    }
+
     // The current place gone (an error status, a host that is not found):
     // the old place answers, and is asked first from then on. The kept
     // answer is found offline whichever place gave it.
@@ -374,13 +568,16 @@ private slots:
             return out;
         };
         TideRecord b(*p);
+        b.setWantsEvents(true);
         collect(b, "9410840");
         QCOMPARE(b.source, QStringLiteral("service"));
         QCOMPARE(*b.document, QJsonDocument::fromJson(good).object());
         QCOMPARE(hosts(), (QStringList{"api.tidesandcurrents.noaa.gov", "api.tidesandcurrents.noaa.gov",
+                                       "api.tidesandcurrents.noaa.gov", "tidesandcurrents.noaa.gov",
                                        "tidesandcurrents.noaa.gov", "tidesandcurrents.noaa.gov"}));
         collect(b, "9410840");
-        QCOMPARE(hosts(), (QStringList{"tidesandcurrents.noaa.gov", "tidesandcurrents.noaa.gov"}));
+        QCOMPARE(hosts(),
+                 (QStringList{"tidesandcurrents.noaa.gov", "tidesandcurrents.noaa.gov", "tidesandcurrents.noaa.gov"}));
 
         // A new session starts at the current place; offline, the old
         // place's answer stands in.
@@ -439,15 +636,20 @@ private slots:
         QTest::addColumn<double>("lat");
         QTest::addColumn<double>("lon");
         QTest::addColumn<QString>("station");
-        QTest::newRow("beside Woods Hole") << 41.5240 << -70.6700 << "8447930";
-        QTest::newRow("La Jolla") << 32.8669 << -117.2571 << "9410230";
-        QTest::newRow("mid-ocean") << 35.0 << -50.0 << "";
+        QTest::addColumn<QString>("title");
+        QTest::newRow("beside Woods Hole") << 41.5240 << -70.6700 << "8447930"
+                                           << "OCEANOGRAPHIC INSTITUTION, MA";
+        QTest::newRow("La Jolla") << 32.8669 << -117.2571 << "9410230"
+                                  << "La Jolla (Scripps Institution Wharf), CA";
+        QTest::newRow("mid-ocean") << 35.0 << -50.0 << ""
+                                   << "";
     }
     void nearestStationLookup()
     {
         QFETCH(double, lat);
         QFETCH(double, lon);
         QFETCH(QString, station);
+        QFETCH(QString, title);
         TestPlatform p;
         QVERIFY(p->embeddedBackend().open());
         bool done = false;
@@ -463,7 +665,36 @@ private slots:
         if (found) {
             QCOMPARE(found->stationNumber, station);
             QVERIFY(std::abs(found->latitude - float(lat)) < 0.1f);
+            QCOMPARE(tw::tideStationTitle(*found), title);
         }
+    }
+
+    // The station the tides page names: a store without names still says
+    // which station, and a distance only where it is known.
+    void theTidesSayWhichStation_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<double>("distanceNm");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("named") << "Chincoteague Channel (south end)"
+                               << "VA" << 6.24
+                               << "Tides at Chincoteague Channel (south end), VA (8630308), 6.2 nm away";
+        QTest::newRow("no state") << "Apra Harbor"
+                                  << "" << 0.0 << "Tides at Apra Harbor (8630308), 0.0 nm away";
+        QTest::newRow("no name in the store") << ""
+                                              << "VA" << 12.06 << "Tides at station 8630308, 12.1 nm away";
+        QTest::newRow("distance not known") << "Lewes"
+                                            << "DE" << -1.0 << "Tides at Lewes, DE (8630308)";
+    }
+    void theTidesSayWhichStation()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, state);
+        QFETCH(double, distanceNm);
+        QFETCH(QString, text);
+        const tw::NearestTideStation s{"8630308", 0, 0, name, state};
+        QCOMPARE(tw::tidesAtText(s.stationNumber, tw::tideStationTitle(s), distanceNm), text);
     }
 
     void nearestStationReportsBackendErrors()

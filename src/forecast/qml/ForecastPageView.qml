@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -37,51 +38,146 @@ Item {
         }
     }
 
-    // Page 1: today's tides at the nearest tide station, and the way to the
-    // seven-day charts.
-    Item {
-        objectName: "tideView"
-        // A tablet's side pane is tall: the chart keeps a chart's shape.
-        anchors.top: parent.top
-        anchors.left: parent.left
-        anchors.right: parent.right
-        height: Math.min(parent.height, 560)
+    // Page 1: which station, today's tides and its highs and lows, and the
+    // way to the seven-day charts. A short page scrolls to the table.
+    Flickable {
+        id: tideFlick
+        objectName: "tideFlick"
+        anchors.fill: parent
         visible: pageView.page && pageView.page.tidesVisible
-        ChartItem {
-            objectName: "tideChart"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.bottom: tideButton.top
-            anchors.rightMargin: 4
-            model: pageView.page ? pageView.page.tideChart : null
-        }
-        Label {
-            objectName: "tidesAgeLabel"
-            anchors.left: parent.left
-            anchors.leftMargin: 8
-            anchors.verticalCenter: tideButton.verticalCenter
-            anchors.right: tideButton.left
-            anchors.rightMargin: 6
-            visible: text.length > 0
-            text: pageView.page ? pageView.page.tidesAge : ""
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            // Kept tides are marked as the forecast is: amber, never as new.
-            readonly property bool kept: pageView.page ? pageView.page.tidesKept : false
-            color: kept ? "#8A5A00" : Theme.secondaryTextColor
-            font.bold: kept
-            font.pixelSize: 11
-        }
-        Button {
-            id: tideButton
-            objectName: "tideForecastButton"
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 4
-            visible: pageView.page && pageView.page.tideForecastButtonVisible
-            text: "7-Day Tides"
-            onClicked: pageView.page.showTideForecast()
+        contentWidth: width
+        contentHeight: tideView.height
+        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: Flickable.VerticalFlick
+        clip: true
+        ScrollIndicator.vertical: ScrollIndicator {}
+        Item {
+            id: tideView
+            objectName: "tideView"
+            width: tideFlick.width
+            // The chart keeps a readable height on a short page and a chart's
+            // shape in a tablet's tall side pane.
+            readonly property real chartHeight: Math.min(Math.max(tideFlick.height - tideHeader.height - eventsRow.height
+                                                                  - tideButton.height - 8, 150), 420)
+            height: tideHeader.height + chartHeight + eventsRow.height + tideButton.height + 8
+            Column {
+                id: tideHeader
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                topPadding: 4
+                Label {
+                    objectName: "tidesStationLabel"
+                    width: parent.width
+                    leftPadding: 8
+                    rightPadding: 8
+                    visible: text.length > 0
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
+                    text: pageView.page ? pageView.page.tidesStation : ""
+                    color: Theme.textColor
+                    font.pixelSize: 12
+                    font.bold: true
+                }
+            }
+            ChartItem {
+                objectName: "tideChart"
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: tideHeader.bottom
+                height: tideView.chartHeight
+                anchors.rightMargin: 4
+                model: pageView.page ? pageView.page.tideChart : null
+            }
+            // Today's highs and lows, in the order they come.
+            Column {
+                id: eventsRow
+                objectName: "tideEventsTable"
+                anchors.top: tideHeader.bottom
+                anchors.topMargin: tideView.chartHeight
+                anchors.left: parent.left
+                anchors.right: parent.right
+                visible: events.length > 0
+                height: visible ? implicitHeight : 0
+                readonly property var events: pageView.page ? pageView.page.tideEvents : []
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    Repeater {
+                        model: eventsRow.events
+                        delegate: Column {
+                            id: eventCell
+                            required property var modelData
+                            required property int index
+                            objectName: "tideEvent" + eventCell.index
+                            width: Math.min(96, (eventsRow.width - 8) / Math.max(1, eventsRow.events.length))
+                            padding: 2
+                            Label {
+                                width: parent.width - 4
+                                horizontalAlignment: Text.AlignHCenter
+                                textFormat: Text.PlainText
+                                text: eventCell.modelData.kind
+                                font.bold: true
+                                font.pixelSize: 12
+                                color: Theme.textColor
+                            }
+                            Label {
+                                width: parent.width - 4
+                                horizontalAlignment: Text.AlignHCenter
+                                textFormat: Text.PlainText
+                                text: eventCell.modelData.time
+                                font.pixelSize: 12
+                                color: Theme.textColor
+                            }
+                            Label {
+                                width: parent.width - 4
+                                horizontalAlignment: Text.AlignHCenter
+                                textFormat: Text.PlainText
+                                text: eventCell.modelData.height
+                                font.pixelSize: 12
+                                color: Theme.secondaryTextColor
+                            }
+                        }
+                    }
+                }
+                Label {
+                    objectName: "tideEventsNote"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    textFormat: Text.PlainText
+                    text: pageView.page ? pageView.page.tideEventsNote : ""
+                    font.pixelSize: 11
+                    color: Theme.secondaryTextColor
+                }
+            }
+            Label {
+                objectName: "tidesAgeLabel"
+                anchors.left: parent.left
+                anchors.leftMargin: 8
+                anchors.verticalCenter: tideButton.verticalCenter
+                anchors.right: tideButton.left
+                anchors.rightMargin: 6
+                visible: text.length > 0
+                text: pageView.page ? pageView.page.tidesAge : ""
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                // Kept tides are marked as the forecast is: amber, never as new.
+                readonly property bool kept: pageView.page ? pageView.page.tidesKept : false
+                color: kept ? "#8A5A00" : Theme.secondaryTextColor
+                font.bold: kept
+                font.pixelSize: 11
+            }
+            Button {
+                id: tideButton
+                objectName: "tideForecastButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 4
+                visible: pageView.page && pageView.page.tideForecastButtonVisible
+                text: "7-Day Tides"
+                onClicked: pageView.page.showTideForecast()
+            }
         }
     }
     Popup {

@@ -367,6 +367,18 @@ Page {
                             color: Theme.secondaryTextColor
                             font.pixelSize: 11
                         }
+                        Label {
+                            objectName: "nextTideLabel"
+                            Layout.fillWidth: true
+                            visible: text.length > 0
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                            text: page.screen.nextTide
+                            color: Theme.textColor
+                            font.pixelSize: 12
+                            font.bold: true
+                        }
                         OfflineBar {
                             objectName: "offlineBar"
                             Layout.fillWidth: true

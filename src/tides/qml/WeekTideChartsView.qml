@@ -30,7 +30,13 @@ Page {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
         textFormat: Text.PlainText
-        text: view.scroll ? view.scroll.source : ""
+        text: {
+            if (!view.scroll) return ""
+            let lines = []
+            for (const line of [view.scroll.station, view.scroll.source, view.scroll.eventsNote])
+                if (line.length > 0) lines.push(line)
+            return lines.join("\n")
+        }
         font.pixelSize: 12
         readonly property string kind: view.scroll ? view.scroll.sourceKind : ""
         font.bold: kind === "kept" || kind === "device"
@@ -71,11 +77,24 @@ Page {
                         font.pixelSize: 14
                         color: Theme.textColor
                     }
+                    Label {
+                        id: dayEvents
+                        objectName: "dayEvents" + (day.index + 1)
+                        width: parent.width
+                        leftPadding: 12
+                        rightPadding: 8
+                        visible: text.length > 0
+                        wrapMode: Text.WordWrap
+                        text: view.scroll && view.scroll.dayEvents.length > day.index ? view.scroll.dayEvents[day.index] : ""
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        color: Theme.textColor
+                    }
                     ChartItem {
                         objectName: "dayChart" + (day.index + 1)
                         width: parent.width - 8
                         // The days share the scroll's height.
-                        height: flick.contentHeight / 7 - 26
+                        height: flick.contentHeight / 7 - 26 - (dayEvents.visible ? dayEvents.implicitHeight : 0)
                         model: day.modelData
                     }
                 }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "tides/TidePredictions.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+namespace tw {
+
+// The highs and lows of a high/low document that can be read: "t" a
+// station-local "yyyy-MM-dd HH:mm", "type" "H" or "L"; others are left out.
+[[nodiscard]] QList<TidePrediction> tideEventsOf(const QJsonObject& document);
+
+// The events of one station-local day, "yyyy-MM-dd".
+[[nodiscard]] QList<TidePrediction> tideEventsOfDay(const QList<TidePrediction>& events, const QString& day);
+
+// The first event after `stationNow` (a time on the station's clock).
+[[nodiscard]] std::optional<TidePrediction> nextTideEvent(const QList<TidePrediction>& events,
+                                                          const QDateTime& stationNow);
+
+// "3:42 PM" of an event's "t"; the text as received when it is not a time.
+[[nodiscard]] QString tideEventTime(const QString& t);
+// "4.6 ft" of an event's "v"; the text as received when it is not a number.
+[[nodiscard]] QString tideEventHeight(const QString& v);
+// "High" or "Low".
+[[nodiscard]] QString tideEventKind(const QString& type);
+// "Next high 3:42 PM, 4.6 ft"; "Next low Tue 3:42 AM, 0.3 ft" when it is
+// not on the day of `stationNow`.
+[[nodiscard]] QString nextTideText(const TidePrediction& event, const QDateTime& stationNow);
+
+// Rows of an events table: each {"time": "3:42 PM", "height": "4.6 ft",
+// "kind": "High", "text": "High 3:42 PM, 4.6 ft"}.
+[[nodiscard]] QVariantList tideEventRows(const QList<TidePrediction>& events);
+
+} // namespace tw
