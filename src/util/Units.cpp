@@ -28,8 +28,7 @@ std::optional<Unit> fromCode(const std::array<Row, N>& rows, const QString& code
     return std::nullopt;
 }
 
-template <typename Unit, std::size_t N, typename Row>
-const Row& rowOf(const std::array<Row, N>& rows, Unit u)
+template <typename Unit, std::size_t N, typename Row> const Row& rowOf(const std::array<Row, N>& rows, Unit u)
 {
     for (const Row& r : rows)
         if (r.unit == u) return r;

@@ -41,20 +41,17 @@ private slots:
                             << QStringList{"66.9", "61.7", "7.2 @ 7s 101\u00b0", "30.49", "23", "Gusting to 27 kts"}
                             << QStringList{"Water Temp (\u2109)", "Air Temp (\u2109)", "Sig Wave Ht (ft)",
                                            "Pressure (inHg)", "Wind Speed (kts)"};
-        QTest::newRow("metric") << "metric"
-                                << QStringList{"19.4", "16.5", "2.2 @ 7s 101\u00b0", "1032.4", "12.0",
-                                               "Gusting to 14.0 m/s"}
+        QTest::newRow("metric") << "metric" << QStringList{"19.4",   "16.5", "2.2 @ 7s 101\u00b0",
+                                                           "1032.4", "12.0", "Gusting to 14.0 m/s"}
                                 << QStringList{"Water Temp (\u2103)", "Air Temp (\u2103)", "Sig Wave Ht (m)",
                                                "Pressure (hPa)", "Wind Speed (m/s)"};
-        QTest::newRow("mph, mb") << "wind=mph,pressure=mb"
-                                 << QStringList{"66.9", "61.7", "7.2 @ 7s 101\u00b0", "1032.4", "27",
-                                                "Gusting to 31 mph"}
+        QTest::newRow("mph, mb") << "wind=mph,pressure=mb" << QStringList{"66.9",   "61.7", "7.2 @ 7s 101\u00b0",
+                                                                          "1032.4", "27",   "Gusting to 31 mph"}
                                  << QStringList{"Water Temp (\u2109)", "Air Temp (\u2109)", "Sig Wave Ht (ft)",
                                                 "Pressure (mb)", "Wind Speed (mph)"};
         // 23.3 and 27.2 knots: force 6 both.
         QTest::newRow("Beaufort") << "wind=bft"
-                                  << QStringList{"66.9", "61.7", "7.2 @ 7s 101\u00b0", "30.49", "6",
-                                                 "Gusting to 6 Bft"}
+                                  << QStringList{"66.9", "61.7", "7.2 @ 7s 101\u00b0", "30.49", "6", "Gusting to 6 Bft"}
                                   << QStringList{"Water Temp (\u2109)", "Air Temp (\u2109)", "Sig Wave Ht (ft)",
                                                  "Pressure (inHg)", "Wind Speed (Bft)"};
     }
@@ -83,8 +80,8 @@ private slots:
         TestPlatform p;
         BuoyObservations record(*p);
         const BuoySummary metric = BuoySummary::of(record, units::UnitSet::metric());
-        for (const QString& t : {metric.waterTemp, metric.airTemp, metric.sigWaveHeight, metric.pressure,
-                                 metric.windSpeed, metric.gust})
+        for (const QString& t :
+             {metric.waterTemp, metric.airTemp, metric.sigWaveHeight, metric.pressure, metric.windSpeed, metric.gust})
             QCOMPARE(t, QStringLiteral("--"));
         const BuoySummary us = BuoySummary::of(record);
         QCOMPARE(us.pressure, QStringLiteral("0.00"));

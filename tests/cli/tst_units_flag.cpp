@@ -67,7 +67,8 @@ private slots:
         const CliResult mixed = runCli(dir3.path(), {"buoy", "44017", "--units", "wind=bft,temp=C"}, m_env);
         QCOMPARE(mixed.exitCode, 0);
         const QJsonObject c = mixed.value()["converted"].toObject();
-        QCOMPARE(c["units"].toObject(), (QJsonObject{{"wind", "bft"}, {"wave", "ft"}, {"temp", "C"}, {"pressure", "inHg"}}));
+        QCOMPARE(c["units"].toObject(),
+                 (QJsonObject{{"wind", "bft"}, {"wave", "ft"}, {"temp", "C"}, {"pressure", "inHg"}}));
         QCOMPARE(c["windSpeedString"].toDouble(), 6.0);
         QCOMPARE(c["pressure"].toDouble(), 30.49);
         QCOMPARE(c["sigWvHtNow"].toDouble(), 7.2);

@@ -58,11 +58,16 @@ private slots:
     {
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("code");
-        QTest::newRow("unknown unit") << "wind" << "furlongs";
-        QTest::newRow("unit of another quantity") << "temp" << "hPa";
-        QTest::newRow("unknown quantity") << "speed" << "kt";
-        QTest::newRow("two at once") << "wind" << "m/s,wave=m";
-        QTest::newRow("a whole choice") << "metric" << "";
+        QTest::newRow("unknown unit") << "wind"
+                                      << "furlongs";
+        QTest::newRow("unit of another quantity") << "temp"
+                                                  << "hPa";
+        QTest::newRow("unknown quantity") << "speed"
+                                          << "kt";
+        QTest::newRow("two at once") << "wind"
+                                     << "m/s,wave=m";
+        QTest::newRow("a whole choice") << "metric"
+                                        << "";
     }
     void refusedChoicesStoreNothing()
     {

@@ -118,8 +118,7 @@ private slots:
         for (Wind u : {Wind::Knots, Wind::MetresPerSecond, Wind::MilesPerHour, Wind::Beaufort})
             QCOMPARE(windFromCode(code(u)), u);
         for (WaveHeight u : {WaveHeight::Feet, WaveHeight::Metres}) QCOMPARE(waveHeightFromCode(code(u)), u);
-        for (Temperature u : {Temperature::Fahrenheit, Temperature::Celsius})
-            QCOMPARE(temperatureFromCode(code(u)), u);
+        for (Temperature u : {Temperature::Fahrenheit, Temperature::Celsius}) QCOMPARE(temperatureFromCode(code(u)), u);
         for (Pressure u : {Pressure::InchesOfMercury, Pressure::Hectopascals, Pressure::Millibars})
             QCOMPARE(pressureFromCode(code(u)), u);
         QCOMPARE(code(Wind::MetresPerSecond), QStringLiteral("m/s"));

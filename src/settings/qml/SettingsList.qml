@@ -28,7 +28,7 @@ ListView {
     // The units first: the choice a mariner makes once and reads everywhere.
     header: UnitsSection {
         width: ListView.view.width
-        units: list.settings ? list.settings.units : null
+        units: (ListView.view as SettingsList).settings ? (ListView.view as SettingsList).settings.units : null
     }
     // About: the version, whose the data is, and that it is not
     // for navigation.
