@@ -13,6 +13,7 @@
 #include "pages/PageContainer.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Device.h"
+#include "platform/UnitChoices.h"
 #include "tides/WeekTideCharts.h"
 
 #include <QObject>
@@ -136,6 +137,12 @@ struct SettingsScreenQml {
     QML_FOREIGN(tw::SettingsScreen)
     QML_NAMED_ELEMENT(SettingsScreen)
     QML_UNCREATABLE("owned by its presenter")
+};
+struct UnitChoicesQml {
+    Q_GADGET
+    QML_FOREIGN(tw::UnitChoices)
+    QML_NAMED_ELEMENT(UnitChoices)
+    QML_UNCREATABLE("owned by the platform")
 };
 struct OffshoreFavouritesQml {
     Q_GADGET

@@ -6,6 +6,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "platform/UnitChoices.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -99,6 +100,14 @@ void ScreenScript::next()
         const qint64 pid = qEnvironmentVariable("TIDEWREN_DEMO_SERVER_PID").toLongLong(&ok);
         if (ok && pid > 1) ::kill(pid_t(pid), SIGTERM);
         waitMs = 300;
+    } else if (verb == QLatin1String("units")) {
+        // Stored as the settings' units section would store it.
+        QString problem;
+        UnitChoices& choices = m_root.platform().units();
+        if (auto set = units::parseChoice(words.value(1), choices.stored(), &problem))
+            choices.store(*set);
+        else
+            std::fprintf(stderr, "tidewren: units: %s\n", qPrintable(problem));
     } else if (verb == QLatin1String("mark")) {
         // A line in the log, to find a stretch of frames by.
         std::fprintf(stderr, "tidewren: mark %s\n", qPrintable(words.mid(1).join(QLatin1Char(' '))));

@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/StoredKeys.h"
+#include "platform/UnitChoices.h"
 #include "settings/ContactMail.h"
 #include "util/Text.h"
 
@@ -18,6 +19,20 @@ BuoyStationPage::BuoyStationPage(Platform& platform, BuoyObservations* buoy, int
                                  QObject* parent)
     : QObject(parent), m_platform(platform), m_buoy(buoy), m_index(index), m_numberOfPages(numberOfPages)
 {
+    connect(&platform.units(), &UnitChoices::changed, this, &BuoyStationPage::unitsChanged);
+}
+
+void BuoyStationPage::unitsChanged()
+{
+    if (!m_summary.isEmpty()) fillSummary();
+    if (m_trendChart) fillTrend();
+    emit summaryChanged();
+}
+
+QString BuoyStationPage::temperatureMark() const
+{
+    return m_platform.units().current().temperature == units::Temperature::Celsius ? QStringLiteral("\u00B0C")
+                                                                                   : QStringLiteral("\u00B0F");
 }
 
 BuoyObservations* BuoyStationPage::buoy() const
@@ -55,10 +70,7 @@ void BuoyStationPage::viewDidLoad()
         m_trendVisible = true;
         if (m_buoy) {
             m_trendChart = new ChartModel(this);
-            const int offset = m_platform.clock().offsetFromUtc();
-            m_trendChart->setChart(
-                buoyTrendChart(m_buoy->waveHeightHistoryArray, m_buoy->swellMax, m_buoy->windMax, offset),
-                buoyTrendTitles(m_buoy->waveHeightHistoryArray), QStringLiteral("%1"));
+            fillTrend();
         }
         break;
     case 2:
@@ -88,23 +100,33 @@ void BuoyStationPage::viewDidLoad()
     }
 }
 
+void BuoyStationPage::fillTrend()
+{
+    if (!m_buoy || !m_trendChart) return;
+    const int offset = m_platform.clock().offsetFromUtc();
+    const units::WaveHeight unit = m_platform.units().current().waveHeight;
+    m_trendChart->setChart(
+        buoyTrendChart(m_buoy->waveHeightHistoryArray, m_buoy->swellMax, m_buoy->windMax, offset, unit),
+        buoyTrendTitles(m_buoy->waveHeightHistoryArray, unit), QStringLiteral("%1"));
+}
+
 void BuoyStationPage::fillSummary()
 {
     if (!m_buoy) return;
-    const BuoySummary s = BuoySummary::of(*m_buoy);
+    const BuoySummary s = BuoySummary::of(*m_buoy, m_platform.units().current());
     m_summary = QVariantMap{
         {"airTempLabel", QStringLiteral("Swipe me ->")},
-        {"currentWindLabel", QStringLiteral("Water Temp (\u2109)")},
+        {"currentWindLabel", s.waterTempCaption},
         {"weatherTempLabel", s.waterTemp},
-        {"weatherLabel", QStringLiteral("Air Temp (\u2109)")},
+        {"weatherLabel", s.airTempCaption},
         {"surfSpotLabel", s.airTemp},
         {"waterImageView", QStringLiteral("weather64")},
-        {"waveHeightLabel", QStringLiteral("Sig Wave Ht (ft)")},
+        {"waveHeightLabel", s.sigWaveHeightCaption},
         {"sigWvHLabel", s.sigWaveHeight},
-        {"groundSwellLabel", QStringLiteral("Pressure (inHg)")},
+        {"groundSwellLabel", s.pressureCaption},
         {"windSwellLabel", s.pressure},
         {"waveHeightImageView", QStringLiteral("ocean")},
-        {"waveEnergyTitleLabel", QStringLiteral("Wind Speed (kts)")},
+        {"waveEnergyTitleLabel", s.windSpeedCaption},
         {"totalEnergyLabel", s.windSpeed},
         {"maxEnergy1Label", s.windDirection},
         {"maxEnergy2Label", s.gust},

@@ -24,7 +24,10 @@ class BuoyStationPage : public QObject {
     Q_PROPERTY(QString panel READ panel CONSTANT)
     Q_PROPERTY(bool summaryVisible READ summaryVisible CONSTANT)
     // The summary's labels by their outlet names (airTempLabel ...).
-    Q_PROPERTY(QVariantMap summary READ summary CONSTANT)
+    // They follow the units the user chose, as the trend chart does.
+    Q_PROPERTY(QVariantMap summary READ summary NOTIFY summaryChanged)
+    // The mark of the temperatures' row: "°F" or "°C".
+    Q_PROPERTY(QString temperatureMark READ temperatureMark NOTIFY summaryChanged)
     Q_PROPERTY(bool weatherButtonVisible READ weatherButtonVisible CONSTANT)
     Q_PROPERTY(bool trendVisible READ trendVisible CONSTANT)
     Q_PROPERTY(tw::ChartModel* trendChart READ trendChart CONSTANT)
@@ -47,6 +50,7 @@ public:
     [[nodiscard]] QString panel() const;
     [[nodiscard]] bool summaryVisible() const { return m_summaryVisible; }
     [[nodiscard]] QVariantMap summary() const { return m_summary; }
+    [[nodiscard]] QString temperatureMark() const;
     [[nodiscard]] bool weatherButtonVisible() const { return m_weatherButtonVisible; }
     [[nodiscard]] bool trendVisible() const { return m_trendVisible; }
     [[nodiscard]] ChartModel* trendChart() const { return m_trendChart; }
@@ -62,10 +66,18 @@ public:
     Q_INVOKABLE void rateAction();
     Q_INVOKABLE void emailAction();
 
+signals:
+    void summaryChanged();
+
+public:
     static constexpr char kNoCurrentForecast[] =
         "The wave model has no current forecast for this station: its newest run is more than two days old.";
 
 private:
+    // The summary and the trend again, in the units chosen now.
+    void unitsChanged();
+    void fillTrend();
+
     Platform& m_platform;
     QPointer<BuoyObservations> m_buoy;
     int m_index = 0;

@@ -53,20 +53,62 @@ QString gust(const QString& metresPerSecond)
     return format("Gusting to %0.f kts", double(number(metresPerSecond)) * 1.9438);
 }
 
+QString temperature(const QString& celsius, units::Temperature unit)
+{
+    if (unit == units::Temperature::Fahrenheit) return fahrenheit(celsius);
+    return units::temperatureText(celsius, unit);
+}
+
+QString waveHeight(const QString& metres, const QString& period, const QString& direction, units::WaveHeight unit)
+{
+    if (unit == units::WaveHeight::Feet) return waveHeight(metres, period, direction);
+    const QString h = units::waveHeightText(metres, unit);
+    if (h == kMissing) return kMissing;
+    return h + QStringLiteral(" @ ") + period + QLatin1Char(' ') + direction;
+}
+
+QString pressure(const QString& hectopascals, units::Pressure unit)
+{
+    if (unit == units::Pressure::InchesOfMercury) return pressure(hectopascals);
+    return units::pressureText(hectopascals, unit);
+}
+
+QString windSpeed(const QString& metresPerSecond, units::Wind unit)
+{
+    if (unit == units::Wind::Knots) return windSpeed(metresPerSecond);
+    return units::windText(metresPerSecond, unit);
+}
+
+QString gust(const QString& metresPerSecond, units::Wind unit)
+{
+    if (unit == units::Wind::Knots) return gust(metresPerSecond);
+    const QString v = units::windText(metresPerSecond, unit);
+    if (v == kMissing) return kMissing;
+    return QStringLiteral("Gusting to ") + v + QLatin1Char(' ') + units::label(unit);
+}
+
 } // namespace tw::buoysummary
 
 namespace tw {
 
-BuoySummary BuoySummary::of(const BuoyObservations& b)
+BuoySummary BuoySummary::of(const BuoyObservations& b, const units::UnitSet& u)
 {
     namespace s = buoysummary;
-    return BuoySummary{s::fahrenheit(b.waterTemp),
-                       s::fahrenheit(b.airTemp),
-                       s::waveHeight(b.sigWvHtNow, b.sigWvPer, b.sigWvDir),
-                       s::pressure(b.pressure),
-                       s::windSpeed(b.windSpeedString),
+    auto caption = [](const char* name, const QString& label) {
+        return QLatin1String(name) + QStringLiteral(" (") + label + QLatin1Char(')');
+    };
+    return BuoySummary{s::temperature(b.waterTemp, u.temperature),
+                       s::temperature(b.airTemp, u.temperature),
+                       s::waveHeight(b.sigWvHtNow, b.sigWvPer, b.sigWvDir, u.waveHeight),
+                       s::pressure(b.pressure, u.pressure),
+                       s::windSpeed(b.windSpeedString, u.wind),
                        b.windDirection,
-                       s::gust(b.windGust)};
+                       s::gust(b.windGust, u.wind),
+                       caption("Water Temp", units::label(u.temperature)),
+                       caption("Air Temp", units::label(u.temperature)),
+                       caption("Sig Wave Ht", units::label(u.waveHeight)),
+                       caption("Pressure", units::label(u.pressure)),
+                       caption("Wind Speed", units::label(u.wind))};
 }
 
 } // namespace tw

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/Units.h"
+
 #include <QString>
 
 namespace tw {
@@ -7,7 +9,9 @@ namespace tw {
 class BuoyObservations;
 
 // The texts of a station's summary panel, from the observation record's
-// texts (a field that is not a number reads as 0).
+// texts. In the default units (below) a field that is not a number reads as
+// 0, as the panel always showed it; in a unit the user chose instead, it
+// shows "--".
 struct BuoySummary {
     QString waterTemp;     // degrees Fahrenheit, "%0.1f", or "--"
     QString airTemp;       // the same
@@ -16,8 +20,15 @@ struct BuoySummary {
     QString windSpeed;     // knots, "%.f", or "--"
     QString windDirection; // as received
     QString gust;          // "Gusting to %0.f kts", or "--"
+    // The captions, with the units' labels: "Water Temp (℉)",
+    // "Air Temp (℉)", "Sig Wave Ht (ft)", "Pressure (inHg)", "Wind Speed (kts)".
+    QString waterTempCaption;
+    QString airTempCaption;
+    QString sigWaveHeightCaption;
+    QString pressureCaption;
+    QString windSpeedCaption;
 
-    [[nodiscard]] static BuoySummary of(const BuoyObservations& buoy);
+    [[nodiscard]] static BuoySummary of(const BuoyObservations& buoy, const units::UnitSet& units = {});
 };
 
 namespace buoysummary {
@@ -27,6 +38,16 @@ namespace buoysummary {
 [[nodiscard]] QString pressure(const QString& hectopascals);
 [[nodiscard]] QString windSpeed(const QString& metresPerSecond);
 [[nodiscard]] QString gust(const QString& metresPerSecond);
+
+// The same in a chosen unit: the default unit's text above, or the value
+// in the unit chosen ("--" when the received text holds no number).
+[[nodiscard]] QString temperature(const QString& celsius, units::Temperature unit);
+[[nodiscard]] QString waveHeight(const QString& metres, const QString& period, const QString& direction,
+                                 units::WaveHeight unit);
+[[nodiscard]] QString pressure(const QString& hectopascals, units::Pressure unit);
+[[nodiscard]] QString windSpeed(const QString& metresPerSecond, units::Wind unit);
+// "Gusting to 14 kts", "Gusting to 7.0 m/s", "Gusting to 6 Bft".
+[[nodiscard]] QString gust(const QString& metresPerSecond, units::Wind unit);
 } // namespace buoysummary
 
 } // namespace tw

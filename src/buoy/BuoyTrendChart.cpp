@@ -27,6 +27,13 @@ QString twelveHourTime(const QTime& t)
     return QStringLiteral("%1:%2").arg(h).arg(t.minute(), 2, 10, QLatin1Char('0'));
 }
 
+// A history height in feet shown in `unit`: metres to two decimals.
+double inUnit(float feet, units::WaveHeight unit)
+{
+    if (unit == units::WaveHeight::Feet) return double(feet);
+    return std::round(double(feet) / kHistoryFeetPerMetre * 100.0) / 100.0;
+}
+
 } // namespace
 
 double buoyTrendTop(std::optional<float> swellMax, std::optional<float> windMax)
@@ -37,13 +44,15 @@ double buoyTrendTop(std::optional<float> swellMax, std::optional<float> windMax)
 }
 
 Chart buoyTrendChart(const QVariantList& history, std::optional<float> swellMax, std::optional<float> windMax,
-                     int offsetSeconds)
+                     int offsetSeconds, units::WaveHeight unit)
 {
     Chart c;
     c.x = {0, 12};
-    c.y = {0, buoyTrendTop(swellMax, windMax)};
+    const double top = buoyTrendTop(swellMax, windMax);
+    // The same picture in metres: only the numbers on the axis change.
+    c.y = {0, unit == units::WaveHeight::Feet ? top : top / kHistoryFeetPerMetre};
     for (qsizetype i = 0; i < history.size(); ++i)
-        c.points.append(QPointF(double(i), double(field(history[i], "sigWvHt"))));
+        c.points.append(QPointF(double(i), inUnit(field(history[i], "sigWvHt"), unit)));
     c.areaFill = {135, 206, 250, 0.5};
     c.symbol = ChartSymbol{6, ChartColor{135, 206, 250, 1}, std::nullopt, std::nullopt};
     c.title = QString::fromUtf8(kBuoyTrendTitle);
@@ -61,16 +70,18 @@ Chart buoyTrendChart(const QVariantList& history, std::optional<float> swellMax,
         c.xAxis.majorTicks.append(double(i));
     }
 
-    c.yAxis = wholeNumberAxis(QStringLiteral("Wave Height (ft)"), c.y);
+    c.yAxis = wholeNumberAxis(QStringLiteral("Wave Height (%1)").arg(units::label(unit)), c.y);
     return c;
 }
 
-QStringList buoyTrendTitles(const QVariantList& history)
+QStringList buoyTrendTitles(const QVariantList& history, units::WaveHeight unit)
 {
     QStringList titles;
     for (const QVariant& e : history) {
         const float height = field(e, "sigWvHt"), period = field(e, "sigWvPer"), direction = field(e, "sigWvDir");
-        QString t = shortest(height) + QStringLiteral("ft @ ") + shortest(period) + QLatin1Char('s');
+        const QString h =
+            unit == units::WaveHeight::Feet ? shortest(height) : QString::number(inUnit(height, unit), 'g', 7);
+        QString t = h + units::label(unit) + QStringLiteral(" @ ") + shortest(period) + QLatin1Char('s');
         // The masculine ordinal indicator, as the design writes it.
         if (std::fabs(direction) >= 1) t += QLatin1Char(' ') + shortest(direction) + QChar(0x00BA);
         titles.append(t);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "charts/Chart.h"
+#include "util/Units.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -10,13 +11,20 @@ namespace tw {
 
 // The wave-height trend of a station's last reports: record i is history
 // entry i (oldest first) at its height in feet, labelled with its time
-// "h:mm" in a fixed offset of `offsetSeconds` from UTC.
+// "h:mm" in a fixed offset of `offsetSeconds` from UTC. In metres the
+// heights and the axis are the feet of the record turned back by the
+// factor they were made with.
 [[nodiscard]] Chart buoyTrendChart(const QVariantList& history, std::optional<float> swellMax,
-                                   std::optional<float> windMax, int offsetSeconds);
+                                   std::optional<float> windMax, int offsetSeconds,
+                                   units::WaveHeight unit = units::WaveHeight::Feet);
 
-// What touching each record writes into the title: "4.92ft @ 8s 270º", or
-// without the direction when it reads as 0.
-[[nodiscard]] QStringList buoyTrendTitles(const QVariantList& history);
+// What touching each record writes into the title: "4.92ft @ 8s 270º"
+// ("1.5m @ 8s 270º" in metres), or without the direction when it reads as 0.
+[[nodiscard]] QStringList buoyTrendTitles(const QVariantList& history,
+                                          units::WaveHeight unit = units::WaveHeight::Feet);
+
+// The record's history heights are feet made with this factor.
+inline constexpr double kHistoryFeetPerMetre = 3.28;
 
 // The top of the height axis: swellMax when its whole part is above
 // windMax's, else windMax; 0 when either is missing.

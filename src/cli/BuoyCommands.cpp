@@ -1,11 +1,13 @@
 #include "Cli.h"
 #include "buoy/BuoyObservations.h"
+#include "buoy/BuoyTrendChart.h"
 #include "platform/Platform.h"
 #include "wavemodel/WaveForecast.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace tw {
 
@@ -29,6 +31,29 @@ bool stationArgument(CliContext& ctx, const QString& command, const QStringList&
     return true;
 }
 
+// The record's measures in the units asked for, beside the texts as
+// received; null where a text holds no number.
+QJsonObject convertedJson(const BuoyObservations& b, const units::UnitSet& u)
+{
+    auto value = [](std::optional<double> v) { return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null); };
+    QJsonArray history;
+    for (const QVariant& e : b.waveHeightHistoryArray) {
+        // The history's heights are feet already (made with the factor 3.28).
+        const double feet = double(e.toMap().value(QStringLiteral("sigWvHt")).toFloat());
+        history.append(u.waveHeight == units::WaveHeight::Feet
+                           ? QString::number(float(feet), 'g', 7).toDouble()
+                           : std::round(feet / kHistoryFeetPerMetre * 100.0) / 100.0);
+    }
+    return QJsonObject{{"units", unitsJson(u)},
+                       {"windSpeedString", value(units::windValue(b.windSpeedString, u.wind))},
+                       {"windgust", value(units::windValue(b.windGust, u.wind))},
+                       {"sigWvHtNow", value(units::waveHeightValue(b.sigWvHtNow, u.waveHeight))},
+                       {"pressure", value(units::pressureValue(b.pressure, u.pressure))},
+                       {"airTemp", value(units::temperatureValue(b.airTemp, u.temperature))},
+                       {"waterTemp", value(units::temperatureValue(b.waterTemp, u.temperature))},
+                       {"waveHeightHistory", history}};
+}
+
 void buoyCommand(CliContext& ctx, const QStringList& args)
 {
     if (!stationArgument(ctx, QStringLiteral("buoy"), args)) return;
@@ -42,6 +67,7 @@ void buoyCommand(CliContext& ctx, const QStringList& args)
         out.insert("failure", failureName(b->lastObservationFailure));
         // Kept when any piece of the file was: from the oldest of them.
         insertSource(out, ctx.platform, ok, b->observationKeptFrom);
+        if (ctx.units) out.insert("converted", convertedJson(*b, *ctx.units));
         ctx.finish(out, ok ? 0 : 1,
                    QStringLiteral("no observation of station '%1' (%2)")
                        .arg(b->number, failureName(b->lastObservationFailure)));

@@ -31,6 +31,14 @@ QByteArray oneLine(const QString& text)
     return t.toUtf8();
 }
 
+QJsonObject unitsJson(const units::UnitSet& set)
+{
+    return QJsonObject{{"wind", units::code(set.wind)},
+                       {"wave", units::code(set.waveHeight)},
+                       {"temp", units::code(set.temperature)},
+                       {"pressure", units::code(set.pressure)}};
+}
+
 namespace {
 void printError(const QString& message)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "util/Json.h"
+#include "util/Units.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -21,6 +22,9 @@ public:
     explicit CliContext(Platform& platform) : platform(platform) {}
 
     Platform& platform;
+    // The units --units asked for; none without the flag. The commands that
+    // show observations add their values in these units.
+    std::optional<units::UnitSet> units;
 
     // Prints `out` as one JSON text on stdout and ends with `status`
     // (0 the operation reported success, 1 it reported failure). A failure
@@ -64,6 +68,9 @@ void addMapCommands(std::map<QString, CommandInfo>& commands);
 void addOffshoreCommands(std::map<QString, CommandInfo>& commands);
 void addScreenCommands(std::map<QString, CommandInfo>& commands);
 void addServicesCommand(std::map<QString, CommandInfo>& commands);
+
+// The four codes of a choice of units: {"wind", "wave", "temp", "pressure"}.
+QJsonObject unitsJson(const units::UnitSet& set);
 
 // One line of stderr: line breaks in `text` written as \n.
 QByteArray oneLine(const QString& text);

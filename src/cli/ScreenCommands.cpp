@@ -183,6 +183,14 @@ QJsonObject buoyState(AppRoot& root)
     };
 }
 
+// The buoy screen's state; with --units, also the units its texts are in.
+QJsonObject buoyState(AppRoot& root, const CliContext& ctx)
+{
+    QJsonObject out = buoyState(root);
+    if (ctx.units) out.insert("units", unitsJson(*ctx.units));
+    return out;
+}
+
 void buoyScreenCommand(CliContext& ctx, const QStringList& args)
 {
     struct Action {
@@ -231,7 +239,7 @@ void buoyScreenCommand(CliContext& ctx, const QStringList& args)
         }
         waitUntilQuiet(p);
     }
-    ctx.finish(buoyState(*root), shown ? 0 : 1, QStringLiteral("the screen ends showing no station data"));
+    ctx.finish(buoyState(*root, ctx), shown ? 0 : 1, QStringLiteral("the screen ends showing no station data"));
 }
 
 void settingsScreenCommand(CliContext& ctx, const QStringList& args)

@@ -2,6 +2,7 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Openers.h"
 #include "platform/Platform.h"
+#include "platform/UnitChoices.h"
 #include "platform/Version.h"
 
 #include <QCoreApplication>
@@ -12,7 +13,8 @@ namespace {
 
 void printUsage(const std::map<QString, tw::CommandInfo>& commands, FILE* to)
 {
-    std::fprintf(to, "usage: tidewren-cli [--settings FILE] [--data-dir DIR] [--now ISO] [--offline] COMMAND ...\n");
+    std::fprintf(to, "usage: tidewren-cli [--settings FILE] [--data-dir DIR] [--now ISO] [--offline] [--units UNITS] "
+                     "COMMAND ...\n");
     std::fprintf(to, "       tidewren-cli --version\n");
     std::fprintf(to, "commands:\n");
     for (const auto& [name, info] : commands) std::fprintf(to, "  %s\n", qPrintable(info.synopsis));
@@ -45,6 +47,19 @@ int main(int argc, char* argv[])
     if (auto problem = tw::PlatformOptions::parse(&args, &options)) {
         std::fprintf(stderr, "error: %s\n", qPrintable(*problem));
         return 2;
+    }
+    // --units UNITS: the observations also in these units (taken from
+    // anywhere in the line, like the common options).
+    std::optional<QString> unitsText;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] != QLatin1String("--units")) continue;
+        if (i + 1 >= args.size()) {
+            std::fprintf(stderr, "error: --units needs a value\n");
+            return 2;
+        }
+        unitsText = args[i + 1];
+        args.remove(i, 2);
+        --i;
     }
     if (!args.isEmpty() && (args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h") ||
                             args.first() == QLatin1String("help"))) {
@@ -84,6 +99,16 @@ int main(int argc, char* argv[])
                      [](const QUrl& url) { std::fprintf(stderr, "open: %s\n", url.toEncoded().constData()); });
 
     tw::CliContext ctx(*platform);
+    if (unitsText) {
+        // Quantities the flag does not name keep the stored choice.
+        QString problem;
+        ctx.units = tw::units::parseChoice(*unitsText, platform->units().stored(), &problem);
+        if (!ctx.units) {
+            std::fprintf(stderr, "error: --units: %s\n", tw::oneLine(problem).constData());
+            return 2;
+        }
+        platform->units().setRunChoice(ctx.units);
+    }
     const QString name = args.takeFirst();
     QTimer::singleShot(0, [&] { commands.at(name).run(ctx, args); });
     const int status = QCoreApplication::exec();

@@ -8,6 +8,7 @@
 #include "Openers.h"
 #include "RemoteBackend.h"
 #include "Scheduler.h"
+#include "UnitChoices.h"
 #include "UserDefaults.h"
 
 #include <QDir>
@@ -99,6 +100,7 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, Opene
     });
     p->m_scheduler = new Scheduler(p.get());
     p->m_device = new Device(p.get());
+    p->m_units = new UnitChoices(*p->m_defaults, p.get());
     return p;
 }
 

@@ -20,6 +20,7 @@ class Clock;
 class Openers;
 class Device;
 class AnswerCache;
+class UnitChoices;
 
 // How a front end asked to be set up: command-line options over environment
 // variables over built-in defaults.
@@ -62,6 +63,8 @@ public:
     [[nodiscard]] Clock& clock() const { return *m_clock; }
     [[nodiscard]] Openers& openers() const { return *m_openers; }
     [[nodiscard]] Device& device() const { return *m_device; }
+    // The units the screens show, as the user chose them.
+    [[nodiscard]] UnitChoices& units() const { return *m_units; }
 
     // Which place of each moved service answered last.
     [[nodiscard]] ServiceBases& bases() const { return m_bases; }
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<Clock> m_clock;
     Openers* m_openers = nullptr;
     Device* m_device = nullptr;
+    UnitChoices* m_units = nullptr;
     mutable ServiceBases m_bases;
 };
 

@@ -35,6 +35,12 @@ inline const QString kAviationLatitude = QStringLiteral("alatitude");
 inline const QString kAviationLongitude = QStringLiteral("alongitude");
 // Lines of latitude and longitude over the forecast map.
 inline const QString kMapGraticule = QStringLiteral("mapGraticule");
+// The units the screens show: wind ("kt", "m/s", "mph", "bft"), wave height
+// ("ft", "m"), temperature ("F", "C"), pressure ("inHg", "hPa", "mb").
+inline const QString kUnitsWind = QStringLiteral("unitsWind");
+inline const QString kUnitsWaveHeight = QStringLiteral("unitsWaveHeight");
+inline const QString kUnitsTemperature = QStringLiteral("unitsTemperature");
+inline const QString kUnitsPressure = QStringLiteral("unitsPressure");
 
 // ---- Installation record, written by the Great Lakes screen.
 

@@ -5,6 +5,7 @@
 #include "platform/Openers.h"
 #include "platform/Platform.h"
 #include "platform/StoredKeys.h"
+#include "platform/UnitChoices.h"
 #include "platform/UserDefaults.h"
 
 namespace tw {
@@ -22,6 +23,11 @@ QVariantList SettingsScreen::otherProducts() const
     for (const OtherProduct& p : m_platform.settings().otherProducts)
         rows.append(QVariantMap{{QStringLiteral("name"), p.name}, {QStringLiteral("url"), p.url}});
     return rows;
+}
+
+UnitChoices* SettingsScreen::units() const
+{
+    return &m_platform.units();
 }
 
 void SettingsScreen::select(int section, int row)

@@ -9,6 +9,7 @@
 namespace tw {
 
 class Platform;
+class UnitChoices;
 
 class SettingsScreenDelegate {
 public:
@@ -17,8 +18,8 @@ public:
     virtual void settingsScreenDidClose() = 0;
 };
 
-// The settings: rate, share, the maker's other products, contact by mail,
-// the NOAA home page, the terms and the privacy policy. The rate link and
+// The settings: the units, rate, share, the maker's other products, contact
+// by mail, the NOAA home page, the terms and the privacy policy. The rate link and
 // the contact mail come from the backend, so the operator can change them.
 class SettingsScreen : public QObject, public TermsScreenDelegate {
     Q_OBJECT
@@ -26,6 +27,8 @@ class SettingsScreen : public QObject, public TermsScreenDelegate {
     // The rows of section 1: the maker's other products the operator names
     // ({"name", "url"} each); none, and the section is not shown.
     Q_PROPERTY(QVariantList otherProducts READ otherProducts CONSTANT)
+    // The units section: wind, wave height, temperature, pressure.
+    Q_PROPERTY(tw::UnitChoices* units READ units CONSTANT)
 public:
     explicit SettingsScreen(Platform& platform, QObject* parent = nullptr);
 
@@ -41,6 +44,7 @@ public:
 
     [[nodiscard]] TermsScreen* terms() { return &m_terms; }
     [[nodiscard]] QVariantList otherProducts() const;
+    [[nodiscard]] UnitChoices* units() const;
     // "The best ... app" and the store page, as shared.
     [[nodiscard]] QString shareText() const;
     static constexpr char kShareSentence[] = "The best Tidewren app.";

@@ -24,7 +24,8 @@ Item {
         color: "#E4F1F3"
         Label {
             anchors.centerIn: parent
-            text: rowIcon.icon === "weather64" ? "\u00B0F" : rowIcon.icon === "ocean" ? "\u2248" : "\u00BB"
+            text: rowIcon.icon === "weather64" ? (pageView.page ? pageView.page.temperatureMark : "")
+                : rowIcon.icon === "ocean" ? "\u2248" : "\u00BB"
             color: Theme.barColor
             font.bold: true
             font.pixelSize: 16

@@ -25,6 +25,11 @@ ListView {
         rows.push({ "section": 4, "row": 1, "group": "Legal", "text": "Privacy policy" })
         return rows
     }
+    // The units first: the choice a mariner makes once and reads everywhere.
+    header: UnitsSection {
+        width: ListView.view.width
+        units: (ListView.view as SettingsList).settings ? (ListView.view as SettingsList).settings.units : null
+    }
     // About: the version, whose the data is, and that it is not
     // for navigation.
     footer: Label {
