@@ -16,6 +16,11 @@ QString metersToFeet(const QString& meters)
     return QString::asprintf("%0.2f", double(feet));
 }
 
+double waveHeightShown(double meters)
+{
+    return meters * 3.28084;
+}
+
 QDateTime utcDate(const QString& day, const QString& hour, const QString& month, const QString& year,
                   const QString& minute)
 {

@@ -9,6 +9,11 @@ namespace tw::buoyconv {
 // text that does not start with a number reads as 0.
 [[nodiscard]] QString metersToFeet(const QString& meters);
 
+// A wave height received in metres as the screens show it, and the unit
+// they name: feet (3.28084 to the metre, as the summary).
+[[nodiscard]] double waveHeightShown(double meters);
+inline constexpr char kWaveHeightUnit[] = "ft";
+
 // The UTC instant of five texts read as integers, in the order day, hour,
 // month, year, minute (out-of-range parts roll over as a calendar does).
 [[nodiscard]] QDateTime utcDate(const QString& day, const QString& hour, const QString& month, const QString& year,

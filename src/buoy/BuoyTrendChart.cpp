@@ -1,5 +1,7 @@
 #include "BuoyTrendChart.h"
 
+#include "buoy/BuoyConversions.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 #include <QVariantMap>
@@ -63,6 +65,15 @@ Chart buoyTrendChart(const QVariantList& history, std::optional<float> swellMax,
 
     c.yAxis = wholeNumberAxis(QStringLiteral("Wave Height (ft)"), c.y);
     return c;
+}
+
+QStringList buoyTrendPointLabels(const QVariantList& history, int offsetSeconds)
+{
+    QStringList labels;
+    for (const QVariant& e : history)
+        labels.append(pointLabel(e.toMap().value(QStringLiteral("date")).toDateTime(), offsetSeconds,
+                                 double(field(e, "sigWvHt")), QString::fromLatin1(buoyconv::kWaveHeightUnit)));
+    return labels;
 }
 
 QStringList buoyTrendTitles(const QVariantList& history)

@@ -18,6 +18,10 @@ namespace tw {
 // without the direction when it reads as 0.
 [[nodiscard]] QStringList buoyTrendTitles(const QVariantList& history);
 
+// What touching each record shows beside it: its time at `offsetSeconds`
+// from UTC and its height, "Tue 1:05 PM, 4.9 ft".
+[[nodiscard]] QStringList buoyTrendPointLabels(const QVariantList& history, int offsetSeconds);
+
 // The top of the height axis: swellMax when its whole part is above
 // windMax's, else windMax; 0 when either is missing.
 [[nodiscard]] double buoyTrendTop(std::optional<float> swellMax, std::optional<float> windMax);
