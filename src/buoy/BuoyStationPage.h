@@ -47,8 +47,8 @@ class BuoyStationPage : public QObject {
 public:
     // `forecast`: the current wave-model forecast of a row that shows it
     // (copied), or null.
-    BuoyStationPage(Platform& platform, BuoyObservations* buoy, int index, int numberOfPages,
-                    QObject* parent = nullptr, const WaveOutlook* forecast = nullptr);
+    BuoyStationPage(Platform& platform, BuoyObservations* buoy, int index, int numberOfPages, QObject* parent = nullptr,
+                    const WaveOutlook* forecast = nullptr);
     ~BuoyStationPage() override;
 
     BuoyStationPageDelegate* delegate = nullptr; // not owned

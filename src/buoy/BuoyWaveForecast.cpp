@@ -36,8 +36,8 @@ QString compassPoint(double degrees)
 QString waveRunText(const QDateTime& run)
 {
     if (!run.isValid()) return {};
-    return QStringLiteral("Wave model run ") +
-           run.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" UTC");
+    return QStringLiteral("Wave model run ") + run.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+           QStringLiteral(" UTC");
 }
 
 BuoyWaveForecast buoyWaveForecast(const WaveOutlook& outlook, const QDateTime& now, int offsetSeconds)
@@ -118,8 +118,7 @@ BuoyWaveForecast buoyWaveForecast(const WaveOutlook& outlook, const QDateTime& n
     // Period and direction every twelve hours, on local midnight and noon.
     QList<int> markRecords;
     for (qsizetype r = 0; r < f.entryOfRecord.size(); ++r)
-        if (onLocalHourMultiple(outlook.entries.at(f.entryOfRecord.at(r)).date, offsetSeconds,
-                                kWaveForecastMarkHours))
+        if (onLocalHourMultiple(outlook.entries.at(f.entryOfRecord.at(r)).date, offsetSeconds, kWaveForecastMarkHours))
             markRecords.append(int(r));
     if (markRecords.isEmpty())
         for (qsizetype r = 0; r < f.entryOfRecord.size(); r += kWaveForecastMarkHours / kWaveForecastStepHours)

@@ -10,9 +10,9 @@ namespace tw {
 
 // One wave system of a row ("* Hs Tp dir"), its texts as received.
 struct WaveSystem {
-    QString height;    // Hs, metres
-    QString period;    // Tp, seconds
-    QString direction; // the mean direction the waves come from, degrees
+    QString height;       // Hs, metres
+    QString period;       // Tp, seconds
+    QString direction;    // the mean direction the waves come from, degrees
     bool windSea = false; // marked "*": raised by the local wind
     // The texts read as numbers; empty where a text is not a plain number.
     std::optional<double> heightValue, periodValue, directionValue;
@@ -30,7 +30,7 @@ struct WaveBulletinRow {
     QString systemCount;
     QString hiddenCount;
     std::optional<double> hstValue; // hst as a number, when it is one
-    QList<WaveSystem> systems; // up to six, in the bulletin's order
+    QList<WaveSystem> systems;      // up to six, in the bulletin's order
 
     bool operator==(const WaveBulletinRow&) const = default;
 };
@@ -72,7 +72,7 @@ struct WaveForecastEntry {
     QString day;
     QString hour;
     QDateTime date; // UTC
-    QString hst; // as received; see WaveBulletinRow
+    QString hst;    // as received; see WaveBulletinRow
     QString systemCount;
     QString hiddenCount;
     std::optional<double> hstValue;

@@ -85,7 +85,8 @@ QJsonObject WaveForecast::toJson() const
     for (const WaveForecastEntry& e : data) {
         QJsonArray systems;
         for (const WaveSystem& s : e.systems)
-            systems.append(QJsonObject{{"Hs", s.height}, {"Tp", s.period}, {"dir", s.direction}, {"windSea", s.windSea}});
+            systems.append(
+                QJsonObject{{"Hs", s.height}, {"Tp", s.period}, {"dir", s.direction}, {"windSea", s.windSea}});
         lines.append(QJsonObject{{"day", e.day},
                                  {"hour", e.hour},
                                  {"date", instantJson(e.date)},

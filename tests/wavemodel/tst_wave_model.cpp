@@ -317,12 +317,12 @@ private slots:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("hst");
-        QTest::addColumn<double>("hstValue"); // -1: none
-        QTest::addColumn<QString>("counts");  // "n x"
+        QTest::addColumn<double>("hstValue");     // -1: none
+        QTest::addColumn<QString>("counts");      // "n x"
         QTest::addColumn<QStringList>("systems"); // "[*]Hs Tp dir" each
         QTest::addColumn<QString>("dominant");    // its Tp and dir; empty: none
-        QTest::newRow("one system") << " | 15  0 | 1.16  2   |   1.13 13.6 291 |" << "1.16" << 1.16 << "2 "
-                                    << QStringList{"1.13 13.6 291"} << "13.6 291";
+        QTest::newRow("one system") << " | 15  0 | 1.16  2   |   1.13 13.6 291 |"
+                                    << "1.16" << 1.16 << "2 " << QStringList{"1.13 13.6 291"} << "13.6 291";
         QTest::newRow("two systems, four empty")
             << " | 12  6 | 1.16  2   |   1.13 13.6 291 |   0.27  8.5 356 |                 |                 |"
                "                 |                 |"
@@ -338,19 +338,20 @@ private slots:
         QTest::newRow("six systems, the largest not first")
             << " | 16  2 | 1.00  5 1 |   0.27  6.8 328 | * 0.91  4.2 134 |   0.20  5.7   8 |   0.18 10.1 317 |"
                "   0.17  9.0 273 |   0.11  3.0  90 |"
-            << "1.00" << 1.0 << "5 1"
-            << QStringList{"0.27 6.8 328",  "*0.91 4.2 134", "0.20 5.7 8",
-                           "0.18 10.1 317", "0.17 9.0 273",  "0.11 3.0 90"}
+            << "1.00" << 1.0 << "5 1" << QStringList{"0.27 6.8 328",  "*0.91 4.2 134", "0.20 5.7 8",
+                                                     "0.18 10.1 317", "0.17 9.0 273",  "0.11 3.0 90"}
             << "4.2 134";
-        QTest::newRow("no systems") << " | 17  0 | 0.05  0   |                 |                 |" << "0.05" << 0.05
-                                    << "0 " << QStringList{} << "";
-        QTest::newRow("cut inside a system") << " | 17  0 | 1.16  2   |   1.13 13.6 29" << "1.16" << 1.16 << "2 "
-                                             << QStringList{} << "";
-        QTest::newRow("cut inside the height") << " | 17  0 | 1.1" << "" << -1.0 << " " << QStringList{} << "";
-        QTest::newRow("day and hour only") << " | 17  0 |" << "" << -1.0 << " " << QStringList{} << "";
+        QTest::newRow("no systems") << " | 17  0 | 0.05  0   |                 |                 |"
+                                    << "0.05" << 0.05 << "0 " << QStringList{} << "";
+        QTest::newRow("cut inside a system") << " | 17  0 | 1.16  2   |   1.13 13.6 29"
+                                             << "1.16" << 1.16 << "2 " << QStringList{} << "";
+        QTest::newRow("cut inside the height") << " | 17  0 | 1.1"
+                                               << "" << -1.0 << " " << QStringList{} << "";
+        QTest::newRow("day and hour only") << " | 17  0 |"
+                                           << "" << -1.0 << " " << QStringList{} << "";
         QTest::newRow("overflowed and garbled values")
-            << " | 17  0 | ****  2   | * **** 13.6 291 |   0.3 x |  1 2 3 4 |   -0.5  7.1 -10 |" << "****" << -1.0
-            << "2 " << QStringList{"***** 13.6 291", "-0.5 7.1 -10"} << "";
+            << " | 17  0 | ****  2   | * **** 13.6 291 |   0.3 x |  1 2 3 4 |   -0.5  7.1 -10 |"
+            << "****" << -1.0 << "2 " << QStringList{"***** 13.6 291", "-0.5 7.1 -10"} << "";
         QTest::newRow("a seventh system is not read")
             << " | 17  0 | 1.0  7   | 0.1 1 1 | 0.1 1 1 | 0.1 1 1 | 0.1 1 1 | 0.1 1 1 | 0.1 1 1 | 0.9 9 9 |"
             << "1.0" << 1.0 << "7 " << QStringList(6, "0.1 1 1") << "1 1";
@@ -407,7 +408,8 @@ private slots:
             }
         }
         QCOMPARE(windSeas, 106); // the rows marked "*" in the recording
-        // | 16  2 | 1.00  5   | * 0.91  4.2 134 |   0.27  6.8 328 |   0.20  5.7   8 |   0.18 10.1 317 |   0.17  9.0 273 |
+        // | 16  2 | 1.00  5   | * 0.91  4.2 134 |   0.27  6.8 328 |   0.20  5.7   8 |   0.18 10.1 317 |   0.17  9.0 273
+        // |
         const auto row = std::find_if(b->rows.begin(), b->rows.end(),
                                       [](const tw::WaveBulletinRow& r) { return r.day == "16" && r.hour == "2"; });
         QVERIFY(row != b->rows.end());
