@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BuoyStationPage.h"
+#include "buoy/BuoyWaveForecast.h"
 #include "pages/PageContainer.h"
 
 #include <optional>
@@ -32,8 +33,8 @@ public:
 };
 
 // The row of buoy pages under the buoy screen: the summary, the trend chart,
-// the rate panel, and after a stale forecast one page per lightstation
-// section and a last page. Every page asked for is new, built from the
+// with a current wave-model forecast its page, the rate panel, and after a
+// stale forecast one page per lightstation section and a last page. Every page asked for is new, built from the
 // parent's own record; a reset rebuilds the row from page 0.
 class BuoyPageRow : public PageContainer, public BuoyStationPageDelegate {
     Q_OBJECT
@@ -45,8 +46,11 @@ public:
 
     // `count` + 4 pages (a missing count is 0), a new page 0 shown.
     void backToInitialView(std::optional<int> count);
-    // Three pages, a new page 0 shown.
-    void showingWeatherOnly(std::optional<int> count);
+    // Three pages, a new page 0 shown; four with a current forecast, whose
+    // page comes after the trend.
+    void showingWeatherOnly(std::optional<int> count, std::optional<WaveOutlook> forecast = std::nullopt);
+    // The forecast the row shows a page of, if any.
+    [[nodiscard]] const std::optional<WaveOutlook>& waveOutlook() const { return m_wave; }
 
     void parentAddHistoricalData() override { m_parent.addHistoricalEnergyData(); }
     void parentRemoveHistoricalData() override { m_parent.removeHistoricalEnergyData(); }
@@ -57,6 +61,7 @@ private:
 
     Platform& m_platform;
     BuoyPageRowOwner& m_parent;
+    std::optional<WaveOutlook> m_wave;
 };
 
 } // namespace tw

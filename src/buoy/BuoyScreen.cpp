@@ -386,7 +386,12 @@ void BuoyScreen::lightstationsArrived(const std::shared_ptr<Run>& run)
     m_chrome.setLoading(false);
     showContent();
     loadingFinished();
-    m_pages.showingWeatherOnly(m_buoy->lightstationCount);
+    // A current forecast gets its page; the row keeps a copy, as the next
+    // pick replaces the record.
+    std::optional<WaveOutlook> forecast;
+    if (m_waveForecast && m_waveForecast->source() != WaveForecast::Source::None && !m_waveForecast->data.isEmpty())
+        forecast = WaveOutlook{m_waveForecast->data, m_waveForecast->runInstant()};
+    m_pages.showingWeatherOnly(m_buoy->lightstationCount, forecast);
     if (run->keptObservation) showErrorAlert(!run->reached, true);
     emit collectionFinished(true);
 }

@@ -3,6 +3,7 @@
 #include "buoy/BuoyObservations.h"
 #include "buoy/BuoySummary.h"
 #include "buoy/BuoyTrendChart.h"
+#include "buoy/BuoyWaveForecast.h"
 #include "charts/ChartModel.h"
 #include "platform/Backend.h"
 #include "platform/Openers.h"
@@ -16,8 +17,9 @@
 namespace tw {
 
 BuoyStationPage::BuoyStationPage(Platform& platform, BuoyObservations* buoy, int index, int numberOfPages,
-                                 QObject* parent)
-    : QObject(parent), m_platform(platform), m_buoy(buoy), m_index(index), m_numberOfPages(numberOfPages)
+                                 QObject* parent, const WaveOutlook* forecast)
+    : QObject(parent), m_platform(platform), m_wave(forecast ? std::make_unique<WaveOutlook>(*forecast) : nullptr),
+      m_buoy(buoy), m_index(index), m_numberOfPages(numberOfPages)
 {
     connect(&platform.units(), &UnitChoices::changed, this, &BuoyStationPage::unitsChanged);
 }
@@ -26,6 +28,7 @@ void BuoyStationPage::unitsChanged()
 {
     if (!m_summary.isEmpty()) fillSummary();
     if (m_trendChart) fillTrend();
+    if (m_waveChart) fillWaveForecast();
     emit summaryChanged();
 }
 
@@ -35,6 +38,15 @@ QString BuoyStationPage::temperatureMark() const
                                                                                    : QStringLiteral("\u00B0F");
 }
 
+BuoyStationPage::~BuoyStationPage() = default;
+
+// The forecast's page is slot -1; the pages after it move up by one.
+int BuoyStationPage::slot() const
+{
+    if (!m_wave || m_index < 2) return m_index;
+    return m_index == 2 ? -1 : m_index - 1;
+}
+
 BuoyObservations* BuoyStationPage::buoy() const
 {
     return m_buoy;
@@ -42,7 +54,9 @@ BuoyObservations* BuoyStationPage::buoy() const
 
 QString BuoyStationPage::panel() const
 {
-    switch (m_index) {
+    switch (slot()) {
+    case -1:
+        return QStringLiteral("waveForecast");
     case 0:
         return QStringLiteral("summary");
     case 1:
@@ -58,7 +72,13 @@ void BuoyStationPage::viewDidLoad()
 {
     const QString name = m_platform.backend().currentUser().value(keys::kUserName).toString();
     m_staffLabelsVisible = !name.isEmpty() && m_platform.settings().staffUsers.contains(name);
-    switch (m_index) {
+    switch (slot()) {
+    case -1:
+        m_summaryVisible = false;
+        m_ratePanelVisible = false;
+        m_waveVisible = true;
+        fillWaveForecast();
+        break;
     case 0:
         m_summaryVisible = true;
         m_ratePanelVisible = false;
@@ -80,7 +100,7 @@ void BuoyStationPage::viewDidLoad()
         break;
     default: {
         // A lightstation section's report, or the row's last page.
-        const int section = m_index - 3;
+        const int section = slot() - 3;
         if (m_buoy && section < m_buoy->lightstationTitles.size() && m_index < m_numberOfPages - 1) {
             m_lightstationTitle = plainText(m_buoy->lightstationTitles.at(section));
             // The report is the piece's text up to the end of its block.
@@ -108,6 +128,27 @@ void BuoyStationPage::fillTrend()
     m_trendChart->setChart(
         buoyTrendChart(m_buoy->waveHeightHistoryArray, m_buoy->swellMax, m_buoy->windMax, offset, unit),
         buoyTrendTitles(m_buoy->waveHeightHistoryArray, unit), QStringLiteral("%1"));
+    m_trendChart->setPointLabels(buoyTrendPointLabels(m_buoy->waveHeightHistoryArray, offset, unit));
+}
+
+void BuoyStationPage::fillWaveForecast()
+{
+    if (!m_wave) return;
+    const BuoyWaveForecast f = buoyWaveForecast(*m_wave, m_platform.clock().now(), m_platform.clock().offsetFromUtc(),
+                                                m_platform.units().current().waveHeight);
+    // Again in other units: the same model, drawn anew.
+    if (!m_waveChart) m_waveChart = new ChartModel(this);
+    m_waveChart->setChart(f.chart, {}, QString());
+    m_waveChart->setPointLabels(f.pointLabels);
+    m_waveMarks.clear();
+    for (const WaveForecastMark& m : f.marks)
+        m_waveMarks.append(QVariantMap{{"record", m.record},
+                                       {"time", m.time},
+                                       {"period", m.period},
+                                       {"direction", m.direction},
+                                       {"towards", m.towards},
+                                       {"hasDirection", m.hasDirection}});
+    m_waveRun = f.runText;
 }
 
 void BuoyStationPage::fillSummary()

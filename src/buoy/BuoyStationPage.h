@@ -5,18 +5,22 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
+#include <memory>
 
 namespace tw {
 
 class BuoyObservations;
 class Platform;
 class BuoyStationPageDelegate;
+struct WaveOutlook;
 
 // One page of the buoy row; its index decides the panel. Page 0 is the
 // summary of the newest observation, page 1 the wave-height trend, page 2
 // the rate panel, pages 3 and on one lightstation section each, and the
 // last of those rows a note that the wave model has no current forecast.
+// A row with a current forecast has its page at 2, and the rate panel at 3.
 // The page reads the buoy screen's record; it fetches nothing.
 class BuoyStationPage : public QObject {
     Q_OBJECT
@@ -31,14 +35,24 @@ class BuoyStationPage : public QObject {
     Q_PROPERTY(bool weatherButtonVisible READ weatherButtonVisible CONSTANT)
     Q_PROPERTY(bool trendVisible READ trendVisible CONSTANT)
     Q_PROPERTY(tw::ChartModel* trendChart READ trendChart CONSTANT)
+    // The wave-model forecast: its chart, a mark of period and direction
+    // every twelve hours ({record, time, period, direction, towards,
+    // hasDirection}), and the run.
+    Q_PROPERTY(bool waveForecastVisible READ waveForecastVisible CONSTANT)
+    Q_PROPERTY(tw::ChartModel* waveChart READ waveChart CONSTANT)
+    Q_PROPERTY(QVariantList waveMarks READ waveMarks CONSTANT)
+    Q_PROPERTY(QString waveRun READ waveRun CONSTANT)
     Q_PROPERTY(bool ratePanelVisible READ ratePanelVisible CONSTANT)
     Q_PROPERTY(bool staffLabelsVisible READ staffLabelsVisible CONSTANT)
     Q_PROPERTY(QString lightstationTitle READ lightstationTitle CONSTANT)
     Q_PROPERTY(QStringList lightstationLines READ lightstationLines CONSTANT)
     Q_PROPERTY(QString noteText READ noteText CONSTANT)
 public:
-    BuoyStationPage(Platform& platform, BuoyObservations* buoy, int index, int numberOfPages,
-                    QObject* parent = nullptr);
+    // `forecast`: the current wave-model forecast of a row that shows it
+    // (copied), or null.
+    BuoyStationPage(Platform& platform, BuoyObservations* buoy, int index, int numberOfPages, QObject* parent = nullptr,
+                    const WaveOutlook* forecast = nullptr);
+    ~BuoyStationPage() override;
 
     BuoyStationPageDelegate* delegate = nullptr; // not owned
 
@@ -54,6 +68,10 @@ public:
     [[nodiscard]] bool weatherButtonVisible() const { return m_weatherButtonVisible; }
     [[nodiscard]] bool trendVisible() const { return m_trendVisible; }
     [[nodiscard]] ChartModel* trendChart() const { return m_trendChart; }
+    [[nodiscard]] bool waveForecastVisible() const { return m_waveVisible; }
+    [[nodiscard]] ChartModel* waveChart() const { return m_waveChart; }
+    [[nodiscard]] QVariantList waveMarks() const { return m_waveMarks; }
+    [[nodiscard]] QString waveRun() const { return m_waveRun; }
     [[nodiscard]] bool ratePanelVisible() const { return m_ratePanelVisible; }
     [[nodiscard]] bool staffLabelsVisible() const { return m_staffLabelsVisible; }
     [[nodiscard]] QString lightstationTitle() const { return m_lightstationTitle; }
@@ -77,8 +95,12 @@ private:
     // The summary and the trend again, in the units chosen now.
     void unitsChanged();
     void fillTrend();
+    // The panel of this page's place in a row without the forecast's page.
+    [[nodiscard]] int slot() const;
+    void fillWaveForecast();
 
     Platform& m_platform;
+    std::unique_ptr<WaveOutlook> m_wave;
     QPointer<BuoyObservations> m_buoy;
     int m_index = 0;
     int m_numberOfPages = 3;
@@ -87,6 +109,10 @@ private:
     bool m_weatherButtonVisible = true;
     bool m_trendVisible = false;
     ChartModel* m_trendChart = nullptr;
+    bool m_waveVisible = false;
+    ChartModel* m_waveChart = nullptr;
+    QVariantList m_waveMarks;
+    QString m_waveRun;
     bool m_ratePanelVisible = false;
     bool m_staffLabelsVisible = false;
     QString m_lightstationTitle;

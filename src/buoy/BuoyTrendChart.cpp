@@ -1,5 +1,7 @@
 #include "BuoyTrendChart.h"
 
+#include "buoy/BuoyConversions.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 #include <QVariantMap>
@@ -72,6 +74,15 @@ Chart buoyTrendChart(const QVariantList& history, std::optional<float> swellMax,
 
     c.yAxis = wholeNumberAxis(QStringLiteral("Wave Height (%1)").arg(units::label(unit)), c.y);
     return c;
+}
+
+QStringList buoyTrendPointLabels(const QVariantList& history, int offsetSeconds, units::WaveHeight unit)
+{
+    QStringList labels;
+    for (const QVariant& e : history)
+        labels.append(pointLabel(e.toMap().value(QStringLiteral("date")).toDateTime(), offsetSeconds,
+                                 inUnit(field(e, "sigWvHt"), unit), units::label(unit)));
+    return labels;
 }
 
 QStringList buoyTrendTitles(const QVariantList& history, units::WaveHeight unit)

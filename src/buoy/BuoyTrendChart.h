@@ -26,6 +26,11 @@ namespace tw {
 // The record's history heights are feet made with this factor.
 inline constexpr double kHistoryFeetPerMetre = 3.28;
 
+// What touching each record shows beside it: its time at `offsetSeconds`
+// from UTC and its height, "Tue 1:05 PM, 4.9 ft".
+[[nodiscard]] QStringList buoyTrendPointLabels(const QVariantList& history, int offsetSeconds,
+                                                units::WaveHeight unit = units::WaveHeight::Feet);
+
 // The top of the height axis: swellMax when its whole part is above
 // windMax's, else windMax; 0 when either is missing.
 [[nodiscard]] double buoyTrendTop(std::optional<float> swellMax, std::optional<float> windMax);

@@ -1,5 +1,7 @@
 #include "Chart.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,6 +42,16 @@ QList<PlacedLabel> thinned(const QList<PlacedLabel>& all, bool fromLast,
 }
 
 } // namespace
+
+QString pointLabel(const QDateTime& when, int offsetSeconds, double height, const QString& unit)
+{
+    if (!when.isValid() || !std::isfinite(height)) return {};
+    const QDateTime local = when.toOffsetFromUtc(offsetSeconds);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QString time = english.toString(local, local.time().minute() == 0 ? QStringLiteral("ddd h AP")
+                                                                            : QStringLiteral("ddd h:mm AP"));
+    return time + QStringLiteral(", ") + QString::number(height, 'f', 1) + QLatin1Char(' ') + unit;
+}
 
 bool nearlyContains(const ChartRange& r, double v)
 {
@@ -93,6 +105,25 @@ std::optional<int> ChartGeometry::recordAt(QPointF pos) const
         }
     }
     return best;
+}
+
+std::optional<QRectF> ChartGeometry::selectedLabelBox(QSizeF textSize) const
+{
+    if (!m_chart.selected || m_chart.selectedLabel.isEmpty()) return std::nullopt;
+    const int i = *m_chart.selected;
+    if (i < 0 || i >= m_chart.points.size()) return std::nullopt;
+    const QPointF p = m_chart.points.at(i);
+    if (!std::isfinite(p.y()) || !nearlyContains(m_chart.x, p.x())) return std::nullopt;
+    using namespace chartstyle;
+    const QPointF at = toView(p);
+    const double w = std::min(textSize.width() + 2 * kPointLabelPad, m_plot.width());
+    const double h = textSize.height() + 2 * kPointLabelPad;
+    const double gap = m_chart.symbol.size / 2 + 4;
+    double top = at.y() - gap - h;
+    if (top < m_plot.top()) top = at.y() + gap; // no room above: below the symbol
+    top = std::clamp(top, m_plot.top(), std::max(m_plot.top(), m_plot.bottom() - h));
+    const double left = std::clamp(at.x() - w / 2, m_plot.left(), std::max(m_plot.left(), m_plot.right() - w));
+    return QRectF(left, top, w, h);
 }
 
 QList<PlacedLabel> ChartGeometry::xLabels(const TextMeasure& measure) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -37,6 +38,9 @@ inline constexpr double kLineWidth = 1;
 // A touch within this distance of a symbol's edge touches it.
 inline constexpr double kHitMargin = 20;
 inline constexpr double kTouchedTitlePoints = 14;
+// The touched point's label: its text size and its padding.
+inline constexpr double kPointLabelPoints = 11;
+inline constexpr double kPointLabelPad = 3;
 // The least room between two tick labels of an axis; a label that would
 // come closer is left out (its tick stays).
 inline constexpr double kLabelGap = 4;
@@ -104,7 +108,16 @@ struct Chart {
     double titleDrop = 0;
     // Shown in the plot area when no record lies inside the x range.
     QString emptyText;
+    // The touched record, ringed, with its label beside it ("Tue 3 PM,
+    // 4.3 ft"); nothing until a symbol with a label is touched.
+    std::optional<int> selected;
+    QString selectedLabel;
 };
+
+// What a touched point says: its local time and its height, "Tue 3 PM,
+// 4.3 ft" ("Tue 1:05 PM, ..." off the hour); `when` is shown at
+// `offsetSeconds` from UTC. Empty for an invalid time.
+[[nodiscard]] QString pointLabel(const QDateTime& when, int offsetSeconds, double height, const QString& unit);
 
 // A tick label where it is drawn: its text and its box in the view.
 struct PlacedLabel {
@@ -129,6 +142,11 @@ struct ChartGeometry {
     // The record whose symbol is nearest to `pos` within the hit margin,
     // among those inside the x range.
     [[nodiscard]] std::optional<int> recordAt(QPointF pos) const;
+
+    // The box of the touched record's label for a text of `textSize`:
+    // above its symbol, or below where the plot has no room above, and
+    // moved sideways to stay inside the plot area. Nothing without one.
+    [[nodiscard]] std::optional<QRectF> selectedLabelBox(QSizeF textSize) const;
 
     // The tick labels drawn: the non-empty labels inside the range, below
     // the plot (x) or left of it (y). Where two would come closer than

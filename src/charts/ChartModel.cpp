@@ -10,11 +10,27 @@ void ChartModel::setChart(Chart chart, QStringList texts, QString titleFormat)
     emit changed();
 }
 
+void ChartModel::setPointLabels(QStringList labels)
+{
+    m_labels = std::move(labels);
+    m_chart.selected.reset();
+    m_chart.selectedLabel.clear();
+    emit changed();
+}
+
 void ChartModel::touch(int record)
 {
-    if (record < 0 || record >= m_texts.size()) return;
-    m_chart.title = m_titleFormat.arg(m_texts.at(record));
-    m_chart.titlePoints = chartstyle::kTouchedTitlePoints;
+    const bool titled = record >= 0 && record < m_texts.size();
+    const bool labelled = record >= 0 && record < m_labels.size() && !m_labels.at(record).isEmpty();
+    if (!titled && !labelled) return;
+    if (titled) {
+        m_chart.title = m_titleFormat.arg(m_texts.at(record));
+        m_chart.titlePoints = chartstyle::kTouchedTitlePoints;
+    }
+    if (labelled) {
+        m_chart.selected = record;
+        m_chart.selectedLabel = m_labels.at(record);
+    }
     emit changed();
 }
 

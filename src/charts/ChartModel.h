@@ -14,16 +14,26 @@ class ChartModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
+    // The touched record (-1: none) and the label drawn beside it.
+    Q_PROPERTY(int selected READ selected NOTIFY changed)
+    Q_PROPERTY(QString selectedLabel READ selectedLabel NOTIFY changed)
 public:
     explicit ChartModel(QObject* parent = nullptr) : QObject(parent) {}
 
     // `texts[i]` is record i's value as received.
     void setChart(Chart chart, QStringList texts, QString titleFormat);
+    // `labels[i]`: what touching record i shows beside its symbol, its time
+    // and height; a record without one is not ringed.
+    void setPointLabels(QStringList labels);
     [[nodiscard]] const Chart& chart() const { return m_chart; }
     [[nodiscard]] QString title() const { return m_chart.title; }
     [[nodiscard]] int count() const { return int(m_chart.points.size()); }
+    [[nodiscard]] int selected() const { return m_chart.selected.value_or(-1); }
+    [[nodiscard]] QString selectedLabel() const { return m_chart.selectedLabel; }
+    [[nodiscard]] const QStringList& pointLabels() const { return m_labels; }
 
-    // Touching record i (ignored when there is no such record).
+    // Touching record i (ignored when there is no such record): its text
+    // into the title, its label beside it.
     void touch(int record);
     // A touch at a point of a view of this size: the nearest symbol within
     // the hit margin, if any. Returns whether one was touched.
@@ -38,6 +48,7 @@ private:
     Chart m_chart;
     QStringList m_texts;
     QString m_titleFormat;
+    QStringList m_labels;
 };
 
 } // namespace tw

@@ -166,6 +166,21 @@ void paintChart(QPainter& p, const Chart& chart, QSizeF size)
         drawSymbol(p, geo.toView(v), chart.markerRecords.contains(int(i)) ? chart.marker : chart.symbol);
         anyShown = true;
     }
+    // The touched record: ringed, and its label in a box beside it.
+    if (const auto box = geo.selectedLabelBox(
+            QFontMetricsF(chartFont(kPointLabelPoints, true)).size(Qt::TextSingleLine, chart.selectedLabel))) {
+        const QPointF at = geo.toView(chart.points.at(*chart.selected));
+        const double r = chart.symbol.size / 2 + 3;
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0x1F, 0x2A, 0x30), 1.5));
+        p.drawEllipse(at, r, r);
+        p.setPen(QPen(QColor(0x1F, 0x2A, 0x30), 1));
+        p.setBrush(QColor(255, 255, 255, 235));
+        p.drawRoundedRect(*box, 3, 3);
+        p.setFont(chartFont(kPointLabelPoints, true));
+        p.setPen(QColor(0x1F, 0x2A, 0x30));
+        p.drawText(*box, Qt::AlignCenter, chart.selectedLabel);
+    }
     if (!anyShown && !chart.emptyText.isEmpty()) {
         p.setFont(chartFont(kTickLabelPoints + 2));
         p.setPen(QColor(0x55, 0x5B, 0x60));

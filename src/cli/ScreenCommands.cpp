@@ -27,6 +27,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTimer>
+#include <cmath>
 
 namespace tw {
 
@@ -155,6 +156,34 @@ QJsonObject buoyState(AppRoot& root)
                             {"xLabels", labels},
                             {"values", values}};
     }
+    BuoyStationPage* shownPage = screen.pages()->pageAt(screen.pages()->currentIndex());
+    const QString currentPanel = shownPage ? shownPage->panel() : QString();
+    // The wave-model forecast's page, in a row that has one.
+    QJsonValue waveForecast(QJsonValue::Null);
+    BuoyStationPage* wavePage = screen.pages()->waveOutlook() ? screen.pages()->pageAt(2) : nullptr;
+    if (wavePage && wavePage->waveChart()) {
+        const ChartModel& model = *wavePage->waveChart();
+        const Chart& c = model.chart();
+        QJsonArray labels, values, points, marks;
+        for (const AxisLabel& l : c.xAxis.labels) labels.append(l.text);
+        for (const QPointF& v : c.points) values.append(std::round(v.y() * 100) / 100);
+        for (const QString& l : model.pointLabels()) points.append(l);
+        for (const QVariant& m : wavePage->waveMarks()) {
+            const QVariantMap mark = m.toMap();
+            marks.append(QJsonObject{{"time", mark.value("time").toString()},
+                                     {"period", mark.value("period").toString()},
+                                     {"direction", mark.value("direction").toString()}});
+        }
+        waveForecast = QJsonObject{{"title", c.title},
+                                   {"run", wavePage->waveRun()},
+                                   {"yRange", QJsonArray{c.y.location, c.y.length}},
+                                   {"yTitle", c.yAxis.title},
+                                   {"xLabels", labels},
+                                   {"values", values},
+                                   {"points", points},
+                                   {"marks", marks},
+                                   {"emptyText", c.points.isEmpty() ? QJsonValue(c.emptyText) : QJsonValue()}};
+    }
     QJsonArray pins;
     for (const CustomAnnotation& a : screen.map().mapView()->annotations())
         pins.append(QJsonObject{{"number", a.number}, {"image", screen.map().viewForAnnotation(a).image}});
@@ -172,7 +201,10 @@ QJsonObject buoyState(AppRoot& root)
         {"offline", screen.offline()},
         {"summary", summary},
         {"trend", trend},
-        {"pages", QJsonObject{{"count", screen.pages()->numberOfPages()}, {"current", screen.pages()->currentIndex()}}},
+        {"waveForecast", waveForecast},
+        {"pages", QJsonObject{{"count", screen.pages()->numberOfPages()},
+                              {"current", screen.pages()->currentIndex()},
+                              {"panel", currentPanel}}},
         {"pins", pins},
         {"installation", QJsonObject{{keys::kPickedStationName, installation(keys::kPickedStationName)},
                                      {keys::kPickedStationNumber, installation(keys::kPickedStationNumber)},

@@ -4,6 +4,7 @@
 #include "util/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tw {
 
@@ -22,6 +23,67 @@ qint64 integerOf(const QString& s)
 }
 
 } // namespace
+
+std::optional<double> bulletinNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 32) return std::nullopt;
+    int digits = 0, points = 0;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            ++digits;
+        else if (c == QLatin1Char('.'))
+            ++points;
+        else if (!(c == QLatin1Char('-') && i == 0))
+            return std::nullopt;
+    }
+    if (digits == 0 || points > 1) return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+void readWaveCells(const QStringList& pieces, WaveBulletinRow& row)
+{
+    // Piece 2 is "Hst n x"; pieces 3 to 8 the systems; each closed by a bar.
+    if (pieces.size() >= 4) {
+        const QStringList t = pieces.at(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        row.hst = t.value(0);
+        row.systemCount = t.value(1);
+        row.hiddenCount = t.value(2);
+        row.hstValue = bulletinNumber(row.hst);
+    }
+    for (qsizetype i = 3; i + 1 < pieces.size() && i <= 8; ++i) {
+        QStringList t = pieces.at(i).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        WaveSystem s;
+        if (!t.isEmpty() && t.first() == QLatin1String("*")) {
+            s.windSea = true;
+            t.removeFirst();
+        } else if (!t.isEmpty() && t.first().startsWith(QLatin1Char('*')) && t.first().size() > 1) {
+            // The mark run into the height.
+            s.windSea = true;
+            t.first().remove(0, 1);
+        }
+        if (t.size() != 3) continue; // an empty cell, or one that is not a system
+        s.height = t.at(0);
+        s.period = t.at(1);
+        s.direction = t.at(2);
+        s.heightValue = bulletinNumber(s.height);
+        s.periodValue = bulletinNumber(s.period);
+        s.directionValue = bulletinNumber(s.direction);
+        row.systems.append(s);
+    }
+}
+
+std::optional<WaveSystem> dominantSystem(const QList<WaveSystem>& systems)
+{
+    std::optional<WaveSystem> best;
+    for (const WaveSystem& s : systems)
+        if (s.heightValue && *s.heightValue >= 0 && (!best || *s.heightValue > *best->heightValue)) best = s;
+    return best;
+}
 
 std::optional<WaveBulletin> parseWaveBulletin(const QByteArray& body, int lastLine)
 {
@@ -49,7 +111,9 @@ std::optional<WaveBulletin> parseWaveBulletin(const QByteArray& body, int lastLi
         if (pieces.size() < 3) continue; // no cell between two bars
         const QStringList tokens = pieces.at(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (tokens.size() < 2 || !allDigits(tokens.at(0)) || !allDigits(tokens.at(1))) continue;
-        b.rows.append({tokens.at(0), tokens.at(1)});
+        WaveBulletinRow row{tokens.at(0), tokens.at(1), {}, {}, {}, std::nullopt, {}};
+        readWaveCells(pieces, row);
+        b.rows.append(row);
     }
     if (b.rows.isEmpty()) return std::nullopt;
     return b;
@@ -76,7 +140,8 @@ QList<WaveForecastEntry> datedWaveEntries(const WaveBulletin& b)
 {
     QList<WaveForecastEntry> entries;
     for (const WaveBulletinRow& row : b.rows)
-        entries.append({row.day, row.hour, waveLineInstant(row.day, row.hour, b.month, b.year, b.runDay)});
+        entries.append({row.day, row.hour, waveLineInstant(row.day, row.hour, b.month, b.year, b.runDay), row.hst,
+                        row.systemCount, row.hiddenCount, row.hstValue, row.systems});
 
     const qint64 r = integerOf(b.runDay);
     if (r >= 15 && r <= 31) {

@@ -82,8 +82,19 @@ void WaveForecast::adopt(const WaveBulletin& bulletin)
 QJsonObject WaveForecast::toJson() const
 {
     QJsonArray lines;
-    for (const WaveForecastEntry& e : data)
-        lines.append(QJsonObject{{"day", e.day}, {"hour", e.hour}, {"date", instantJson(e.date)}});
+    for (const WaveForecastEntry& e : data) {
+        QJsonArray systems;
+        for (const WaveSystem& s : e.systems)
+            systems.append(
+                QJsonObject{{"Hs", s.height}, {"Tp", s.period}, {"dir", s.direction}, {"windSea", s.windSea}});
+        lines.append(QJsonObject{{"day", e.day},
+                                 {"hour", e.hour},
+                                 {"date", instantJson(e.date)},
+                                 {"Hst", e.hst},
+                                 {"n", e.systemCount},
+                                 {"x", e.hiddenCount},
+                                 {"systems", systems}});
+    }
     return QJsonObject{{"number", number}, {"year", year}, {"month", month}, {"UTCRuNDay", runDay}, {"data", lines}};
 }
 

@@ -377,7 +377,7 @@ private slots:
         QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 09/24/18 7:50 PM"));
         QVERIFY(!s.screen->loadingVisible() && s.screen->swipeVisible() && s.screen->titleVisible());
         QCOMPARE(s.screen->contentAlpha(), 1.0);
-        QCOMPARE(s.screen->pages()->numberOfPages(), 3);
+        QCOMPARE(s.screen->pages()->numberOfPages(), 4); // with the wave forecast's page
         QCOMPARE(s.installation("loadsbc").toInt(), 1);
         QCOMPARE(s.screen->buoy()->lightstationTitles.size(), 3);
         QCOMPARE(s.screen->waveForecast()->source(), tw::WaveForecast::Source::First);
@@ -406,6 +406,10 @@ private slots:
         QVERIFY(!s.screen->buoy()->lightstationCount);
         QCOMPARE(s.screen->pages()->numberOfPages(), 4);
         QCOMPARE(s.page(3)->noteText(), QString::fromUtf8(tw::BuoyStationPage::kNoCurrentForecast));
+        // A stale forecast has no page: the rate panel stays page 2.
+        QVERIFY(!s.screen->pages()->waveOutlook());
+        for (int i = 0; i < 4; ++i) QVERIFY(!s.page(i)->waveForecastVisible());
+        QCOMPARE(s.page(2)->panel(), QStringLiteral("rate"));
         // The title tells the time of the newest report in the history.
         QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 09/24/18 7:50 PM"));
         QCOMPARE(s.installation("loadsbc").toInt(), 1);
@@ -425,7 +429,7 @@ private slots:
         QVERIFY(m_server.setRoutes(routesWith(joined(staleBulletin("S1"), {late(predictions, 200)}))));
         Screen s(m_server, mode, {station("45007", "South", "Weather"), station("S1", "Stale", "Weather", "8638863")});
         // The first collection (45007) reads the lightstation reports.
-        QCOMPARE(s.screen->pages()->numberOfPages(), 3);
+        QCOMPARE(s.screen->pages()->numberOfPages(), 4); // with the wave forecast's page
         s.pick("S1");
         QCOMPARE(requestsTo(*s.p, "product=predictions"), 1);
         QDateTime predictionsDone, waterLevelAsked;
@@ -485,6 +489,43 @@ private slots:
                                             "tidesandcurrents.noaa.gov/api/datagetter 200"}));
     }
 
+    // A current forecast's page after the trend: the recorded bulletin
+    // (2022-09-12 06Z, all ahead of the test's clock) every three hours from
+    // the first local hour of three, in feet, with period and direction at
+    // local midnight and noon; the rate panel moves to page 3.
+    void theCurrentForecastHasItsPage_data() { modes(); }
+    void theCurrentForecastHasItsPage()
+    {
+        QFETCH(Mode, mode);
+        Screen s(m_server, mode);
+        QCOMPARE(s.screen->pages()->numberOfPages(), 4);
+        tw::BuoyStationPage* page = s.page(2);
+        QCOMPARE(page->panel(), QStringLiteral("waveForecast"));
+        QVERIFY(page->waveForecastVisible() && !page->summaryVisible() && !page->ratePanelVisible());
+        QCOMPARE(s.page(3)->panel(), QStringLiteral("rate"));
+        QVERIFY(s.page(3)->ratePanelVisible());
+        QCOMPARE(page->waveRun(), QStringLiteral("Wave model run 2022-09-12 06:00 UTC"));
+        const tw::Chart& c = page->waveChart()->chart();
+        // 190 hourly rows from 06Z: 08Z (03:00 local) on, every third.
+        QCOMPARE(c.points.size(), 63);
+        // | 12  8 | 1.10 ... and | 12 11 | 1.07 ...: metres to feet.
+        QCOMPARE(c.points.at(0), QPointF(0, 1.10 * 3.28084));
+        QCOMPARE(c.points.at(1), QPointF(3, 1.07 * 3.28084));
+        QCOMPARE(page->waveChart()->pointLabels().at(0), QStringLiteral("Mon 3 AM, 3.6 ft"));
+        QCOMPARE(c.yAxis.title, QStringLiteral("Wave Height (ft)"));
+        QCOMPARE(c.xAxis.labels.first().text, QStringLiteral("Tue"));
+        const QVariantMap mark = page->waveMarks().first().toMap();
+        // | 12 17 | 1.06  2   |   0.93 13.2 291 | * 0.51  3.7   6 |: noon local.
+        QCOMPARE(mark.value("time").toString(), QStringLiteral("Mon 12 PM"));
+        QCOMPARE(mark.value("period").toString(), QStringLiteral("13.2 s"));
+        QCOMPARE(mark.value("direction").toString(), QStringLiteral("W"));
+        QCOMPARE(mark.value("towards").toDouble(), 111.0);
+        QCOMPARE(page->waveMarks().size(), 15); // Mon noon to the next Mon noon
+        // Swiping onto the forecast's page and the rate panel is the station's own data.
+        s.screen->pages()->setCurrentIndex(3);
+        QCOMPARE(s.screen->updatedColor(), QStringLiteral("lightGray"));
+    }
+
     void noForecastAtAllIsTheRegularFinish_data() { modes(); }
     void noForecastAtAllIsTheRegularFinish()
     {
@@ -495,6 +536,8 @@ private slots:
         QCOMPARE(s.screen->waveForecast()->source(), tw::WaveForecast::Source::None);
         QCOMPARE(s.screen->pages()->numberOfPages(), 3);
         QCOMPARE(s.screen->buoy()->lightstationTitles.size(), 3);
+        QCOMPARE(s.page(2)->panel(), QStringLiteral("rate"));
+        QVERIFY(!s.page(2)->waveForecastVisible());
     }
 
     void anObservationFailureKeepsWhatWasShown_data() { modes(); }
@@ -587,7 +630,7 @@ private slots:
         QVERIFY(!s.screen->buoy()->tides().document);
         QCOMPARE(s.screen->buoy()->tides().lastFailure, tw::FetchFailure::None);
         QCOMPARE(s.screen->waveForecast()->source(), tw::WaveForecast::Source::First);
-        QCOMPARE(s.screen->pages()->numberOfPages(), 3);
+        QCOMPARE(s.screen->pages()->numberOfPages(), 4); // with the wave forecast's page
         QVERIFY(!s.screen->loadingVisible() && !s.screen->collecting());
     }
 

@@ -171,6 +171,69 @@ private slots:
         QCOMPARE(changed.size(), 3);
     }
 
+    // A touch rings the dot and labels it with its time and height, drawn
+    // inside the plot; the title, where the chart has one to write, too.
+    void aTouchLabelsTheDotWithItsTimeAndHeight()
+    {
+        ChartModel m;
+        Chart c = risingChart();
+        QStringList labels;
+        for (int i = 0; i < c.points.size(); ++i) labels << QStringLiteral("label %1").arg(i);
+        m.setChart(c, {}, QString());
+        m.setPointLabels(labels);
+        QCOMPARE(m.selected(), -1);
+        const QPointF p = m.positionOf(0, 400, 300);
+        QVERIFY(m.touchAt(p.x(), p.y(), 400, 300));
+        QCOMPARE(m.selected(), 0);
+        QCOMPARE(m.selectedLabel(), QStringLiteral("label 0"));
+        QVERIFY(m.title().isEmpty() || m.title() == c.title); // no title text to write
+        // The label's box: inside the plot area, though the dot is on its left edge.
+        const ChartGeometry geo(m.chart(), QSizeF(400, 300));
+        const auto box = geo.selectedLabelBox(QSizeF(90, 14));
+        QVERIFY(box);
+        QVERIFY(geo.plotArea().contains(*box));
+        QVERIFY(!box->contains(p)); // beside the dot, not over it
+        // The label is drawn: the chart changes where the box is.
+        Chart untouched = m.chart();
+        untouched.selected.reset();
+        const QImage before = rendered(untouched, QSize(400, 300));
+        const QImage after = rendered(m.chart(), QSize(400, 300));
+        QVERIFY(before.copy(box->toRect()) != after.copy(box->toRect()));
+        m.touch(99);
+        QCOMPARE(m.selected(), 0);
+    }
+
+    void pointLabels_data()
+    {
+        QTest::addColumn<QString>("utc");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<double>("height");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("on the hour") << "2026-12-15T20:00:00Z" << -5 * 3600 << 4.29 << "Tue 3 PM, 4.3 ft";
+        QTest::newRow("off the hour") << "2018-09-25T00:50:00Z" << -5 * 3600 << 4.592 << "Mon 7:50 PM, 4.6 ft";
+        QTest::newRow("midnight, UTC") << "2022-09-13T00:00:00Z" << 0 << 0.0 << "Tue 12 AM, 0.0 ft";
+        QTest::newRow("no time") << "" << 0 << 1.0 << "";
+    }
+    void pointLabels()
+    {
+        QFETCH(QString, utc);
+        QFETCH(int, offset);
+        QFETCH(double, height);
+        QFETCH(QString, label);
+        QCOMPARE(tw::pointLabel(QDateTime::fromString(utc, Qt::ISODate), offset, height, "ft"), label);
+    }
+
+    // The trend's dots say their report's time and height.
+    void theTrendLabelsItsReports()
+    {
+        QVariantList history;
+        history << QVariantMap{{"date", QDateTime::fromString("2018-09-24T18:05:00Z", Qt::ISODate)},
+                               {"sigWvHt", 4.92f},
+                               {"sigWvPer", 8.0f},
+                               {"sigWvDir", 270.0f}};
+        QCOMPARE(tw::buoyTrendPointLabels(history, -5 * 3600), QStringList{"Mon 1:05 PM, 4.9 ft"});
+    }
+
     void theFillLiesBelowTheCurveAndTheGreyAboveIt()
     {
         const Chart c = risingChart();

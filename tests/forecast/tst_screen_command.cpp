@@ -322,7 +322,8 @@ private slots:
         QCOMPARE(s["trend"]["xLabels"].toArray().size(), 12);
         QCOMPARE(s["trend"]["xLabels"].toArray().last().toString(), QStringLiteral("12:50"));
         QCOMPARE(s["trend"]["values"].toArray().first().toDouble(), 4.59);
-        QCOMPARE(s["pages"]["count"].toInt(), 3);
+        QCOMPARE(s["pages"]["count"].toInt(), 4); // with the wave forecast's page
+        QCOMPARE(s["pages"]["panel"].toString(), QStringLiteral("summary"));
         QCOMPARE(s["pins"].toArray().size(), 172);
         QCOMPARE(s["installation"]["loadsbc"].toInt(), 1);
         QVERIFY(s["installation"]["glName"].isNull());
@@ -333,7 +334,8 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         s = r.value();
         QCOMPARE(s["title"].toString(), QStringLiteral("WEST ERIE - 16 NM NW of Lorain, OH - 45005"));
-        QCOMPARE(s["pages"].toObject(), (QJsonObject{{"count", 7}, {"current", 3}}));
+        QCOMPARE(s["pages"].toObject(), (QJsonObject{{"count", 7}, {"current", 3}, {"panel", "lightstation"}}));
+        QVERIFY(s["waveForecast"].isNull()); // a stale forecast has no page
         QCOMPARE(s["installation"]["glNumber"].toString(), QStringLiteral("45005"));
         QCOMPARE(s["installation"]["loadsGL"].toInt(), 1);
         QJsonArray green;
@@ -350,6 +352,34 @@ private slots:
         QCOMPARE(r.exitCode, 2);
         r = runCli(dir.path(), at + QStringList{"wave"}, m_env);
         QCOMPARE(r.exitCode, 2);
+    }
+
+    // The page of a current forecast: the recorded bulletin (2022-09-12
+    // 06Z) every three hours in feet, seen at UTC.
+    void theGreatLakesScreenShowsTheWaveForecast()
+    {
+        QTemporaryDir dir;
+        const QStringList at{"--now", "2018-09-25T01:30:00Z", "screen", "buoy", "pick", "45007", "page", "2"};
+        const CliResult r = runCli(dir.path(), at, m_env);
+        QCOMPARE(r.exitCode, 0);
+        const QJsonValue s = r.value();
+        QCOMPARE(s["pages"].toObject(), (QJsonObject{{"count", 4}, {"current", 2}, {"panel", "waveForecast"}}));
+        const QJsonValue w = s["waveForecast"];
+        QCOMPARE(w["run"].toString(), QStringLiteral("Wave model run 2022-09-12 06:00 UTC"));
+        QCOMPARE(w["title"].toString(), QStringLiteral("Wave Height Forecast"));
+        QCOMPARE(w["yTitle"].toString(), QStringLiteral("Wave Height (ft)"));
+        // | 12  6 | 1.16 ...: 3.81 ft; 190 hourly rows, every third.
+        QCOMPARE(w["values"].toArray().size(), 64);
+        QCOMPARE(w["values"][0].toDouble(), 3.81);
+        QCOMPARE(w["points"][0].toString(), QStringLiteral("Mon 6 AM, 3.8 ft"));
+        QCOMPARE(w["xLabels"][0].toString(), QStringLiteral("Tue"));
+        // | 12 12 | 1.07  1   |   1.07 13.5 296 |: noon, from the northwest.
+        QCOMPARE(w["marks"][0].toObject(),
+                 (QJsonObject{{"time", "Mon 12 PM"}, {"period", "13.5 s"}, {"direction", "NW"}}));
+        QVERIFY(w["emptyText"].isNull());
+        // The rate panel follows it.
+        const CliResult rate = runCli(dir.path(), QStringList(at.begin(), at.end() - 1) << "3", m_env);
+        QCOMPARE(rate.value()["pages"]["panel"].toString(), QStringLiteral("rate"));
     }
 
     void theSettingsRowsHeadless()

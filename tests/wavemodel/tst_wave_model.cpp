@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QtTest>
 #include <algorithm>
+#include <cmath>
 
 using tw::WaveForecast;
 
@@ -307,6 +308,141 @@ private slots:
         QFETCH(int, rows);
         const auto b = tw::parseWaveBulletin(body, tw::kFirstSourceLastLine);
         QCOMPARE(b ? int(b->rows.size()) : -1, rows);
+    }
+
+    // The cells after day and hour: the combined height with its counts,
+    // then the systems, each as received; rows from the recorded bulletin
+    // and cut or garbled ones.
+    void rowCells_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("hst");
+        QTest::addColumn<double>("hstValue");     // -1: none
+        QTest::addColumn<QString>("counts");      // "n x"
+        QTest::addColumn<QStringList>("systems"); // "[*]Hs Tp dir" each
+        QTest::addColumn<QString>("dominant");    // its Tp and dir; empty: none
+        QTest::newRow("one system") << " | 15  0 | 1.16  2   |   1.13 13.6 291 |"
+                                    << "1.16" << 1.16 << "2 " << QStringList{"1.13 13.6 291"} << "13.6 291";
+        QTest::newRow("two systems, four empty")
+            << " | 12  6 | 1.16  2   |   1.13 13.6 291 |   0.27  8.5 356 |                 |                 |"
+               "                 |                 |"
+            << "1.16" << 1.16 << "2 " << QStringList{"1.13 13.6 291", "0.27 8.5 356"} << "13.6 291";
+        QTest::newRow("wind sea first")
+            << " | 13 20 | 0.84  2   | * 0.69  5.3   5 |   0.47 10.9 286 |                 |                 |"
+               "                 |                 |"
+            << "0.84" << 0.84 << "2 " << QStringList{"*0.69 5.3 5", "0.47 10.9 286"} << "5.3 5";
+        QTest::newRow("wind sea third")
+            << " | 13 13 | 0.84  3   |   0.61  5.5   6 |   0.56 11.5 285 | * 0.16  1.9 333 |                 |"
+               "                 |                 |"
+            << "0.84" << 0.84 << "3 " << QStringList{"0.61 5.5 6", "0.56 11.5 285", "*0.16 1.9 333"} << "5.5 6";
+        QTest::newRow("six systems, the largest not first")
+            << " | 16  2 | 1.00  5 1 |   0.27  6.8 328 | * 0.91  4.2 134 |   0.20  5.7   8 |   0.18 10.1 317 |"
+               "   0.17  9.0 273 |   0.11  3.0  90 |"
+            << "1.00" << 1.0 << "5 1" << QStringList{"0.27 6.8 328",  "*0.91 4.2 134", "0.20 5.7 8",
+                                                     "0.18 10.1 317", "0.17 9.0 273",  "0.11 3.0 90"}
+            << "4.2 134";
+        QTest::newRow("no systems") << " | 17  0 | 0.05  0   |                 |                 |"
+                                    << "0.05" << 0.05 << "0 " << QStringList{} << "";
+        QTest::newRow("cut inside a system") << " | 17  0 | 1.16  2   |   1.13 13.6 29"
+                                             << "1.16" << 1.16 << "2 " << QStringList{} << "";
+        QTest::newRow("cut inside the height") << " | 17  0 | 1.1"
+                                               << "" << -1.0 << " " << QStringList{} << "";
+        QTest::newRow("day and hour only") << " | 17  0 |"
+                                           << "" << -1.0 << " " << QStringList{} << "";
+        QTest::newRow("overflowed and garbled values")
+            << " | 17  0 | ****  2   | * **** 13.6 291 |   0.3 x |  1 2 3 4 |   -0.5  7.1 -10 |"
+            << "****" << -1.0 << "2 " << QStringList{"***** 13.6 291", "-0.5 7.1 -10"} << "";
+        QTest::newRow("a seventh system is not read")
+            << " | 17  0 | 1.0  7   | 0.1 1 1 | 0.1 1 1 | 0.1 1 1 | 0.1 1 1 | 0.1 1 1 | 0.1 1 1 | 0.9 9 9 |"
+            << "1.0" << 1.0 << "7 " << QStringList(6, "0.1 1 1") << "1 1";
+    }
+    void rowCells()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, hst);
+        QFETCH(double, hstValue);
+        QFETCH(QString, counts);
+        QFETCH(QStringList, systems);
+        QFETCH(QString, dominant);
+        const QByteArray body = "  Location : 45007\n  Model\n  Cycle    : 20240517  0 UTC\n\n\n\n\n" + line.toLatin1();
+        const auto b = tw::parseWaveBulletin(body, tw::kFirstSourceLastLine);
+        QVERIFY(b);
+        QCOMPARE(b->rows.size(), 1);
+        const tw::WaveBulletinRow& row = b->rows.first();
+        QCOMPARE(row.hst, hst);
+        QCOMPARE(row.hstValue.value_or(-1), hstValue);
+        QCOMPARE(row.systemCount + ' ' + row.hiddenCount, counts);
+        QStringList got;
+        for (const tw::WaveSystem& s : row.systems)
+            got.append(QString(s.windSea ? "*" : "") + s.height + ' ' + s.period + ' ' + s.direction);
+        // The overflowed height is kept as received, with no number.
+        if (QByteArray(QTest::currentDataTag()).startsWith("overflowed")) {
+            QCOMPARE(row.systems.size(), 2);
+            QCOMPARE(row.systems.first().height, QStringLiteral("****"));
+            QVERIFY(!row.systems.first().heightValue);
+            QCOMPARE(row.systems.first().periodValue.value_or(0), 13.6);
+        }
+        QCOMPARE(got, systems);
+        const auto d = tw::dominantSystem(row.systems);
+        QCOMPARE(d ? d->period + ' ' + d->direction : QString(), dominant);
+        // The dated entry carries the same cells.
+        const QList<tw::WaveForecastEntry> entries = tw::datedWaveEntries(*b);
+        QCOMPARE(entries.first().hst, hst);
+        QCOMPARE(entries.first().systems, row.systems);
+    }
+
+    // Every row of the recorded bulletin has its height and at least one
+    // system; the table's cells are read in place.
+    void recordedRowsAllRead()
+    {
+        const auto b = tw::parseWaveBulletin(readFixture("wavemodel/gfswave.44097.bull"), tw::kFirstSourceLastLine);
+        QVERIFY(b);
+        int windSeas = 0;
+        for (const tw::WaveBulletinRow& r : b->rows) {
+            QVERIFY2(r.hstValue && *r.hstValue > 0 && *r.hstValue < 20, qPrintable(r.day + ' ' + r.hour));
+            QVERIFY2(!r.systems.isEmpty() && r.systems.size() <= 6, qPrintable(r.day + ' ' + r.hour));
+            QCOMPARE(qsizetype(r.systemCount.toInt()) >= r.systems.size(), true);
+            for (const tw::WaveSystem& s : r.systems) {
+                QVERIFY(s.heightValue && s.periodValue && s.directionValue);
+                windSeas += s.windSea;
+            }
+        }
+        QCOMPARE(windSeas, 106); // the rows marked "*" in the recording
+        // | 16  2 | 1.00  5   | * 0.91  4.2 134 |   0.27  6.8 328 |   0.20  5.7   8 |   0.18 10.1 317 |   0.17  9.0 273
+        // |
+        const auto row = std::find_if(b->rows.begin(), b->rows.end(),
+                                      [](const tw::WaveBulletinRow& r) { return r.day == "16" && r.hour == "2"; });
+        QVERIFY(row != b->rows.end());
+        QCOMPARE(row->systems.size(), 5);
+        QCOMPARE(row->systems.at(4).direction, QStringLiteral("273"));
+        QCOMPARE(row->systems.at(0).windSea, true);
+    }
+
+    void bulletinNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value"); // NaN: none
+        const double none = std::nan("");
+        QTest::newRow("plain") << "13.6" << 13.6;
+        QTest::newRow("whole") << "291" << 291.0;
+        QTest::newRow("negative") << "-0.5" << -0.5;
+        QTest::newRow("overflow") << "****" << none;
+        QTest::newRow("two points") << "1.2.3" << none;
+        QTest::newRow("exponent") << "1e5" << none;
+        QTest::newRow("infinity") << "inf" << none;
+        QTest::newRow("minus only") << "-" << none;
+        QTest::newRow("point only") << "." << none;
+        QTest::newRow("empty") << "" << none;
+    }
+    void bulletinNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        const auto v = tw::bulletinNumber(text);
+        if (std::isnan(value))
+            QVERIFY(!v);
+        else
+            QCOMPARE(v.value_or(-999), value);
     }
 
     void freshnessDecidesTheSource_data()

@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Tidewren
 
 // One page of the buoy row: the summary of the newest report, the
-// wave-height trend, the rate panel, a lightstation report, or the note of
+// wave-height trend, the wave-model forecast, the rate panel, a lightstation report, or the note of
 // the row's last page, as the page object says.
 Item {
     id: pageView
@@ -136,7 +136,99 @@ Item {
         model: pageView.page ? pageView.page.trendChart : null
     }
 
-    // Page 2: rate the application, contact us.
+    // With a current wave-model forecast, the page after the trend: the
+    // forecast height, and under it the period and direction of the
+    // dominant waves every twelve hours.
+    ColumnLayout {
+        objectName: "waveForecastView"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Math.min(parent.height, 600)
+        anchors.rightMargin: 4
+        spacing: 2
+        visible: pageView.page && pageView.page.waveForecastVisible
+        ChartItem {
+            id: waveChart
+            objectName: "waveForecastChart"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            model: pageView.page ? pageView.page.waveChart : null
+        }
+        Item {
+            id: marksRow
+            objectName: "waveMarks"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 40
+            readonly property var marks: pageView.page ? pageView.page.waveMarks : []
+            // Where mark i sits along the chart's x axis.
+            function markX(i: int): real {
+                const m = waveChart.model;
+                return m && i < marks.length ? m.positionOf(marks[i].record, waveChart.width, waveChart.height).x : 0;
+            }
+            // Every mark where there is room, else every second or third.
+            readonly property int step: marks.length < 2 ? 1
+                : Math.max(1, Math.ceil(30 / Math.max(1, markX(1) - markX(0))))
+            Repeater {
+                model: marksRow.marks
+                Column {
+                    id: mark
+                    required property var modelData
+                    required property int index
+                    objectName: "waveMark"
+                    visible: index % marksRow.step === 0
+                    width: 30
+                    x: marksRow.markX(index) - width / 2
+                    spacing: 0
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: mark.modelData.hasDirection ? "\u2191" : " "
+                        rotation: mark.modelData.towards
+                        color: Theme.barColor
+                        font.pixelSize: 13
+                        font.bold: true
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: mark.modelData.period
+                        textFormat: Text.PlainText
+                        color: Theme.textColor
+                        font.pixelSize: 10
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: mark.modelData.direction
+                        textFormat: Text.PlainText
+                        color: Theme.textColor
+                        font.pixelSize: 10
+                    }
+                }
+            }
+        }
+        Label {
+            objectName: "waveLegend"
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            text: "Dominant waves: period and the direction they come from; arrows show where they go."
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Theme.secondaryTextColor
+            font.pixelSize: 11
+        }
+        Label {
+            objectName: "waveRun"
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.bottomMargin: 4
+            text: pageView.page ? pageView.page.waveRun : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Theme.secondaryTextColor
+            font.pixelSize: 11
+        }
+    }
+
+    // Page 2 (3 after the forecast's page): rate the application, contact us.
     ColumnLayout {
         objectName: "rateAppView"
         anchors.centerIn: parent
@@ -174,7 +266,7 @@ Item {
         objectName: "lightstationView"
         anchors.fill: parent
         anchors.margins: 12
-        visible: pageView.page && pageView.page.index >= 3
+        visible: pageView.page && (pageView.page.panel === "lightstation" || pageView.page.panel === "note")
         contentHeight: lightColumn.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
