@@ -9,7 +9,6 @@ namespace tw::buoyconv {
 // text that does not start with a number reads as 0.
 [[nodiscard]] QString metersToFeet(const QString& meters);
 
-
 // The UTC instant of five texts read as integers, in the order day, hour,
 // month, year, minute (out-of-range parts roll over as a calendar does).
 [[nodiscard]] QDateTime utcDate(const QString& day, const QString& hour, const QString& month, const QString& year,

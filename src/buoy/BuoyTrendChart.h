@@ -29,7 +29,7 @@ inline constexpr double kHistoryFeetPerMetre = 3.28;
 // What touching each record shows beside it: its time at `offsetSeconds`
 // from UTC and its height, "Tue 1:05 PM, 4.9 ft".
 [[nodiscard]] QStringList buoyTrendPointLabels(const QVariantList& history, int offsetSeconds,
-                                                units::WaveHeight unit = units::WaveHeight::Feet);
+                                               units::WaveHeight unit = units::WaveHeight::Feet);
 
 // The top of the height axis: swellMax when its whole part is above
 // windMax's, else windMax; 0 when either is missing.
