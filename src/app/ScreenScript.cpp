@@ -4,6 +4,7 @@
 
 #include "AppRoot.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ColourScheme.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 
@@ -98,6 +99,13 @@ void ScreenScript::next()
         bool ok = false;
         const qint64 pid = qEnvironmentVariable("TIDEWREN_DEMO_SERVER_PID").toLongLong(&ok);
         if (ok && pid > 1) ::kill(pid_t(pid), SIGTERM);
+        waitMs = 300;
+    } else if (verb == QLatin1String("scheme")) {
+        // Day, night or auto, as the settings choose it (and stored).
+        if (ColourScheme::isChoice(words.value(1)))
+            m_root.platform().colourScheme().setChoice(words.value(1));
+        else
+            std::fprintf(stderr, "tidewren: scheme takes day, night or auto\n");
         waitMs = 300;
     } else if (verb == QLatin1String("mark")) {
         // A line in the log, to find a stretch of frames by.

@@ -1,5 +1,7 @@
 #include "ChartModel.h"
 
+#include <cmath>
+
 namespace tw {
 
 void ChartModel::setChart(Chart chart, QStringList texts, QString titleFormat)
@@ -16,6 +18,16 @@ void ChartModel::touch(int record)
     m_chart.title = m_titleFormat.arg(m_texts.at(record));
     m_chart.titlePoints = chartstyle::kTouchedTitlePoints;
     emit changed();
+}
+
+QString ChartModel::pointsText() const
+{
+    QStringList out;
+    for (qsizetype i = 0; i < m_chart.points.size() && i < m_texts.size(); ++i) {
+        const QPointF v = m_chart.points.at(i);
+        if (nearlyContains(m_chart.x, v.x()) && std::isfinite(v.y())) out << m_titleFormat.arg(m_texts.at(i));
+    }
+    return out.join(QStringLiteral("; "));
 }
 
 bool ChartModel::touchAt(double x, double y, double width, double height)

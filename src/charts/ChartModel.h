@@ -14,6 +14,9 @@ class ChartModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(int count READ count NOTIFY changed)
+    // Every record the chart shows, as its touch says it, in order: what a
+    // screen reader reads for the chart.
+    Q_PROPERTY(QString pointsText READ pointsText NOTIFY changed)
 public:
     explicit ChartModel(QObject* parent = nullptr) : QObject(parent) {}
 
@@ -22,6 +25,7 @@ public:
     [[nodiscard]] const Chart& chart() const { return m_chart; }
     [[nodiscard]] QString title() const { return m_chart.title; }
     [[nodiscard]] int count() const { return int(m_chart.points.size()); }
+    [[nodiscard]] QString pointsText() const;
 
     // Touching record i (ignored when there is no such record).
     void touch(int record);

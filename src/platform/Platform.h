@@ -18,6 +18,7 @@ class AlertQueue;
 class Scheduler;
 class Clock;
 class Openers;
+class ColourScheme;
 class Device;
 class AnswerCache;
 
@@ -62,6 +63,7 @@ public:
     [[nodiscard]] Clock& clock() const { return *m_clock; }
     [[nodiscard]] Openers& openers() const { return *m_openers; }
     [[nodiscard]] Device& device() const { return *m_device; }
+    [[nodiscard]] ColourScheme& colourScheme() const { return *m_colourScheme; }
 
     // Which place of each moved service answered last.
     [[nodiscard]] ServiceBases& bases() const { return m_bases; }
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<Clock> m_clock;
     Openers* m_openers = nullptr;
     Device* m_device = nullptr;
+    ColourScheme* m_colourScheme = nullptr;
     mutable ServiceBases m_bases;
 };
 

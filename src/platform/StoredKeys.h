@@ -35,6 +35,8 @@ inline const QString kAviationLatitude = QStringLiteral("alatitude");
 inline const QString kAviationLongitude = QStringLiteral("alongitude");
 // Lines of latitude and longitude over the forecast map.
 inline const QString kMapGraticule = QStringLiteral("mapGraticule");
+// The colours: "day", "night" or "auto" (the desktop's dark preference).
+inline const QString kColourScheme = QStringLiteral("colourScheme");
 
 // ---- Installation record, written by the Great Lakes screen.
 

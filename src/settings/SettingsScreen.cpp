@@ -24,6 +24,11 @@ QVariantList SettingsScreen::otherProducts() const
     return rows;
 }
 
+ColourScheme* SettingsScreen::scheme() const
+{
+    return &m_platform.colourScheme();
+}
+
 void SettingsScreen::select(int section, int row)
 {
     const Settings& s = m_platform.settings();
@@ -46,6 +51,9 @@ void SettingsScreen::select(int section, int row)
         emit performSegue(QStringLiteral("showTCFromSettings"));
     } else if (section == 4 && row == 1) {
         m_platform.openers().openInBrowser(QUrl(s.privacyPolicyUrl));
+    } else if (section == 5 && row >= 0 && row <= 2) {
+        static const char* const choices[] = {ColourScheme::kDay, ColourScheme::kNight, ColourScheme::kAuto};
+        m_platform.colourScheme().setChoice(QString::fromLatin1(choices[row]));
     } else {
         return; // other taps do nothing
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TermsScreen.h"
+#include "platform/ColourScheme.h"
 
 #include <QObject>
 #include <QStringList>
@@ -26,6 +27,8 @@ class SettingsScreen : public QObject, public TermsScreenDelegate {
     // The rows of section 1: the maker's other products the operator names
     // ({"name", "url"} each); none, and the section is not shown.
     Q_PROPERTY(QVariantList otherProducts READ otherProducts CONSTANT)
+    // The colours (section 5: day, night, follow the desktop).
+    Q_PROPERTY(tw::ColourScheme* scheme READ scheme CONSTANT)
 public:
     explicit SettingsScreen(Platform& platform, QObject* parent = nullptr);
 
@@ -41,6 +44,7 @@ public:
 
     [[nodiscard]] TermsScreen* terms() { return &m_terms; }
     [[nodiscard]] QVariantList otherProducts() const;
+    [[nodiscard]] ColourScheme* scheme() const;
     // "The best ... app" and the store page, as shared.
     [[nodiscard]] QString shareText() const;
     static constexpr char kShareSentence[] = "The best Tidewren app.";
