@@ -124,7 +124,8 @@ TestCase {
         tryCompare(stack, "depth", 3)
         tryCompare(stack, "busy", false)
         verify(walk(shell, "catalogue") > 10)
-        mouseClick(find(stack.currentItem, "zoneCell0"))
+        // Not the zone the offshore tests read with no answer: its text would be kept.
+        mouseClick(find(stack.currentItem, "zoneCell3"))
         tryCompare(stack, "depth", 2)
         tryCompare(stack, "busy", false)
         walk(shell, "favourites with a zone")

@@ -26,6 +26,8 @@ QtObject {
     readonly property color barTintColor: night ? nightBrightInk : "white"
     readonly property color barDisabledTintColor: night ? "#EC2010" : Qt.rgba(200 / 255, 230 / 255, 232 / 255, 1)
     // The rim of a button drawn in the bar's colour over the map.
+    // The bar's teal on a white ground (marks and glyphs in the screens).
+    readonly property color accentColor: night ? nightInk : Qt.rgba(20 / 255, 100 / 255, 108 / 255, 1)
     readonly property color barButtonBorderColor: night ? nightFaintInk : "white"
 
     // Page indicators of paged screens.

@@ -295,7 +295,7 @@ Page {
                         contentItem: Label {
                             text: "\u25BE"
                             font.pixelSize: 18
-                            color: Theme.barColor
+                            color: Theme.accentColor
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
@@ -375,7 +375,7 @@ Page {
                         contentItem: Label {
                             text: "\u21BB"
                             font.pixelSize: 22
-                            color: Theme.barColor
+                            color: Theme.accentColor
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }

@@ -25,7 +25,7 @@ Item {
         Label {
             anchors.centerIn: parent
             text: rowIcon.icon === "weather64" ? "\u00B0F" : rowIcon.icon === "ocean" ? "\u2248" : "\u00BB"
-            color: Theme.barColor
+            color: Theme.accentColor
             font.bold: true
             font.pixelSize: 16
         }

@@ -231,7 +231,7 @@ Page {
                 height: mapNotice.implicitHeight + 18
                 radius: 8
                 color: Theme.mapPanelColor
-                border.color: Theme.barColor
+                border.color: Theme.accentColor
                 border.width: 1
                 Label {
                     id: mapNotice
@@ -258,7 +258,7 @@ Page {
                 height: tapAny.implicitHeight + 18
                 radius: 8
                 color: Theme.mapPanelColor
-                border.color: Theme.barColor
+                border.color: Theme.accentColor
                 border.width: 1
                 Label {
                     id: tapAny
@@ -344,7 +344,7 @@ Page {
                         contentItem: Label {
                             text: "\u25BE"
                             font.pixelSize: 18
-                            color: Theme.barColor
+                            color: Theme.accentColor
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
@@ -409,7 +409,7 @@ Page {
                         contentItem: Label {
                             text: "\u21BB"
                             font.pixelSize: 22
-                            color: parent.enabled ? Theme.barColor : Theme.disabledTintColor
+                            color: parent.enabled ? Theme.accentColor : Theme.disabledTintColor
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
