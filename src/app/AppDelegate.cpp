@@ -63,6 +63,11 @@ Device* AppDelegate::device() const
     return &m_platform.device();
 }
 
+ColourScheme* AppDelegate::scheme() const
+{
+    return &m_platform.colourScheme();
+}
+
 QString AppDelegate::version() const
 {
     return QString::fromLatin1(kTidewrenVersion);

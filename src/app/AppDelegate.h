@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AlertPresenter.h"
+#include "platform/ColourScheme.h"
 #include "platform/Device.h"
 
 #include <QObject>
@@ -21,6 +22,7 @@ class AppDelegate : public QObject {
     Q_PROPERTY(int promptLaunchCount READ promptLaunchCount NOTIFY launchedChanged)
     Q_PROPERTY(tw::AlertQueue* alerts READ alerts CONSTANT)
     Q_PROPERTY(tw::Device* device READ device CONSTANT)
+    Q_PROPERTY(tw::ColourScheme* scheme READ scheme CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
 public:
     explicit AppDelegate(Platform& platform, QObject* parent = nullptr);
@@ -37,6 +39,7 @@ public:
     [[nodiscard]] int promptLaunchCount() const { return m_promptLaunchCount; }
     [[nodiscard]] AlertQueue* alerts() const;
     [[nodiscard]] Device* device() const;
+    [[nodiscard]] ColourScheme* scheme() const;
     [[nodiscard]] QString version() const;
     [[nodiscard]] Platform& platform() const { return m_platform; }
 

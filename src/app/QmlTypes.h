@@ -12,6 +12,7 @@
 #include "forecast/PeriodList.h"
 #include "pages/PageContainer.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ColourScheme.h"
 #include "platform/Device.h"
 #include "platform/UnitChoices.h"
 #include "tides/WeekTideCharts.h"
@@ -88,6 +89,12 @@ struct AlertQueueQml {
     Q_GADGET
     QML_FOREIGN(tw::AlertQueue)
     QML_NAMED_ELEMENT(AlertQueue)
+    QML_UNCREATABLE("owned by the platform")
+};
+struct ColourSchemeQml {
+    Q_GADGET
+    QML_FOREIGN(tw::ColourScheme)
+    QML_NAMED_ELEMENT(ColourScheme)
     QML_UNCREATABLE("owned by the platform")
 };
 struct DeviceQml {

@@ -4,6 +4,7 @@
 
 #include "AppRoot.h"
 #include "platform/AlertPresenter.h"
+#include "platform/ColourScheme.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
 #include "platform/UnitChoices.h"
@@ -108,6 +109,13 @@ void ScreenScript::next()
             choices.store(*set);
         else
             std::fprintf(stderr, "tidewren: units: %s\n", qPrintable(problem));
+    } else if (verb == QLatin1String("scheme")) {
+        // Day, night or auto, as the settings choose it (and stored).
+        if (ColourScheme::isChoice(words.value(1)))
+            m_root.platform().colourScheme().setChoice(words.value(1));
+        else
+            std::fprintf(stderr, "tidewren: scheme takes day, night or auto\n");
+        waitMs = 300;
     } else if (verb == QLatin1String("mark")) {
         // A line in the log, to find a stretch of frames by.
         std::fprintf(stderr, "tidewren: mark %s\n", qPrintable(words.mid(1).join(QLatin1Char(' '))));

@@ -2,6 +2,7 @@
 #include "QmlRegistration.h"
 #include "ScreenScript.h"
 #include "map/MapModel.h"
+#include "platform/ColourScheme.h"
 #include "platform/DesktopOpeners.h"
 #include "platform/Platform.h"
 #include "platform/Version.h"
@@ -84,6 +85,10 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    // --night: the night colours for this run, whatever the settings say
+    // (screenshots, a script); nothing is stored.
+    if (args.contains(QStringLiteral("--night")))
+        platform->colourScheme().setSessionChoice(QString::fromLatin1(tw::ColourScheme::kNight));
     tw::AppRoot root(*platform);
     tw::ForecastScreen& forecast = root.forecast();
     if (startRegion) forecast.setStartRegion(*startRegion);

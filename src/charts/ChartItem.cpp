@@ -12,6 +12,7 @@ ChartItem::ChartItem(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
     setAntialiasing(true);
+    connect(Palette::notifier(), &PaletteNotifier::changed, this, [this] { update(); });
 }
 
 void ChartItem::setModel(ChartModel* model)
@@ -26,7 +27,7 @@ void ChartItem::setModel(ChartModel* model)
 
 void ChartItem::paint(QPainter* painter)
 {
-    if (m_model) paintChart(*painter, m_model->chart(), size());
+    if (m_model) paintChart(*painter, m_model->chart(), size(), Palette::current());
 }
 
 void ChartItem::mousePressEvent(QMouseEvent* event)

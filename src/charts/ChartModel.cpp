@@ -1,5 +1,7 @@
 #include "ChartModel.h"
 
+#include <cmath>
+
 namespace tw {
 
 void ChartModel::setChart(Chart chart, QStringList texts, QString titleFormat)
@@ -32,6 +34,21 @@ void ChartModel::touch(int record)
         m_chart.selectedLabel = m_labels.at(record);
     }
     emit changed();
+}
+
+QString ChartModel::pointsText() const
+{
+    QStringList out;
+    for (qsizetype i = 0; i < m_chart.points.size(); ++i) {
+        const QPointF v = m_chart.points.at(i);
+        if (!nearlyContains(m_chart.x, v.x()) || !std::isfinite(v.y())) continue;
+        // A point's label says its time too; else the touch's text.
+        if (i < m_labels.size() && !m_labels.at(i).isEmpty())
+            out << m_labels.at(i);
+        else if (i < m_texts.size())
+            out << m_titleFormat.arg(m_texts.at(i));
+    }
+    return out.join(QStringLiteral("; "));
 }
 
 bool ChartModel::touchAt(double x, double y, double width, double height)

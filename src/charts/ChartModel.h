@@ -17,6 +17,9 @@ class ChartModel : public QObject {
     // The touched record (-1: none) and the label drawn beside it.
     Q_PROPERTY(int selected READ selected NOTIFY changed)
     Q_PROPERTY(QString selectedLabel READ selectedLabel NOTIFY changed)
+    // Every record the chart shows, as its touch says it, in order: what a
+    // screen reader reads for the chart.
+    Q_PROPERTY(QString pointsText READ pointsText NOTIFY changed)
 public:
     explicit ChartModel(QObject* parent = nullptr) : QObject(parent) {}
 
@@ -31,6 +34,7 @@ public:
     [[nodiscard]] int selected() const { return m_chart.selected.value_or(-1); }
     [[nodiscard]] QString selectedLabel() const { return m_chart.selectedLabel; }
     [[nodiscard]] const QStringList& pointLabels() const { return m_labels; }
+    [[nodiscard]] QString pointsText() const;
 
     // Touching record i (ignored when there is no such record): its text
     // into the title, its label beside it.

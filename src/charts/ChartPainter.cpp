@@ -31,19 +31,19 @@ QList<double> minorTicks(const ChartAxis& axis)
     return out;
 }
 
-void drawSymbol(QPainter& p, QPointF at, const ChartSymbol& s)
+void drawSymbol(QPainter& p, QPointF at, const ChartSymbol& s, const Palette& pal)
 {
     const QRectF box(at.x() - s.size / 2, at.y() - s.size / 2, s.size, s.size);
     if (s.gradientTo) {
         QRadialGradient g(at, s.size / 2);
-        g.setColorAt(0, qcolor(s.fill));
-        g.setColorAt(1, qcolor(*s.gradientTo));
+        g.setColorAt(0, pal.pick(qcolor(s.fill), Palette::Role::Mark));
+        g.setColorAt(1, pal.pick(qcolor(*s.gradientTo), Palette::Role::Mark));
         p.setBrush(g);
     } else {
-        p.setBrush(qcolor(s.fill));
+        p.setBrush(pal.pick(qcolor(s.fill), Palette::Role::Mark));
     }
     if (s.outline)
-        p.setPen(QPen(qcolor(*s.outline), 1));
+        p.setPen(QPen(pal.pick(qcolor(*s.outline), Palette::Role::Ink), 1));
     else
         p.setPen(Qt::NoPen);
     p.drawEllipse(box);
@@ -67,7 +67,7 @@ TextMeasure tickLabelMeasure()
     return [metrics](const QString& text) { return QSizeF(metrics.horizontalAdvance(text), metrics.height()); };
 }
 
-void paintChart(QPainter& p, const Chart& chart, QSizeF size)
+void paintChart(QPainter& p, const Chart& chart, QSizeF size, const Palette& pal)
 {
     using namespace chartstyle;
     const ChartGeometry geo(chart, size);
@@ -78,7 +78,7 @@ void paintChart(QPainter& p, const Chart& chart, QSizeF size)
 
     QColor background(kBackgroundGrey, kBackgroundGrey, kBackgroundGrey);
     background.setAlphaF(float(kBackgroundAlpha));
-    p.fillRect(plot, background);
+    p.fillRect(plot, pal.pick(background, Palette::Role::Ground));
 
     // The series: the area down to 0 and the line, inside the plot area.
     QList<QPointF> line;
@@ -93,8 +93,8 @@ void paintChart(QPainter& p, const Chart& chart, QSizeF size)
         for (const QPointF& v : line) area.lineTo(v);
         area.lineTo(line.last().x(), base);
         area.closeSubpath();
-        p.fillPath(area, qcolor(chart.areaFill));
-        p.setPen(QPen(Qt::black, kLineWidth));
+        p.fillPath(area, pal.pick(qcolor(chart.areaFill), Palette::Role::Mark));
+        p.setPen(QPen(pal.pick(Qt::black, Palette::Role::Ink), kLineWidth));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(line.constData(), int(line.size()));
         p.restore();
@@ -104,7 +104,7 @@ void paintChart(QPainter& p, const Chart& chart, QSizeF size)
     // whole pixels so that a 1-point line stays crisp.
     const double axisY = std::floor(plot.bottom()) + 0.5;
     const double axisX = std::floor(plot.left()) + 0.5;
-    const QPen axisPen(Qt::black, kLineWidth, Qt::SolidLine, Qt::FlatCap);
+    const QPen axisPen(pal.pick(Qt::black, Palette::Role::Ink), kLineWidth, Qt::SolidLine, Qt::FlatCap);
     p.setPen(axisPen);
     p.drawLine(QPointF(axisX, axisY), QPointF(plot.right(), axisY));
     p.drawLine(QPointF(axisX, plot.top()), QPointF(axisX, axisY));
@@ -163,7 +163,7 @@ void paintChart(QPainter& p, const Chart& chart, QSizeF size)
     for (qsizetype i = 0; i < chart.points.size(); ++i) {
         const QPointF v = chart.points[i];
         if (!nearlyContains(chart.x, v.x()) || !std::isfinite(v.y())) continue;
-        drawSymbol(p, geo.toView(v), chart.markerRecords.contains(int(i)) ? chart.marker : chart.symbol);
+        drawSymbol(p, geo.toView(v), chart.markerRecords.contains(int(i)) ? chart.marker : chart.symbol, pal);
         anyShown = true;
     }
     // The touched record: ringed, and its label in a box beside it.
@@ -183,14 +183,14 @@ void paintChart(QPainter& p, const Chart& chart, QSizeF size)
     }
     if (!anyShown && !chart.emptyText.isEmpty()) {
         p.setFont(chartFont(kTickLabelPoints + 2));
-        p.setPen(QColor(0x55, 0x5B, 0x60));
+        p.setPen(pal.pick(QColor(0x55, 0x5B, 0x60), Palette::Role::Ink));
         p.drawText(plot.adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, chart.emptyText);
     }
 
     if (!chart.title.isEmpty()) {
         const QFont f = chartFont(chart.titlePoints, true);
         p.setFont(f);
-        p.setPen(Qt::black);
+        p.setPen(pal.pick(Qt::black, Palette::Role::Ink));
         const QFontMetricsF m(f);
         p.drawText(QRectF(geo.frame().left(), geo.frame().top() + chart.titleDrop, geo.frame().width(), m.height()),
                    Qt::AlignHCenter | Qt::AlignTop, chart.title);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Chart.h"
+#include "platform/Palette.h"
 
 #include <QFont>
 
@@ -16,7 +17,7 @@ namespace tw {
 
 // Draws a chart into `size` at the painter's origin: the plot area's grey,
 // the area fill and line clipped to it, the axes with their ticks, labels
-// and titles, the symbols and the title.
-void paintChart(QPainter& painter, const Chart& chart, QSizeF size);
+// and titles, the symbols and the title, in the palette's colours.
+void paintChart(QPainter& painter, const Chart& chart, QSizeF size, const Palette& palette = {});
 
 } // namespace tw

@@ -90,6 +90,7 @@ void ForecastPage::viewDidLoad()
             m_tideChart = new ChartModel(this);
             m_tideChart->setChart(stationTideChart(predictions, stationNow.toString(QStringLiteral("yyyy-MM-dd HH"))),
                                   texts, QString::fromLatin1(kTideTitleFormat));
+            m_tideChart->setPointLabels(tidePointLabels(predictions));
             m_tidesAge = m_tides->ageText(m_platform.clock().now());
             m_tidesKept = m_tides->source == QLatin1String("kept");
             if (!m_tides->station.isEmpty())

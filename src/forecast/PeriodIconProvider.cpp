@@ -2,14 +2,19 @@
 
 #include "PeriodIconPainter.h"
 #include "PeriodIcons.h"
+#include "platform/Palette.h"
 
 namespace tw {
 
 QImage PeriodIconProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
-    const QString address = PeriodIcons::addressOfImageId(id);
+    // "ID/night": the same picture tinted red (an address never holds a
+    // plain slash: it is percent-encoded).
+    const bool night = id.endsWith(QLatin1String(kNightSuffix));
+    const QString address = PeriodIcons::addressOfImageId(night ? id.chopped(qsizetype(sizeof kNightSuffix) - 1) : id);
     if (const auto art = PeriodIconArt::of(address)) {
-        const QImage drawn = drawPeriodIcon(*art, requestedSize);
+        QImage drawn = drawPeriodIcon(*art, requestedSize);
+        Palette{night}.tint(drawn);
         if (size) *size = drawn.size();
         return drawn;
     }
@@ -18,6 +23,7 @@ QImage PeriodIconProvider::requestImage(const QString& id, QSize* size, const QS
     if (!image.loadFromData(m_icons.bytes(address))) image = QImage();
     if (!image.isNull() && requestedSize.isValid())
         image = image.scaled(requestedSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    Palette{night}.tint(image);
     if (size) *size = image.size();
     return image;
 }

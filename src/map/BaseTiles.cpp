@@ -17,7 +17,7 @@ QColor fromArgb(quint32 v)
     return QColor(int(v >> 16 & 0xff), int(v >> 8 & 0xff), int(v & 0xff), int(v >> 24 & 0xff));
 }
 
-void paintBand(QPainter* painter, const QRectF& area, int band)
+void paintBand(QPainter* painter, const QRectF& area, int band, const Palette& pal)
 {
     const BaseMap& map = BaseMap::shared();
     const BaseMap::Band* b = map.band(band);
@@ -37,7 +37,7 @@ void paintBand(QPainter* painter, const QRectF& area, int band)
         if (!rest.isEmpty()) {
             painter->save();
             painter->setClipPath(rest, Qt::IntersectClip);
-            paintBand(painter, area, band - 1);
+            paintBand(painter, area, band - 1, pal);
             painter->restore();
         }
     }
@@ -62,21 +62,21 @@ void paintBand(QPainter* painter, const QRectF& area, int band)
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(kLand);
+    painter->setBrush(pal.pick(kLand, Palette::Role::Land));
     painter->drawPath(land);
     painter->restore();
 }
 
-void paintOverlays(QPainter* painter, const QRectF& area, const QList<BaseTiles::Overlay>& overlays)
+void paintOverlays(QPainter* painter, const QRectF& area, const QList<BaseTiles::Overlay>& overlays, const Palette& pal)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     for (const BaseTiles::Overlay& p : overlays) {
         if (!p.bounds.intersects(area)) continue;
-        QPen pen(fromArgb(p.style.stroke), p.style.lineWidth);
+        QPen pen(pal.pick(fromArgb(p.style.stroke), Palette::Role::Mark), p.style.lineWidth);
         pen.setCosmetic(true);
         painter->setPen(pen);
-        painter->setBrush(fromArgb(p.style.fill));
+        painter->setBrush(pal.pick(fromArgb(p.style.fill), Palette::Role::Mark));
         painter->drawPath(p.path);
     }
     painter->restore();
@@ -84,10 +84,11 @@ void paintOverlays(QPainter* painter, const QRectF& area, const QList<BaseTiles:
 
 } // namespace
 
-void BaseTiles::paintArea(QPainter* painter, const QRectF& area, int band, const QList<Overlay>& overlays)
+void BaseTiles::paintArea(QPainter* painter, const QRectF& area, int band, const QList<Overlay>& overlays,
+                          const Palette& pal)
 {
     // Past the map's top and bottom (85 degrees) there is no map.
-    const QColor beyond(214, 219, 224);
+    const QColor beyond = pal.pick(QColor(214, 219, 224), Palette::Role::Ground);
     if (area.bottom() > Mercator::kHalfWorld)
         painter->fillRect(QRectF(area.left(), Mercator::kHalfWorld, area.width(), area.bottom() - Mercator::kHalfWorld),
                           beyond);
@@ -105,8 +106,8 @@ void BaseTiles::paintArea(QPainter* painter, const QRectF& area, int band, const
         if (local.isEmpty()) continue;
         painter->save();
         painter->translate(offset, 0);
-        paintBand(painter, local, band);
-        paintOverlays(painter, local, overlays);
+        paintBand(painter, local, band, pal);
+        paintOverlays(painter, local, overlays, pal);
         painter->restore();
     }
 }
@@ -138,6 +139,15 @@ void BaseTiles::setOverlays(const QList<Overlay>& overlays)
     }
 }
 
+void BaseTiles::setPalette(const Palette& palette)
+{
+    if (palette.night == m_palette.night) return;
+    m_palette = palette;
+    // Old colours must not show for a moment: drop every tile.
+    m_layers.clear();
+    ++m_generation;
+}
+
 QRect BaseTiles::tilesOf(const QRectF& view, double s)
 {
     const double tile = kTilePoints * s;
@@ -159,11 +169,11 @@ QImage BaseTiles::render(const Job& job)
     const int side = int(std::lround(kTilePoints * job.dpr));
     QImage image(job.block.width() * side, job.block.height() * side, QImage::Format_RGB32);
     if (image.isNull()) return image;
-    image.fill(kWater);
+    image.fill(job.palette.pick(kWater, Palette::Role::Water));
     QPainter p(&image);
     const double k = job.dpr / job.scale;
     p.setTransform(QTransform(k, 0, 0, -k, -area.left() * k, area.bottom() * k));
-    paintArea(&p, area, job.band, job.overlays);
+    paintArea(&p, area, job.band, job.overlays, job.palette);
     return image;
 }
 
@@ -275,7 +285,7 @@ void BaseTiles::paint(QPainter* painter, const QSizeF& itemSize, const QRectF& v
 
     if (atScale && m_layers.size() == 1 && current.tiles.isEmpty() && !m_busy) {
         // Nothing at all to show yet: this frame draws what it needs.
-        const Job job{current.generation, s, dpr, current.band, visible, m_overlays};
+        const Job job{current.generation, s, dpr, current.band, visible, m_overlays, m_palette};
         for (const auto& [at, image] : slice(job, render(job))) current.tiles.insert(at, image);
         ++m_renders;
     }
@@ -286,7 +296,7 @@ void BaseTiles::paint(QPainter* painter, const QSizeF& itemSize, const QRectF& v
     m_complete = !next || !next->intersects(visible);
     if (m_complete && m_layers.size() > 1) m_layers.removeLast(); // no longer needed below
     trim(current, visible);
-    if (next && !m_busy) start(Job{current.generation, s, dpr, current.band, *next, m_overlays});
+    if (next && !m_busy) start(Job{current.generation, s, dpr, current.band, *next, m_overlays, m_palette});
 }
 
 } // namespace tw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MapModel.h"
+#include "platform/Palette.h"
 
 #include <QHash>
 #include <QImage>
@@ -35,6 +36,8 @@ public:
 
     // New overlays: every tile is drawn again (the old ones show meanwhile).
     void setOverlays(const QList<Overlay>& overlays);
+    // New colours (day or night): every tile is drawn again.
+    void setPalette(const Palette& palette);
 
     // Puts the map of `view` (Mercator metres, y north) at `s` metres per
     // point into a painter in item points. While `settled` is false (a zoom
@@ -51,7 +54,8 @@ public:
     // Draws the land (band `band`, the coarser bands where it has no data)
     // and the overlays of `area` (Mercator metres) into a painter whose
     // transform maps Mercator metres to its device. Safe on any thread.
-    static void paintArea(QPainter* painter, const QRectF& area, int band, const QList<Overlay>& overlays);
+    static void paintArea(QPainter* painter, const QRectF& area, int band, const QList<Overlay>& overlays,
+                          const Palette& palette = {});
 
     static constexpr int kTilePoints = 256;
 
@@ -73,6 +77,7 @@ private:
         int band = 0;
         QRect block; // tile indexes
         QList<Overlay> overlays;
+        Palette palette;
     };
 
     [[nodiscard]] static QRect tilesOf(const QRectF& view, double s);
@@ -85,6 +90,7 @@ private:
 
     QList<Layer> m_layers; // the newest first; at most two
     QList<Overlay> m_overlays;
+    Palette m_palette;
     quint64 m_generation = 0;
     QThreadPool m_pool;
     bool m_busy = false;

@@ -4,6 +4,7 @@
 #include "BaseTiles.h"
 #include "PinViewProvider.h"
 #include "TileLayer.h"
+#include "platform/Palette.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -34,6 +35,12 @@ CustomAnnotationView viewByType(const CustomAnnotation& a)
 MapItem::MapItem(QQuickItem* parent) : QQuickPaintedItem(parent), m_base(new BaseTiles(this))
 {
     connect(m_base, &BaseTiles::tilesReady, this, [this] { update(); });
+    // Day or night: the tiles are drawn again in the scheme's colours.
+    connect(Palette::notifier(), &PaletteNotifier::changed, this, [this] {
+        m_base->setPalette(Palette::current());
+        update();
+    });
+    m_base->setPalette(Palette::current());
     setAcceptedMouseButtons(Qt::LeftButton);
     setOpaquePainting(true);
 }
@@ -101,7 +108,8 @@ void MapItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometr
 
 void MapItem::paint(QPainter* painter)
 {
-    painter->fillRect(QRectF(0, 0, width(), height()), kWater);
+    const Palette pal = Palette::current();
+    painter->fillRect(QRectF(0, 0, width(), height()), pal.pick(kWater, Palette::Role::Water));
     if (!m_model) return;
     const MapModel::Region region = m_model->region();
     const double s = m_model->metersPerPoint();
@@ -141,10 +149,10 @@ void MapItem::paint(QPainter* painter)
         const CustomAnnotationView v = viewFor(a);
         const QRectF box = calloutRect(selectedAt, a.title);
         painter->setRenderHint(QPainter::Antialiasing, true);
-        painter->setPen(QPen(QColor(0, 0, 0, 50), 1));
-        painter->setBrush(Qt::white);
+        painter->setPen(QPen(pal.pick(QColor(0, 0, 0, 50), Palette::Role::DimInk), 1));
+        painter->setBrush(pal.pick(Qt::white, Palette::Role::Ground));
         painter->drawRoundedRect(box, 8, 8);
-        painter->setPen(Qt::black);
+        painter->setPen(pal.pick(Qt::black, Palette::Role::Ink));
         painter->drawText(box.adjusted(10, 0, -(v.rightCalloutImage.isEmpty() ? 10 : 38), 0),
                           Qt::AlignVCenter | Qt::AlignLeft, a.title);
         if (!v.rightCalloutImage.isEmpty()) paintPinImage(painter, v.rightCalloutImage, accessoryRect(box));
@@ -152,8 +160,8 @@ void MapItem::paint(QPainter* painter)
 
     if (const auto me = m_model->userLocation()) {
         const QPointF at = m_model->pointForCoordinate(*me);
-        painter->setPen(QPen(Qt::white, 3));
-        painter->setBrush(QColor(0, 122, 255));
+        painter->setPen(QPen(pal.pick(Qt::white, Palette::Role::Halo), 3));
+        painter->setBrush(pal.pick(QColor(0, 122, 255), Palette::Role::Mark));
         painter->drawEllipse(at, 8, 8);
     }
     if (m_scaleBar) paintScaleBar(painter, s, region.center.latitude);
@@ -302,6 +310,14 @@ void MapItem::paintTiles(QPainter* painter, const QPointF& c, double s)
                                 tileMeters / s);
             painter->drawImage(target, *image);
         }
+    // An operator's tiles come in their own colours: at night they are
+    // multiplied into red.
+    if (Palette::current().night) {
+        painter->save();
+        painter->setCompositionMode(QPainter::CompositionMode_Multiply);
+        painter->fillRect(QRectF(0, 0, width(), height()), QColor(0x90, 0, 0));
+        painter->restore();
+    }
 }
 
 void MapItem::paintPin(QPainter* p, const QString& image, const QPointF& topLeft)
@@ -338,10 +354,11 @@ void MapItem::paintCount(QPainter* p, const QPointF& pinCenter, int count)
     const double w = std::max(16.0, QFontMetricsF(f).horizontalAdvance(text) + 8);
     const QRectF badge(pinCenter.x() + kPin / 2 - w / 2 - 2, pinCenter.y() - kPin / 2 - 8, w, 16);
     p->setRenderHint(QPainter::Antialiasing, true);
-    p->setPen(QPen(Qt::white, 1.5));
-    p->setBrush(QColor(30, 41, 59));
+    const Palette pal = Palette::current();
+    p->setPen(QPen(pal.pick(Qt::white, Palette::Role::Ink), 1.5));
+    p->setBrush(pal.pick(QColor(30, 41, 59), Palette::Role::Ground));
     p->drawRoundedRect(badge, 8, 8);
-    p->setPen(Qt::white);
+    p->setPen(pal.pick(Qt::white, Palette::Role::Ink));
     p->drawText(badge, Qt::AlignCenter, text);
     p->restore();
 }
@@ -357,11 +374,13 @@ void MapItem::paintPinImage(QPainter* p, const QString& image, const QRectF& r)
         fill = QColor(37, 99, 235);
     else if (image == QLatin1String("greenButton"))
         fill = QColor(22, 163, 74);
+    const Palette pal = Palette::current();
+    fill = pal.pick(fill, Palette::Role::Mark);
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
     if (image == QLatin1String("rightArrow")) {
         // The callout accessory: a chevron in a circle.
-        p->setPen(QPen(QColor(37, 99, 235), r.width() / 10));
+        p->setPen(QPen(pal.pick(QColor(37, 99, 235), Palette::Role::Ink), r.width() / 10));
         p->setBrush(Qt::NoBrush);
         p->drawEllipse(r.adjusted(1, 1, -1, -1));
         QPainterPath chevron;
@@ -372,13 +391,13 @@ void MapItem::paintPinImage(QPainter* p, const QString& image, const QRectF& r)
     } else {
         // A round button with a white rim and a soft shadow.
         p->setPen(Qt::NoPen);
-        p->setBrush(QColor(0, 0, 0, 60));
+        p->setBrush(pal.pick(QColor(0, 0, 0, 60), Palette::Role::Halo));
         p->drawEllipse(r.translated(0, 1.5));
-        p->setBrush(Qt::white);
+        p->setBrush(pal.pick(Qt::white, Palette::Role::Halo));
         p->drawEllipse(r);
         p->setBrush(fill);
         p->drawEllipse(r.adjusted(3, 3, -3, -3));
-        p->setBrush(QColor(255, 255, 255, 90));
+        p->setBrush(pal.pick(QColor(255, 255, 255, 90), Palette::Role::Mark));
         p->drawEllipse(QRectF(r.x() + r.width() * 0.3, r.y() + r.height() * 0.22, r.width() * 0.3, r.height() * 0.2));
     }
     p->restore();
@@ -578,14 +597,15 @@ void MapItem::paintScaleBar(QPainter* painter, double s, double latitude) const
     painter->setFont(f);
     const QString label = bar.text + QStringLiteral("  ") + km;
     const QRectF box(at.x() - 4, at.y() - 18, std::max(bar.points, QFontMetricsF(f).horizontalAdvance(label)) + 8, 24);
+    const Palette pal = Palette::current();
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(255, 255, 255, 190));
+    painter->setBrush(pal.pick(QColor(255, 255, 255, 190), Palette::Role::Ground));
     painter->drawRoundedRect(box, 4, 4);
-    painter->setPen(QPen(QColor(30, 30, 30), 2, Qt::SolidLine, Qt::FlatCap));
+    painter->setPen(QPen(pal.pick(QColor(30, 30, 30), Palette::Role::Ink), 2, Qt::SolidLine, Qt::FlatCap));
     painter->drawLine(at, at + QPointF(bar.points, 0));
     painter->drawLine(at + QPointF(0, -4), at + QPointF(0, 2));
     painter->drawLine(at + QPointF(bar.points, -4), at + QPointF(bar.points, 2));
-    painter->setPen(QColor(30, 30, 30));
+    painter->setPen(pal.pick(QColor(30, 30, 30), Palette::Role::Ink));
     painter->drawText(QPointF(at.x(), at.y() - 6), label);
     painter->restore();
 }
@@ -625,7 +645,9 @@ void MapItem::paintGraticule(QPainter* painter, const QRectF& viewMerc, double s
     QFont f = painter->font();
     f.setPixelSize(11);
     painter->setFont(f);
-    const QPen line(QColor(40, 70, 110, 110), 1), label(QColor(25, 45, 75, 220));
+    const Palette pal = Palette::current();
+    const QPen line(pal.pick(QColor(40, 70, 110, 110), Palette::Role::DimInk), 1),
+        label(pal.pick(QColor(25, 45, 75, 220), Palette::Role::Ink));
     // Longitudes labelled along the bottom, latitudes along the left; none
     // under the scale bar at the top left.
     for (double lon = std::ceil(west / step) * step; lon <= east && lon - west < 3 * 360; lon += step) {
@@ -661,9 +683,10 @@ void MapItem::paintZoomLimit(QPainter* painter) const
     const QRectF box(6, 66, QFontMetricsF(f).horizontalAdvance(text) + 12, 20);
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(255, 255, 255, 220));
+    const Palette pal = Palette::current();
+    painter->setBrush(pal.pick(QColor(255, 255, 255, 220), Palette::Role::Ground));
     painter->drawRoundedRect(box, 4, 4);
-    painter->setPen(QColor(60, 60, 60));
+    painter->setPen(pal.pick(QColor(60, 60, 60), Palette::Role::Ink));
     painter->drawText(box, Qt::AlignCenter, text);
     painter->restore();
 }

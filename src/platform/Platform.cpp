@@ -2,6 +2,7 @@
 
 #include "AlertPresenter.h"
 #include "AnswerCache.h"
+#include "ColourScheme.h"
 #include "Device.h"
 #include "EmbeddedBackend.h"
 #include "HttpClient.h"
@@ -101,6 +102,7 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, Opene
     p->m_scheduler = new Scheduler(p.get());
     p->m_device = new Device(p.get());
     p->m_units = new UnitChoices(*p->m_defaults, p.get());
+    p->m_colourScheme = new ColourScheme(*p->m_defaults, p.get());
     return p;
 }
 

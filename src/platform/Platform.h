@@ -18,6 +18,7 @@ class AlertQueue;
 class Scheduler;
 class Clock;
 class Openers;
+class ColourScheme;
 class Device;
 class AnswerCache;
 class UnitChoices;
@@ -65,6 +66,7 @@ public:
     [[nodiscard]] Device& device() const { return *m_device; }
     // The units the screens show, as the user chose them.
     [[nodiscard]] UnitChoices& units() const { return *m_units; }
+    [[nodiscard]] ColourScheme& colourScheme() const { return *m_colourScheme; }
 
     // Which place of each moved service answered last.
     [[nodiscard]] ServiceBases& bases() const { return m_bases; }
@@ -94,6 +96,7 @@ private:
     Openers* m_openers = nullptr;
     Device* m_device = nullptr;
     UnitChoices* m_units = nullptr;
+    ColourScheme* m_colourScheme = nullptr;
     mutable ServiceBases m_bases;
 };
 

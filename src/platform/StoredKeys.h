@@ -41,6 +41,8 @@ inline const QString kUnitsWind = QStringLiteral("unitsWind");
 inline const QString kUnitsWaveHeight = QStringLiteral("unitsWaveHeight");
 inline const QString kUnitsTemperature = QStringLiteral("unitsTemperature");
 inline const QString kUnitsPressure = QStringLiteral("unitsPressure");
+// The colours: "day", "night" or "auto" (the desktop's dark preference).
+inline const QString kColourScheme = QStringLiteral("colourScheme");
 
 // ---- Installation record, written by the Great Lakes screen.
 

@@ -30,6 +30,11 @@ UnitChoices* SettingsScreen::units() const
     return &m_platform.units();
 }
 
+ColourScheme* SettingsScreen::scheme() const
+{
+    return &m_platform.colourScheme();
+}
+
 void SettingsScreen::select(int section, int row)
 {
     const Settings& s = m_platform.settings();
@@ -52,6 +57,9 @@ void SettingsScreen::select(int section, int row)
         emit performSegue(QStringLiteral("showTCFromSettings"));
     } else if (section == 4 && row == 1) {
         m_platform.openers().openInBrowser(QUrl(s.privacyPolicyUrl));
+    } else if (section == 5 && row >= 0 && row <= 2) {
+        static const char* const choices[] = {ColourScheme::kDay, ColourScheme::kNight, ColourScheme::kAuto};
+        m_platform.colourScheme().setChoice(QString::fromLatin1(choices[row]));
     } else {
         return; // other taps do nothing
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TermsScreen.h"
+#include "platform/ColourScheme.h"
 
 #include <QObject>
 #include <QStringList>
@@ -29,6 +30,8 @@ class SettingsScreen : public QObject, public TermsScreenDelegate {
     Q_PROPERTY(QVariantList otherProducts READ otherProducts CONSTANT)
     // The units section: wind, wave height, temperature, pressure.
     Q_PROPERTY(tw::UnitChoices* units READ units CONSTANT)
+    // The colours (section 5: day, night, follow the desktop).
+    Q_PROPERTY(tw::ColourScheme* scheme READ scheme CONSTANT)
 public:
     explicit SettingsScreen(Platform& platform, QObject* parent = nullptr);
 
@@ -45,6 +48,7 @@ public:
     [[nodiscard]] TermsScreen* terms() { return &m_terms; }
     [[nodiscard]] QVariantList otherProducts() const;
     [[nodiscard]] UnitChoices* units() const;
+    [[nodiscard]] ColourScheme* scheme() const;
     // "The best ... app" and the store page, as shared.
     [[nodiscard]] QString shareText() const;
     static constexpr char kShareSentence[] = "The best Tidewren app.";

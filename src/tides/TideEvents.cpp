@@ -80,6 +80,18 @@ QString nextTideText(const TidePrediction& event, const QDateTime& stationNow)
            QStringLiteral(", ") + tideEventHeight(event.v);
 }
 
+QStringList tidePointLabels(const QList<TidePrediction>& predictions)
+{
+    QStringList labels;
+    for (const TidePrediction& p : predictions) {
+        const QDateTime time = eventTime(p.t);
+        const QString format = time.time().minute() == 0 ? QStringLiteral("ddd h AP") : QStringLiteral("ddd h:mm AP");
+        labels.append(time.isValid() ? QLocale::c().toString(time, format) + QStringLiteral(", ") + tideEventHeight(p.v)
+                                     : QString());
+    }
+    return labels;
+}
+
 QVariantList tideEventRows(const QList<TidePrediction>& events)
 {
     QVariantList rows;

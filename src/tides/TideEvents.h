@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <optional>
 
@@ -30,6 +31,10 @@ namespace tw {
 // "Next high 3:42 PM, 4.6 ft"; "Next low Tue 3:42 AM, 0.3 ft" when it is
 // not on the day of `stationNow`.
 [[nodiscard]] QString nextTideText(const TidePrediction& event, const QDateTime& stationNow);
+
+// What a touch on each hourly prediction's dot says: "Sat 3 PM, 4.6 ft";
+// empty for a prediction whose time cannot be read.
+[[nodiscard]] QStringList tidePointLabels(const QList<TidePrediction>& predictions);
 
 // Rows of an events table: each {"time": "3:42 PM", "height": "4.6 ft",
 // "kind": "High", "text": "High 3:42 PM, 4.6 ft"}.

@@ -25,8 +25,11 @@ void WeekTideCharts::viewDidLoad()
         tides && tides->document ? predictionsOf(*tides->document) : QList<TidePrediction>{};
     QStringList texts;
     for (const TidePrediction& p : predictions) texts.append(p.v);
-    for (int n = 1; n <= kDays; ++n)
+    const QStringList labels = tidePointLabels(predictions);
+    for (int n = 1; n <= kDays; ++n) {
         m_charts[n - 1]->setChart(dayTideChart(predictions, n), texts, QString::fromLatin1(kTideTitleFormat));
+        m_charts[n - 1]->setPointLabels(labels);
+    }
     m_dayLabels.clear();
     const QDateTime now = m_platform.clock().nowInFixedOffset();
     for (int n = 1; n <= kDays; ++n) m_dayLabels.append(dayTideLabel(now, n));

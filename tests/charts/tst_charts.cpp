@@ -234,6 +234,26 @@ private slots:
         QCOMPARE(tw::buoyTrendPointLabels(history, -5 * 3600), QStringList{"Mon 1:05 PM, 4.9 ft"});
     }
 
+    // A screen reader reads the chart as the touches would: every record on
+    // the chart (none past the x range), in order.
+    void theChartReadsAsTheTextOfItsPoints()
+    {
+        ChartModel m;
+        Chart c = risingChart(); // records 0 to 23 on the chart, 24 to 29 past it
+        QStringList texts;
+        for (int i = 0; i < c.points.size(); ++i) texts << QStringLiteral("%1.5").arg(i);
+        m.setChart(c, texts, QStringLiteral("%1 ft"));
+        const QStringList read = m.pointsText().split(QStringLiteral("; "));
+        QCOMPARE(read.size(), 24);
+        QCOMPARE(read.first(), QStringLiteral("0.5 ft"));
+        QCOMPARE(read.last(), QStringLiteral("23.5 ft"));
+        // Fewer texts than records: only records with a text are read.
+        m.setChart(c, texts.mid(0, 3), QStringLiteral("%1"));
+        QCOMPARE(m.pointsText(), QStringLiteral("0.5; 1.5; 2.5"));
+        m.setChart(Chart{}, {}, QStringLiteral("%1"));
+        QCOMPARE(m.pointsText(), QString());
+    }
+
     void theFillLiesBelowTheCurveAndTheGreyAboveIt()
     {
         const Chart c = risingChart();

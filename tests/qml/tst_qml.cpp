@@ -10,10 +10,12 @@
 #include "platform/Device.h"
 #include "platform/UserDefaults.h"
 
+#include <QColor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaProperty>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQuickTest>
@@ -77,6 +79,17 @@ public:
     Q_INVOKABLE void showBuoyRegion(double latitude, double longitude, double spanMeters)
     {
         if (m_root) m_root->buoys().map().mapView()->setRegion({{latitude, longitude}, spanMeters, spanMeters}, false);
+    }
+    // The names of an object's colour properties (the theme's, say).
+    Q_INVOKABLE QStringList colourProperties(QObject* object) const
+    {
+        QStringList names;
+        if (!object) return names;
+        const QMetaObject* meta = object->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i)
+            if (meta->property(i).metaType() == QMetaType::fromType<QColor>())
+                names << QString::fromLatin1(meta->property(i).name());
+        return names;
     }
     void setRoot(tw::AppRoot* root) { m_root = root; }
     int lastPressed = -1;

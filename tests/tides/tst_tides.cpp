@@ -1,6 +1,9 @@
 #include "Golden.h"
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
+#include "charts/ChartModel.h"
+#include "forecast/ForecastPage.h"
+#include "forecast/PeriodIcons.h"
 #include "platform/AlertPresenter.h"
 #include "platform/EmbeddedBackend.h"
 #include "platform/Scheduler.h"
@@ -537,6 +540,28 @@ private slots:
         QFETCH(QString, height);
         QCOMPARE(tw::tideEventTime(t), time);
         QCOMPARE(tw::tideEventHeight(v), height);
+    }
+
+    // A touch on a tide chart's dot says its time with its height, and the
+    // page's chart reads the same to a screen reader.
+    void aTideDotSaysItsTime()
+    {
+        const QList<tw::TidePrediction> hours{
+            {"2018-09-25 15:00", "4.612", {}}, {"2018-09-25 15:30", "4.6", {}}, {"25:00", "1", {}}, {"", "", {}}};
+        QCOMPARE(tw::tidePointLabels(hours),
+                 (QStringList{"Tue 3 PM, 4.6 ft", "Tue 3:30 PM, 4.6 ft", QString(), QString()}));
+
+        TestPlatform p({}, "2018-09-25T12:00:00Z");
+        TideRecord record(*p);
+        record.document = tw::decodeTidePredictions(readFixture("coops/predictions_h_week_demo.json"));
+        tw::ForecastPage page(*p, *new tw::PeriodIcons(*p, &record), nullptr, &record, 1);
+        page.viewDidLoad();
+        tw::ChartModel* chart = page.tideChart();
+        QVERIFY(chart);
+        chart->touch(15);
+        QCOMPARE(chart->selectedLabel(), QStringLiteral("Tue 3 PM, 4.6 ft"));
+        QCOMPARE(chart->title(), QStringLiteral("4.591 ft"));
+        QVERIFY(chart->pointsText().startsWith("Tue 12 AM, "));
     }
 
     // The current place gone (an error status, a host that is not found):

@@ -17,7 +17,7 @@ Item {
     // but the alert's buttons.
     Rectangle {
         anchors.fill: parent
-        color: "#66000000"
+        color: Theme.alertShadeColor
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
@@ -33,7 +33,10 @@ Item {
         width: Math.min(parent.width - 60, 300)
         height: column.implicitHeight + 24
         radius: 12
-        color: "#f7f7f7"
+        color: Theme.alertColor
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: overlay.queue.title
+        Accessible.description: overlay.queue.message
 
         ColumnLayout {
             id: column
@@ -82,6 +85,12 @@ Item {
                         verticalAlignment: Text.AlignVCenter
                         elide: Text.ElideRight
                     }
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: modelData
+                    // The first button takes the keyboard when the alert shows.
+                    Component.onCompleted: if (index === 0) forceActiveFocus()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     onClicked: overlay.queue.respond(index)
                 }
             }

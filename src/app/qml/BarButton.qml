@@ -6,7 +6,17 @@ import Tidewren
 ToolButton {
     id: button
     property int pixelSize: 15
-    background: Item {}
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    // No box behind it; a ring when the keyboard is on it.
+    background: Rectangle {
+        color: "transparent"
+        radius: 4
+        border.width: button.visualFocus ? 1 : 0
+        border.color: Theme.barTintColor
+    }
     contentItem: Label {
         text: button.text
         textFormat: Text.PlainText

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Tidewren
 
 // Over data kept from an earlier fetch while the service is out of reach:
 // amber, so that old data is never taken for new.
@@ -12,9 +13,9 @@ Label {
     wrapMode: Text.WordWrap
     horizontalAlignment: Text.AlignHCenter
     padding: 5
-    color: "#5C3A00"
+    color: Theme.offlineTextColor
     font.pixelSize: 12
     font.bold: true
-    background: Rectangle { color: "#FDE7B0" }
+    background: Rectangle { color: Theme.offlineColor }
     Accessible.role: Accessible.AlertMessage
 }

@@ -12,6 +12,8 @@ ToolBar {
     property string title
     property string leftText
     property string leftName: "leftButton"
+    // What a screen reader calls the left button (its text unless said).
+    property string leftAccessibleName: leftText
     property int leftPixelSize: 15
     property bool leftEnabled: true
     default property alias rightContent: rightRow.data
@@ -31,6 +33,7 @@ ToolBar {
             text: bar.leftText
             enabled: bar.leftEnabled
             pixelSize: bar.leftPixelSize
+            Accessible.name: bar.leftAccessibleName
             onClicked: bar.leftClicked()
         }
         Label {
@@ -42,6 +45,7 @@ ToolBar {
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
             color: Theme.barTitleColor
+            Accessible.role: Accessible.Heading
             font.bold: true
             font.pixelSize: 17
         }

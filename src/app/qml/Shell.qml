@@ -14,6 +14,53 @@ ApplicationWindow {
     minimumHeight: 480
     title: "Tidewren"
     color: Theme.background
+    // The controls' own colours, day or night: by day the style's (as the
+    // window first had them), at night the theme's.
+    readonly property var nightRoles: ({
+        "window": "controlWindow",
+        "windowText": "controlText",
+        "base": "controlWindow",
+        "text": "controlText",
+        "button": "controlButton",
+        "buttonText": "controlText",
+        "brightText": "controlBrightText",
+        "highlight": "controlHighlight",
+        "highlightedText": "controlBrightText",
+        "light": "controlLight",
+        "midlight": "controlMidlight",
+        "mid": "controlMid",
+        "dark": "controlDark",
+        "shadow": "controlWindow",
+        "toolTipBase": "controlLight",
+        "toolTipText": "controlText",
+        "placeholderText": "controlPlaceholder",
+        "alternateBase": "controlLight"
+    })
+    property var dayPalette: null
+    function applyScheme() {
+        if (!dayPalette) {
+            const day = {}
+            for (const role in nightRoles) day[role] = String(palette[role]) // a copy, not a reference
+            dayPalette = day
+        }
+        for (const role in nightRoles) palette[role] = Theme.night ? Theme[nightRoles[role]] : dayPalette[role]
+    }
+    Connections {
+        target: Theme
+        function onNightChanged() { window.applyScheme() }
+    }
+    Component.onCompleted: applyScheme()
+
+    // Presses the control the keyboard is on (a button, a row); a key no
+    // control takes goes on.
+    function pressFocused(event) {
+        const item = window.activeFocusItem
+        event.accepted = false
+        if (!item || !item.enabled || typeof item.clicked !== "function") return
+        if (item.checkable) item.toggle()
+        item.clicked()
+        event.accepted = true
+    }
 
     onWidthChanged: App.device.viewSize = Qt.size(width, height)
     onHeightChanged: App.device.viewSize = Qt.size(width, height)
@@ -23,6 +70,9 @@ ApplicationWindow {
         objectName: "screens"
         anchors.fill: parent
         currentIndex: tabs.currentIndex
+        // Enter and Return press the focused button, as Space does.
+        Keys.onReturnPressed: (event) => window.pressFocused(event)
+        Keys.onEnterPressed: (event) => window.pressFocused(event)
 
         ForecastStack {
             objectName: "forecastScreen"
@@ -44,6 +94,7 @@ ApplicationWindow {
                 required property string modelData
                 required property int index
                 objectName: "tab" + index
+                Accessible.name: modelData
                 implicitHeight: 49
                 text: modelData
                 font: Theme.tabFont

@@ -17,6 +17,7 @@ Page {
         title: "Great Lakes"
         leftText: "\u2699"
         leftName: "settingsButton"
+        leftAccessibleName: "Settings"
         leftPixelSize: 20
         onLeftClicked: page.screen.showSettingsScreen()
         BarButton {
@@ -55,7 +56,7 @@ Page {
                 height: parent.height
                 z: 2
                 visible: page.wide
-                color: "#D8DCE0"
+                color: Theme.separatorColor
             }
 
             // The flip: the front container turns over to show the other.
@@ -76,6 +77,22 @@ Page {
                         tileLayer: MapLayers.tiles
                         clusterPins: true
                         onCalloutAccessoryTapped: (index) => page.screen.calloutAccessoryTapped(index)
+                        // From the keyboard: arrows pan, + and - zoom; the list
+                        // (the button at the top right) picks a station.
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Graphic
+                        Accessible.name: "Great Lakes stations map"
+                        Accessible.description: "Tap a station, then its arrow, or use the list"
+                        Keys.onLeftPressed: panBy(-width / 4, 0)
+                        Keys.onRightPressed: panBy(width / 4, 0)
+                        Keys.onUpPressed: panBy(0, -height / 4)
+                        Keys.onDownPressed: panBy(0, height / 4)
+                        Keys.onPressed: (event) => {
+                            if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal) zoomBy(2, width / 2, height / 2)
+                            else if (event.key === Qt.Key_Minus) zoomBy(0.5, width / 2, height / 2)
+                            else return
+                            event.accepted = true
+                        }
                         PinchHandler {
                             target: null
                             property real last: 1
@@ -96,17 +113,17 @@ Page {
                         width: legend.implicitWidth + 14
                         height: legend.implicitHeight + 10
                         radius: 3
-                        color: "#E6FFFFFF"
-                        border.color: "#555555"
+                        color: Theme.mapPanelColor
+                        border.color: Theme.borderColor
                         border.width: 1
                         Column {
                             id: legend
                             anchors.centerIn: parent
                             spacing: 3
                             Repeater {
-                                model: [{ "swatch": "#16A34A", "text": "Your station" },
-                                        { "swatch": "#FACC15", "text": "Reporting" },
-                                        { "swatch": "#DC2626", "text": "Offline" }]
+                                model: [{ "swatch": Theme.pinGreenColor, "text": "Your station" },
+                                        { "swatch": Theme.pinYellowColor, "text": "Reporting" },
+                                        { "swatch": Theme.pinRedColor, "text": "Offline" }]
                                 Row {
                                     required property var modelData
                                     spacing: 5
@@ -115,7 +132,7 @@ Page {
                                         height: 10
                                         radius: 5
                                         color: parent.modelData.swatch
-                                        border.color: "#555555"
+                                        border.color: Theme.borderColor
                                         border.width: 0.5
                                         anchors.verticalCenter: parent.verticalCenter
                                     }
@@ -140,13 +157,13 @@ Page {
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: Theme.textColor
-                        background: Rectangle { color: "#DDFFFFFF"; radius: 4 }
+                        background: Rectangle { color: Theme.mapHintColor; radius: 4 }
                     }
                 }
                 back: Rectangle {
                     objectName: "listContainerView"
                     anchors.fill: parent
-                    color: "white"
+                    color: Theme.background
                     visible: flipable.flipped || rotation.angle >= 90
                     ListView {
                         id: list
@@ -163,6 +180,10 @@ Page {
                             required property int index
                             objectName: "stationRow" + index
                             width: ListView.view.width
+                            focusPolicy: Qt.StrongFocus
+                            Accessible.name: row.modelData.name + " " + row.modelData.number
+                            Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus()
+                            Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus()
                             onClicked: page.screen.pickRow(index)
                             contentItem: RowLayout {
                                 spacing: 10
@@ -170,9 +191,9 @@ Page {
                                     width: 12
                                     height: 12
                                     radius: 6
-                                    color: row.modelData.image === "greenButton" ? "#16A34A"
-                                         : row.modelData.image === "redButton" ? "#DC2626"
-                                         : row.modelData.image === "yellowButton" ? "#FACC15" : "#969CA0"
+                                    color: row.modelData.image === "greenButton" ? Theme.pinGreenColor
+                                         : row.modelData.image === "redButton" ? Theme.pinRedColor
+                                         : row.modelData.image === "yellowButton" ? Theme.pinYellowColor : Theme.pinGreyColor
                                 }
                                 Label {
                                     Layout.fillWidth: true
@@ -216,8 +237,8 @@ Page {
                 width: 170
                 height: 110
                 radius: 10
-                color: "#CC1E2A30"
-                border.color: "white"
+                color: Theme.loadingColor
+                border.color: Theme.loadingBorderColor
                 border.width: 1
                 Column {
                     anchors.centerIn: parent
@@ -233,7 +254,7 @@ Page {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: page.screen.loadingText
                         textFormat: Text.PlainText
-                        color: "white"
+                        color: Theme.loadingTextColor
                         font.bold: true
                     }
                 }
@@ -256,13 +277,13 @@ Page {
                 Layout.preferredHeight: titleColumn.implicitHeight + 14
                 visible: page.screen.titleVisible
                 opacity: page.screen.contentAlpha
-                color: "white"
+                color: Theme.background
                 MouseArea {
                     anchors.fill: parent
                     acceptedButtons: Qt.AllButtons
                     onWheel: (wheel) => wheel.accepted = true
                 }
-                Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: "#D8DCE0" }
+                Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: Theme.separatorColor }
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: 8
@@ -274,7 +295,7 @@ Page {
                         contentItem: Label {
                             text: "\u25BE"
                             font.pixelSize: 18
-                            color: Theme.barColor
+                            color: Theme.accentColor
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
@@ -303,7 +324,7 @@ Page {
                                 font.bold: true
                                 font.pixelSize: 16
                                 text: page.screen.stationName
-                                color: "#3A3A3A"
+                                color: Theme.titleTextColor
                             }
                             Label {
                                 id: numberLabel
@@ -324,7 +345,7 @@ Page {
                             textFormat: Text.PlainText
                             text: page.screen.updated
                             // Light grey, still readable on white.
-                            color: page.screen.updatedColor === "lightGray" ? "#8A8A8A" : "#555555"
+                            color: page.screen.updatedColor === "lightGray" ? Theme.updatedLightColor : Theme.updatedColor
                             font.pixelSize: 12
                         }
                         Label {
@@ -337,8 +358,8 @@ Page {
                             // Amber past two hours, red past six: an old report
                             // is not today's sea.
                             text: [page.screen.observedAge, page.screen.forecastAge].filter(t => t.length > 0).join(" \u00B7 ")
-                            color: page.screen.observedLevel === "red" ? "#B91C1C"
-                                 : page.screen.observedLevel === "amber" ? "#B45309" : Theme.secondaryTextColor
+                            color: page.screen.observedLevel === "red" ? Theme.ageRedColor
+                                 : page.screen.observedLevel === "amber" ? Theme.ageAmberColor : Theme.secondaryTextColor
                             font.pixelSize: 11
                             font.bold: page.screen.observedLevel !== "normal"
                         }
@@ -354,7 +375,7 @@ Page {
                         contentItem: Label {
                             text: "\u21BB"
                             font.pixelSize: 22
-                            color: Theme.barColor
+                            color: Theme.accentColor
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }

@@ -21,12 +21,12 @@ Item {
         Layout.preferredHeight: 34
         Layout.alignment: Qt.AlignTop
         radius: 17
-        color: "#E4F1F3"
+        color: Theme.rowIconColor
         Label {
             anchors.centerIn: parent
             text: rowIcon.icon === "weather64" ? (pageView.page ? pageView.page.temperatureMark : "")
                 : rowIcon.icon === "ocean" ? "\u2248" : "\u00BB"
-            color: Theme.barColor
+            color: Theme.accentColor
             font.bold: true
             font.pixelSize: 16
         }
@@ -117,7 +117,7 @@ Item {
                 Layout.alignment: Qt.AlignRight
                 text: pageView.s.airTempLabel || ""
                 textFormat: Text.PlainText
-                color: "red"
+                color: Theme.airTempColor
                 font.pixelSize: 12
             }
         }
@@ -126,6 +126,9 @@ Item {
     // Page 1: the wave-height trend of the last reports.
     ChartItem {
         objectName: "trendChart"
+        Accessible.role: Accessible.Chart
+        Accessible.name: "Wave height trend"
+        Accessible.description: model ? model.pointsText : ""
         // A tablet's side pane is tall: the chart keeps a chart's shape.
         anchors.top: parent.top
         anchors.left: parent.left
@@ -151,6 +154,9 @@ Item {
         ChartItem {
             id: waveChart
             objectName: "waveForecastChart"
+            Accessible.role: Accessible.Chart
+            Accessible.name: "Wave forecast"
+            Accessible.description: model ? model.pointsText : ""
             Layout.fillWidth: true
             Layout.fillHeight: true
             model: pageView.page ? pageView.page.waveChart : null
@@ -248,7 +254,7 @@ Item {
             objectName: "appStoreButton"
             Layout.alignment: Qt.AlignHCenter
             text: "Rate Tidewren"
-            background: Rectangle { radius: 5; color: rateButton.down ? "#C8D4D6" : "#E0E6E8" }
+            background: Rectangle { radius: 5; color: rateButton.down ? Theme.buttonDownColor : Theme.buttonColor }
             onClicked: pageView.page.rateAction()
         }
         Button {
@@ -256,7 +262,7 @@ Item {
             objectName: "contactButton"
             Layout.alignment: Qt.AlignHCenter
             text: "Contact Us"
-            background: Rectangle { radius: 5; color: contactButton.down ? "#C8D4D6" : "#E0E6E8" }
+            background: Rectangle { radius: 5; color: contactButton.down ? Theme.buttonDownColor : Theme.buttonColor }
             onClicked: pageView.page.emailAction()
         }
     }

@@ -18,8 +18,9 @@ Item {
         anchors.margins: 6
         visible: pageView.page && pageView.page.weatherVisible
         radius: 3
+        color: Theme.background
         border.width: 0.5
-        border.color: "#D8DCE0"
+        border.color: Theme.separatorColor
         PeriodListView {
             anchors.fill: parent
             anchors.margins: 1
@@ -83,6 +84,9 @@ Item {
             }
             ChartItem {
                 objectName: "tideChart"
+                Accessible.role: Accessible.Chart
+                Accessible.name: "Today's tides"
+                Accessible.description: model ? model.pointsText : ""
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.top: tideHeader.bottom
@@ -164,7 +168,7 @@ Item {
                 wrapMode: Text.WordWrap
                 // Kept tides are marked as the forecast is: amber, never as new.
                 readonly property bool kept: pageView.page ? pageView.page.tidesKept : false
-                color: kept ? "#8A5A00" : Theme.secondaryTextColor
+                color: kept ? Theme.keptTextColor : Theme.secondaryTextColor
                 font.bold: kept
                 font.pixelSize: 11
             }

@@ -89,6 +89,23 @@ Page {
                 tileLayer: MapLayers.tiles
                 graticule: page.screen.graticule
                 onTapped: (x, y) => page.screen.tap(x, y)
+                // From the keyboard: arrows pan, + and - zoom, Enter asks
+                // for the forecast at the centre.
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Graphic
+                Accessible.name: "Forecast map"
+                Accessible.description: "Tap a point in the water for its marine forecast. " + lastTapText
+                Keys.onLeftPressed: panBy(-width / 4, 0)
+                Keys.onRightPressed: panBy(width / 4, 0)
+                Keys.onUpPressed: panBy(0, -height / 4)
+                Keys.onDownPressed: panBy(0, height / 4)
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal) zoomBy(2, width / 2, height / 2)
+                    else if (event.key === Qt.Key_Minus) zoomBy(0.5, width / 2, height / 2)
+                    else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) page.screen.tap(width / 2, height / 2)
+                    else return
+                    event.accepted = true
+                }
 
                 PinchHandler {
                     target: null
@@ -107,7 +124,7 @@ Page {
                 width: 1
                 height: parent.height
                 visible: page.wide
-                color: "#D8DCE0"
+                color: Theme.separatorColor
             }
 
             // Where the last tap was, as a mariner writes a position.
@@ -119,7 +136,7 @@ Page {
                 width: tapText.implicitWidth + 12
                 height: tapText.implicitHeight + 6
                 radius: 4
-                color: "#C8FFFFFF"
+                color: Theme.mapLabelColor
                 Label {
                     id: tapText
                     anchors.centerIn: parent
@@ -143,7 +160,7 @@ Page {
                 contentItem: Label {
                     text: offshoreButton.text
                     font: offshoreButton.font
-                    color: "white"
+                    color: Theme.barTintColor
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -151,7 +168,7 @@ Page {
                 background: Rectangle {
                     radius: 3
                     color: Theme.barColor
-                    border.color: "white"
+                    border.color: Theme.barButtonBorderColor
                     border.width: 1
                 }
             }
@@ -167,17 +184,17 @@ Page {
                 width: legend.implicitWidth + 14
                 height: legend.implicitHeight + 10
                 radius: 3
-                color: "#E6FFFFFF"
-                border.color: "#555555"
+                color: Theme.mapPanelColor
+                border.color: Theme.borderColor
                 border.width: 1
                 Column {
                     id: legend
                     anchors.centerIn: parent
                     spacing: 3
                     Repeater {
-                        model: [{ "swatch": Qt.rgba(50 / 255, 1, 200 / 255, 0.5), "round": false, "text": "Point forecast areas" },
-                                { "swatch": "#FACC15", "round": true, "text": "Forecast point" },
-                                { "swatch": "#DC2626", "round": true, "text": "Tide station" }]
+                        model: [{ "swatch": Theme.forecastAreaColor, "round": false, "text": "Point forecast areas" },
+                                { "swatch": Theme.pinYellowColor, "round": true, "text": "Forecast point" },
+                                { "swatch": Theme.pinRedColor, "round": true, "text": "Tide station" }]
                         Row {
                             required property var modelData
                             spacing: 5
@@ -186,7 +203,7 @@ Page {
                                 height: 10
                                 radius: parent.modelData.round ? 5 : 1
                                 color: parent.modelData.swatch
-                                border.color: "#555555"
+                                border.color: Theme.borderColor
                                 border.width: 0.5
                                 anchors.verticalCenter: parent.verticalCenter
                             }
@@ -213,8 +230,8 @@ Page {
                 width: Math.min(parent.width - 32, mapNotice.implicitWidth + 28)
                 height: mapNotice.implicitHeight + 18
                 radius: 8
-                color: "#E6FFFFFF"
-                border.color: Theme.barColor
+                color: Theme.mapPanelColor
+                border.color: Theme.accentColor
                 border.width: 1
                 Label {
                     id: mapNotice
@@ -240,8 +257,8 @@ Page {
                 width: Math.min(parent.width - 32, tapAny.implicitWidth + 28)
                 height: tapAny.implicitHeight + 18
                 radius: 8
-                color: "#E6FFFFFF"
-                border.color: Theme.barColor
+                color: Theme.mapPanelColor
+                border.color: Theme.accentColor
                 border.width: 1
                 Label {
                     id: tapAny
@@ -266,8 +283,8 @@ Page {
                 width: 170
                 height: 110
                 radius: 10
-                color: "#CC1E2A30"
-                border.color: "white"
+                color: Theme.loadingColor
+                border.color: Theme.loadingBorderColor
                 border.width: 1
                 Column {
                     anchors.centerIn: parent
@@ -283,7 +300,7 @@ Page {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: page.screen.loadingText
                         textFormat: Text.PlainText
-                        color: "white"
+                        color: Theme.loadingTextColor
                         font.bold: true
                     }
                 }
@@ -305,14 +322,14 @@ Page {
                 Layout.fillWidth: true
                 Layout.preferredHeight: titleColumn.implicitHeight + 14
                 visible: page.screen.titleBlockVisible
-                color: "white"
+                color: Theme.background
                 // The block takes its own taps: none reaches the map.
                 MouseArea {
                     anchors.fill: parent
                     acceptedButtons: Qt.AllButtons
                     onWheel: (wheel) => wheel.accepted = true
                 }
-                Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: "#D8DCE0" }
+                Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: Theme.separatorColor }
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: 8
@@ -323,10 +340,11 @@ Page {
                         text: "\u25BE"
                         pixelSize: 18
                         Accessible.name: "Hide the forecast"
+                        Accessible.description: page.screen.title
                         contentItem: Label {
                             text: "\u25BE"
                             font.pixelSize: 18
-                            color: Theme.barColor
+                            color: Theme.accentColor
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
@@ -345,7 +363,7 @@ Page {
                             font.bold: true
                             font.pixelSize: 16
                             text: page.screen.title
-                            color: page.screen.titleColor === "purple" ? "purple" : "#3A3A3A"
+                            color: page.screen.titleColor === "purple" ? Theme.markedTitleColor : Theme.titleTextColor
                         }
                         Label {
                             objectName: "pointUpdated"
@@ -403,7 +421,7 @@ Page {
                         contentItem: Label {
                             text: "\u21BB"
                             font.pixelSize: 22
-                            color: parent.enabled ? Theme.barColor : "#B0B8BC"
+                            color: parent.enabled ? Theme.accentColor : Theme.disabledTintColor
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }

@@ -19,6 +19,13 @@ ListView {
         required property int index
         objectName: "periodRow" + index
         width: list.width
+        // A period reads as its text; Up and Down go from period to period.
+        activeFocusOnTab: true
+        Accessible.role: Accessible.ListItem
+        Accessible.name: row.modelData.text
+        Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus()
+        Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus()
+        onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, ListView.Contain)
         // The text is laid out for the list's width less 84 points.
         height: list.weather ? list.weather.rowHeight(label.contentHeight) : label.contentHeight
 
@@ -32,15 +39,15 @@ ListView {
             height: width
             radius: 3
             border.width: 1
-            border.color: "darkgray"
-            color: "#F4F6F7"
+            border.color: Theme.iconFrameBorderColor
+            color: Theme.iconFrameColor
             clip: true
             Image {
                 objectName: "periodIcon"
                 anchors.fill: parent
                 anchors.margins: 1
                 fillMode: Image.PreserveAspectCrop
-                source: row.modelData.icon
+                source: row.modelData.icon + (Theme.night ? "/night" : "")
                 asynchronous: true
             }
         }
@@ -61,7 +68,7 @@ ListView {
             x: 76
             width: parent.width - 76
             height: 1
-            color: "#E3E6E8"
+            color: Theme.periodSeparatorColor
             visible: row.index < list.count - 1
         }
     }

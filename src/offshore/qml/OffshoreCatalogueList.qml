@@ -16,7 +16,7 @@ ListView {
         required property string section
         width: ListView.view.width
         height: 28
-        color: "#EEEEEE"
+        color: Theme.sectionColor
         Label {
             anchors.verticalCenter: parent.verticalCenter
             x: 8
@@ -31,6 +31,10 @@ ListView {
         required property int index
         objectName: "zoneCell" + index
         width: ListView.view.width
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: modelData.text
+        Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus()
+        Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus()
         leftPadding: 0
         rightPadding: 0
         height: Offshore.rowHeight((contentItem as Label).contentHeight)

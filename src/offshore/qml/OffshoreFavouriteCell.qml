@@ -10,6 +10,13 @@ SwipeDelegate {
     required property string modelData
     signal deleteClicked()
     objectName: "favCell" + index
+    // Enter reads the zone, Delete removes it, Up and Down go between zones.
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: modelData
+    Accessible.description: "Delete removes the zone"
+    Keys.onDeletePressed: cell.deleteClicked()
+    Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus()
+    Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus()
     // The label is laid out for the list's width less 24 points.
     leftPadding: 0
     rightPadding: 0
@@ -32,7 +39,7 @@ SwipeDelegate {
         anchors.right: parent.right
         text: "Delete"
         textFormat: Text.PlainText
-        color: "white"
+        color: Theme.deleteTextColor
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         background: Rectangle {

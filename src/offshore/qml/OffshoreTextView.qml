@@ -27,6 +27,7 @@ Page {
     header: PageHeader {
         title: page.forecast.title
         leftText: "\u2039 Back"
+        leftAccessibleName: "Back"
         leftName: "backButton"
         onLeftClicked: page.back()
         BarButton {
@@ -60,7 +61,7 @@ Page {
         textFormat: Text.PlainText
         color: Theme.secondaryTextColor
         font.pixelSize: 12
-        background: Rectangle { color: "#F2F4F5" }
+        background: Rectangle { color: Theme.panelColor }
     }
 
     OfflineBar {
@@ -93,6 +94,9 @@ Page {
             selectByMouse: true
             wrapMode: page.wraps ? TextEdit.Wrap : TextEdit.NoWrap
             textFormat: TextEdit.PlainText
+            color: Theme.plainTextColor
+            Binding on selectionColor { value: Theme.controlHighlight; when: Theme.night }
+            Binding on selectedTextColor { value: Theme.controlBrightText; when: Theme.night }
             font.family: "DejaVu Sans Mono"
             font.pixelSize: page.textSize
             text: page.forecast.text

@@ -25,6 +25,10 @@ Item {
         anchors.right: parent.right
         anchors.bottom: indicator.top
         clip: true
+        // The keyboard changes pages on the dots below.
+        focusPolicy: Qt.NoFocus
+        Accessible.role: Accessible.PageTabList
+        Accessible.name: "Pages"
         onCurrentIndexChanged: if (row.container) row.container.currentIndex = currentIndex
 
         Repeater {
@@ -70,6 +74,14 @@ Item {
         anchors.right: parent.right
         height: 20
         color: Theme.pageIndicatorBackground
+        activeFocusOnTab: true
+        border.width: activeFocus ? 1 : 0
+        border.color: Theme.currentPageIndicatorColor
+        Accessible.role: Accessible.PageTabList
+        Accessible.name: "Page " + (view.currentIndex + 1) + " of " + view.count
+        Accessible.description: "Left and Right arrows change the page"
+        Keys.onLeftPressed: if (row.container) row.container.currentIndex = Math.max(0, view.currentIndex - 1)
+        Keys.onRightPressed: if (row.container) row.container.currentIndex = Math.min(view.count - 1, view.currentIndex + 1)
         Row {
             id: dots
             anchors.centerIn: parent

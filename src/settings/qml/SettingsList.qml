@@ -19,6 +19,10 @@ ListView {
         const products = list.settings ? list.settings.otherProducts : []
         for (let i = 0; i < products.length; ++i)
             rows.push({ "section": 1, "row": i, "group": "More apps", "text": products[i].name })
+        // The colours: red on black keeps the eyes dark-adapted at the helm.
+        rows.push({ "section": 5, "row": 0, "group": "Screen colours", "text": "Day", "choice": "day" })
+        rows.push({ "section": 5, "row": 1, "group": "Screen colours", "text": "Night (red on black)", "choice": "night" })
+        rows.push({ "section": 5, "row": 2, "group": "Screen colours", "text": "Follow the desktop", "choice": "auto" })
         rows.push({ "section": 2, "row": 0, "group": "Contact", "text": "Contact us by mail" })
         rows.push({ "section": 3, "row": 0, "group": "NOAA", "text": "NOAA home page" })
         rows.push({ "section": 4, "row": 0, "group": "Legal", "text": "Terms & Conditions" })
@@ -51,7 +55,7 @@ ListView {
         required property string section
         width: ListView.view.width
         height: 34
-        color: "#F2F4F5"
+        color: Theme.panelColor
         Label {
             anchors.left: parent.left
             anchors.leftMargin: 14
@@ -68,7 +72,14 @@ ListView {
         required property var modelData
         required property int index
         objectName: "settingsRow" + modelData.section + "_" + modelData.row
+        readonly property SettingsScreen settings: (ListView.view as SettingsList)?.settings ?? null
         width: ListView.view.width
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: modelData.text
+        Accessible.checkable: modelData.choice !== undefined
+        Accessible.checked: modelData.choice !== undefined && settings !== null && settings.scheme.choice === modelData.choice
+        Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus()
+        Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus()
         onClicked: (ListView.view as SettingsList).settings.select(modelData.section, modelData.row)
         contentItem: RowLayout {
             spacing: 10
@@ -80,7 +91,11 @@ ListView {
                 color: Theme.textColor
             }
             Label {
-                text: "\u203A"
+                objectName: "rowMark"
+                // A colour row is ticked when chosen; the others lead on.
+                readonly property bool chosen: row.modelData.choice !== undefined && row.settings !== null
+                                               && row.settings.scheme.choice === row.modelData.choice
+                text: row.modelData.choice === undefined ? "\u203A" : chosen ? "\u2713" : ""
                 font.pixelSize: 20
                 color: Theme.secondaryTextColor
             }
@@ -91,7 +106,7 @@ ListView {
             anchors.leftMargin: 14
             anchors.right: parent.right
             height: 1
-            color: "#E4E7E9"
+            color: Theme.listSeparatorColor
         }
     }
 }

@@ -15,6 +15,7 @@ Page {
     header: PageHeader {
         title: "Terms & Conditions"
         leftText: page.closable ? "\u2039 Back" : ""
+        leftAccessibleName: "Back"
         leftName: "termsBack"
         onLeftClicked: page.close()
         BarButton {

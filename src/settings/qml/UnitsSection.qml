@@ -16,7 +16,7 @@ Column {
     Rectangle {
         width: section.width
         height: 34
-        color: "#F2F4F5"
+        color: Theme.panelColor
         Label {
             anchors.left: parent.left
             anchors.leftMargin: 14
@@ -93,11 +93,11 @@ Column {
                                 minimumPixelSize: 10
                                 font.pixelSize: 14
                                 font.bold: choice.chosen
-                                color: choice.chosen ? Theme.barTitleColor : Theme.barColor
+                                color: choice.chosen ? Theme.barTitleColor : Theme.accentColor
                             }
                             background: Rectangle {
-                                color: choice.chosen ? Theme.barColor : choice.down ? "#E4F1F3" : Theme.background
-                                border.color: choice.visualFocus ? Theme.textColor : Theme.barColor
+                                color: choice.chosen ? Theme.barColor : choice.down ? Theme.rowIconColor : Theme.background
+                                border.color: choice.visualFocus ? Theme.textColor : Theme.accentColor
                                 border.width: choice.visualFocus ? 2 : 1
                                 radius: 5
                             }
@@ -111,7 +111,7 @@ Column {
                 anchors.leftMargin: 14
                 anchors.right: parent.right
                 height: 1
-                color: "#E4E7E9"
+                color: Theme.listSeparatorColor
             }
         }
     }

@@ -15,7 +15,7 @@ Page {
         leftName: "closeButton"
         onLeftClicked: if (view.scroll) view.scroll.closeAction()
     }
-    background: Rectangle { color: "white" }
+    background: Rectangle { color: Theme.background }
 
     // Where the tides come from: computed here, fetched, or kept offline.
     Label {
@@ -40,8 +40,8 @@ Page {
         font.pixelSize: 12
         readonly property string kind: view.scroll ? view.scroll.sourceKind : ""
         font.bold: kind === "kept" || kind === "device"
-        color: kind === "kept" ? "#5C3A00" : Theme.secondaryTextColor
-        background: Rectangle { color: sourceBar.kind === "kept" ? "#FDE7B0" : "#F2F4F5" }
+        color: kind === "kept" ? Theme.offlineTextColor : Theme.secondaryTextColor
+        background: Rectangle { color: sourceBar.kind === "kept" ? Theme.offlineColor : Theme.panelColor }
     }
 
     Flickable {
@@ -92,6 +92,9 @@ Page {
                     }
                     ChartItem {
                         objectName: "dayChart" + (day.index + 1)
+                        Accessible.role: Accessible.Chart
+                        Accessible.name: view.scroll ? view.scroll.dayLabels[day.index] : ""
+                        Accessible.description: model ? model.pointsText : ""
                         width: parent.width - 8
                         // The days share the scroll's height.
                         height: flick.contentHeight / 7 - 26 - (dayEvents.visible ? dayEvents.implicitHeight : 0)

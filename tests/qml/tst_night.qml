@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Tidewren
+import Tidewren.TestHooks
+import "util.js" as Util
+
+// The night screen: the settings choose it, the theme follows, and then
+// nothing in the window is white, blue or green.
+TestCase {
+    name: "NightScreen"
+    when: windowShown
+
+    Component {
+        id: shellComponent
+        Shell {}
+    }
+
+    function find(item, name) { return Util.find(item, name) }
+    function clearAlerts() {
+        while (App.alerts.showing) App.alerts.respond(-1)
+    }
+    // Red on black: green and blue at most 0x20, red the strongest.
+    function nightColour(c) {
+        const limit = 0x20 / 255 + 1e-6
+        return c.a === 0 || (c.g <= limit && c.b <= limit && c.r + 1e-6 >= c.g && c.r + 1e-6 >= c.b)
+    }
+    // The items of the window that show a colour not of the night, as text.
+    function dayColoursIn(root) {
+        const found = []
+        for (const item of Util.all(root)) {
+            if (!item.visible || item.opacity === 0) continue
+            if (item.color !== undefined && item.color.r !== undefined && !nightColour(item.color))
+                found.push((item.objectName || item.toString()) + " color " + item.color)
+            if (item.border && item.border.width > 0 && !nightColour(item.border.color))
+                found.push((item.objectName || item.toString()) + " border " + item.border.color)
+        }
+        return found
+    }
+
+    function init() {
+        verify(TestHooks.serveRecordedAnswers(true))
+        TestHooks.setDefault("aagreeKZD2", true)
+    }
+    function cleanup() {
+        clearAlerts()
+        App.scheme.choice = "auto"
+        TestHooks.serveRecordedAnswers(false)
+    }
+
+    // Every colour of the theme at night; by day the day's.
+    function test_everyThemeColourIsRedAtNight() {
+        App.scheme.choice = "day"
+        verify(!Theme.night)
+        compare(Theme.background, "#ffffff")
+        compare(Theme.textColor, "#222222")
+        App.scheme.choice = "night"
+        verify(Theme.night)
+        let colours = 0
+        for (const key of TestHooks.colourProperties(Theme)) {
+            const value = Theme[key]
+            ++colours
+            verify(nightColour(value), key + " is " + value)
+        }
+        verify(colours > 40, colours + " colours")
+        compare(Theme.background, "#000000")
+        App.scheme.choice = "auto"
+        verify(!Theme.night)
+    }
+
+    // The settings' colour rows store the choice, and the theme follows.
+    function test_theSettingsChooseTheScheme() {
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.visible = true
+        tryCompare(App, "launched", true)
+        clearAlerts()
+        Forecast.showSettingsScreen()
+        const list = find(shell.contentItem, "settingsList")
+        tryVerify(() => list && list.visible)
+        const rows = ["settingsRow5_0", "settingsRow5_1", "settingsRow5_2"]
+        tryVerify(() => find(list, rows[1]) !== null)
+        wait(600) // the settings slide in
+        clearAlerts()
+        mouseClick(find(list, rows[1]))
+        compare(App.scheme.choice, "night")
+        verify(Theme.night)
+        compare(find(find(list, rows[1]), "rowMark").text, "\u2713")
+        compare(find(find(list, rows[0]), "rowMark").text, "")
+        mouseClick(find(list, rows[0]))
+        compare(App.scheme.choice, "day")
+        verify(!Theme.night)
+        mouseClick(find(list, rows[2]))
+        compare(App.scheme.choice, "auto")
+        Forecast.settings.closeAction()
+    }
+
+    // The whole window at night: the forecast with a point's periods, the
+    // settings, the Great Lakes screen and an alert.
+    function test_theWindowIsRedOnBlackAtNight() {
+        App.scheme.choice = "night"
+        const shell = createTemporaryObject(shellComponent, null)
+        shell.visible = true
+        tryCompare(App, "launched", true)
+        tryVerify(() => Forecast.state !== "loading", 5000)
+        clearAlerts()
+        compare(dayColoursIn(shell.contentItem), [])
+        compare(dayColoursIn(shell.footer), [])
+        const map = find(shell.contentItem, "forecastMap")
+        TestHooks.showRegion(37.99, -75.01, 160934.4)
+        mouseClick(map, map.width / 2, map.height / 2)
+        tryCompare(Forecast, "state", "point", 10000)
+        clearAlerts()
+        tryVerify(() => find(shell.contentItem, "periodRow0") !== null, 5000)
+        compare(dayColoursIn(shell.contentItem), [])
+        // A period icon is asked for in red.
+        const icon = find(find(shell.contentItem, "periodRow0"), "periodIcon")
+        verify(String(icon.source).endsWith("/night"), icon.source)
+
+        TestHooks.showAlert("NWS ALERT", "A Gale Warning is in effect.", ["OK", "Gale Warning"])
+        const box = find(shell, "alertBox")
+        tryVerify(() => box && box.visible)
+        compare(dayColoursIn(box.parent), [])
+        clearAlerts()
+
+        Forecast.showSettingsScreen()
+        tryVerify(() => find(shell.contentItem, "settingsList") !== null)
+        compare(dayColoursIn(shell.contentItem), [])
+        Forecast.settings.closeAction()
+
+        shell.footer.currentIndex = 1
+        tryVerify(() => find(shell.contentItem, "buoyMap") !== null && find(shell.contentItem, "buoyMap").visible)
+        clearAlerts()
+        compare(dayColoursIn(shell.contentItem), [])
+        compare(dayColoursIn(shell.footer), [])
+
+        // Back to day: the window's colours are the day's again.
+        App.scheme.choice = "day"
+        verify(dayColoursIn(shell.contentItem).length > 0)
+    }
+}
