@@ -25,17 +25,21 @@ QList<QUrl> tidePredictionUrls(const Settings& settings, const QString& station,
     const QString at = settings.tidesBases.value(base, settings.tidesBases.value(0));
     const QString mllw = QStringLiteral("MLLW"), english = QStringLiteral("english"),
                   lstLdt = QStringLiteral("lst_ldt"), app = QStringLiteral("veltrisapp"), json = QStringLiteral("json");
+    // Hourly ("h") or the highs and lows ("hilo") of the same days.
+    auto predictions = [&](const QString& interval) {
+        return datagetter(at, {{"begin_date", beginDate},
+                               {"end_date", endDate},
+                               {"station", station},
+                               {"product", "predictions"},
+                               {"datum", mllw},
+                               {"units", english},
+                               {"time_zone", lstLdt},
+                               {"interval", interval},
+                               {"application", app},
+                               {"format", json}});
+    };
     return {
-        datagetter(at, {{"begin_date", beginDate},
-                        {"end_date", endDate},
-                        {"station", station},
-                        {"product", "predictions"},
-                        {"datum", mllw},
-                        {"units", english},
-                        {"time_zone", lstLdt},
-                        {"interval", "h"},
-                        {"application", app},
-                        {"format", json}}),
+        predictions(QStringLiteral("h")),
         datagetter(at, {{"date", "latest"},
                         {"station", station},
                         {"product", "water_level"},
@@ -44,16 +48,7 @@ QList<QUrl> tidePredictionUrls(const Settings& settings, const QString& station,
                         {"time_zone", lstLdt},
                         {"application", app},
                         {"format", json}}),
-        datagetter(at, {{"begin_date", beginDate},
-                        {"end_date", endDate},
-                        {"station", station},
-                        {"product", "predictions"},
-                        {"datum", mllw},
-                        {"units", english},
-                        {"time_zone", lstLdt},
-                        {"interval", "hilo"},
-                        {"application", app},
-                        {"format", json}}),
+        predictions(QStringLiteral("hilo")),
     };
 }
 
