@@ -17,7 +17,6 @@
 #include "platform/UserDefaults.h"
 #include "settings/ContactMail.h"
 #include "settings/SettingsScreen.h"
-#include "tides/TideEvents.h"
 #include "tides/TidePredictions.h"
 #include "tides/TideRecord.h"
 #include "tides/TideStationLookup.h"
@@ -72,10 +71,8 @@ QJsonObject forecastState(AppRoot& root)
     // Today's highs and lows as the tides page lists them.
     const TideRecord& record = *screen.tides();
     QJsonArray today;
-    if (record.events)
-        for (const QVariant& row : tideEventRows(tideEventsOfDay(
-                 tideEventsOf(*record.events), record.stationNow().toString(QStringLiteral("yyyy-MM-dd")))))
-            today.append(row.toMap().value(QStringLiteral("text")).toString());
+    for (const QVariant& row : record.todaysEventRows())
+        today.append(row.toMap().value(QStringLiteral("text")).toString());
     QJsonArray pins;
     for (const CustomAnnotation& a : screen.map().mapView()->annotations())
         pins.append(QJsonObject{{"type", a.type},

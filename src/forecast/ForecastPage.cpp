@@ -97,8 +97,7 @@ void ForecastPage::viewDidLoad()
                 m_tidesStation = tidesAtText(m_tides->station, m_tides->stationName, m_tides->distanceNm);
             if (m_tides->events) {
                 m_nextTide = m_tides->nextTideText();
-                m_tideEvents = tideEventRows(
-                    tideEventsOfDay(tideEventsOf(*m_tides->events), stationNow.toString(QStringLiteral("yyyy-MM-dd"))));
+                m_tideEvents = m_tides->todaysEventRows();
                 m_tideEventsNote = m_tides->stationTimeText();
                 if (m_tides->eventsSource == QLatin1String("device") && m_tides->source != QLatin1String("device"))
                     m_tideEventsNote += QStringLiteral("; highs and lows computed on this device");

@@ -21,9 +21,12 @@ QString TideRecord::ageText(const QDateTime& now) const
 
 QDateTime TideRecord::stationNow() const
 {
-    std::optional<QString> zone;
-    if (!station.isEmpty()) zone = HarmonicsFile::at(m_platform.settings().harmonicsFile).timeZone(station);
-    return tideStationNow(m_platform.clock().now(), zone, m_platform.clock().offsetFromUtc());
+    if (station != m_zoneStation) {
+        m_zoneStation = station;
+        m_zone =
+            station.isEmpty() ? std::nullopt : HarmonicsFile::at(m_platform.settings().harmonicsFile).timeZone(station);
+    }
+    return tideStationNow(m_platform.clock().now(), m_zone, m_platform.clock().offsetFromUtc());
 }
 
 QString TideRecord::stationTimeText() const
@@ -34,6 +37,12 @@ QString TideRecord::stationTimeText() const
     if (zone.isEmpty() || zone.startsWith(QLatin1String("UTC")) || zone.startsWith(QLatin1String("GMT")))
         return QStringLiteral("Times are local at the station");
     return QStringLiteral("Times are ") + zone + QStringLiteral(" at the station");
+}
+
+QVariantList TideRecord::todaysEventRows() const
+{
+    if (!events) return {};
+    return tideEventRows(tideEventsOfDay(tideEventsOf(*events), stationNow().toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
 QString TideRecord::nextTideText() const

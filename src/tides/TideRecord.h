@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 
@@ -59,6 +60,8 @@ public:
     [[nodiscard]] QDateTime stationNow() const;
     // "Times are EST at the station": what the events' times are on.
     [[nodiscard]] QString stationTimeText() const;
+    // Today's highs and lows on the station's clock, as tideEventRows.
+    [[nodiscard]] QVariantList todaysEventRows() const;
     // "Next high 3:42 PM, 4.6 ft" from the events; empty without one.
     [[nodiscard]] QString nextTideText() const;
 
@@ -119,6 +122,10 @@ private:
     QPointer<QObject> m_fetch;
     bool m_concurrentRequests = true;
     bool m_wantsEvents = false;
+    // The station's time zone, looked up once per station: the title block
+    // asks for the next tide whenever the screen changes.
+    mutable QString m_zoneStation;
+    mutable std::optional<QString> m_zone;
 };
 
 inline constexpr char kTideErrorTitle[] = "Tide Error";

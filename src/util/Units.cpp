@@ -10,15 +10,17 @@ namespace {
 
 const QString kMissing = QStringLiteral("--");
 
-struct WindRow {
-    Wind unit;
+// A unit, the code it is stored as, and the label the screens write.
+template <typename Unit> struct UnitRow {
+    Unit unit;
     const char* code;
     const char* label;
 };
-constexpr std::array<WindRow, 4> kWind{{{Wind::Knots, "kt", "kts"},
-                                        {Wind::MetresPerSecond, "m/s", "m/s"},
-                                        {Wind::MilesPerHour, "mph", "mph"},
-                                        {Wind::Beaufort, "bft", "Bft"}}};
+
+constexpr std::array<UnitRow<Wind>, 4> kWind{{{Wind::Knots, "kt", "kts"},
+                                              {Wind::MetresPerSecond, "m/s", "m/s"},
+                                              {Wind::MilesPerHour, "mph", "mph"},
+                                              {Wind::Beaufort, "bft", "Bft"}}};
 
 template <typename Unit, std::size_t N, typename Row>
 std::optional<Unit> fromCode(const std::array<Row, N>& rows, const QString& code)
@@ -35,30 +37,15 @@ template <typename Unit, std::size_t N, typename Row> const Row& rowOf(const std
     return rows[0];
 }
 
-struct WaveRow {
-    WaveHeight unit;
-    const char* code;
-    const char* label;
-};
-constexpr std::array<WaveRow, 2> kWave{{{WaveHeight::Feet, "ft", "ft"}, {WaveHeight::Metres, "m", "m"}}};
+constexpr std::array<UnitRow<WaveHeight>, 2> kWave{{{WaveHeight::Feet, "ft", "ft"}, {WaveHeight::Metres, "m", "m"}}};
 
-struct TemperatureRow {
-    Temperature unit;
-    const char* code;
-    const char* label;
-};
 // The one-character degree signs the captions have always used.
-constexpr std::array<TemperatureRow, 2> kTemperature{
+constexpr std::array<UnitRow<Temperature>, 2> kTemperature{
     {{Temperature::Fahrenheit, "F", "\u2109"}, {Temperature::Celsius, "C", "\u2103"}}};
 
-struct PressureRow {
-    Pressure unit;
-    const char* code;
-    const char* label;
-};
-constexpr std::array<PressureRow, 3> kPressure{{{Pressure::InchesOfMercury, "inHg", "inHg"},
-                                                {Pressure::Hectopascals, "hPa", "hPa"},
-                                                {Pressure::Millibars, "mb", "mb"}}};
+constexpr std::array<UnitRow<Pressure>, 3> kPressure{{{Pressure::InchesOfMercury, "inHg", "inHg"},
+                                                      {Pressure::Hectopascals, "hPa", "hPa"},
+                                                      {Pressure::Millibars, "mb", "mb"}}};
 
 // Rounded to `decimals` places as "%.Nf" would write it.
 double rounded(double v, int decimals)
