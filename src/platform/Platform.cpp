@@ -6,11 +6,13 @@
 #include "Device.h"
 #include "EmbeddedBackend.h"
 #include "HttpClient.h"
+#include "Notifier.h"
 #include "Openers.h"
 #include "RemoteBackend.h"
 #include "Scheduler.h"
 #include "UnitChoices.h"
 #include "UserDefaults.h"
+#include "platform/Version.h"
 
 #include <QDir>
 #include <QProcessEnvironment>
@@ -103,6 +105,7 @@ std::unique_ptr<Platform> Platform::create(const PlatformOptions& options, Opene
     p->m_device = new Device(p.get());
     p->m_units = new UnitChoices(*p->m_defaults, p.get());
     p->m_colourScheme = new ColourScheme(*p->m_defaults, p.get());
+    p->m_notifier = new DesktopNotifier(QStringLiteral("Tidewren"), QString::fromUtf8(kTidewrenAppId), p.get());
     return p;
 }
 
@@ -132,6 +135,13 @@ bool Platform::openBackend()
 } // namespace tw
 
 namespace tw {
+
+void Platform::setNotifier(Notifier* notifier)
+{
+    notifier->setParent(this);
+    delete m_notifier;
+    m_notifier = notifier;
+}
 
 void Platform::setHttpClient(HttpClient* client)
 {

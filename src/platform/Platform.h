@@ -22,6 +22,7 @@ class ColourScheme;
 class Device;
 class AnswerCache;
 class UnitChoices;
+class Notifier;
 
 // How a front end asked to be set up: command-line options over environment
 // variables over built-in defaults.
@@ -67,6 +68,10 @@ public:
     // The units the screens show, as the user chose them.
     [[nodiscard]] UnitChoices& units() const { return *m_units; }
     [[nodiscard]] ColourScheme& colourScheme() const { return *m_colourScheme; }
+    // Notices outside the window: the desktop's notification service.
+    [[nodiscard]] Notifier& notifier() const { return *m_notifier; }
+    // Replaces it (tests record instead); takes ownership.
+    void setNotifier(Notifier* notifier);
 
     // Which place of each moved service answered last.
     [[nodiscard]] ServiceBases& bases() const { return m_bases; }
@@ -97,6 +102,7 @@ private:
     Device* m_device = nullptr;
     UnitChoices* m_units = nullptr;
     ColourScheme* m_colourScheme = nullptr;
+    Notifier* m_notifier = nullptr;
     mutable ServiceBases m_bases;
 };
 

@@ -22,6 +22,8 @@ TestPlatform::TestPlatform(const QString& servicePrefix, const QString& now, con
     platform = tw::Platform::create(options, openers, &error);
     if (!platform) qFatal("test platform: %s", qPrintable(error));
     platform->scheduler().setScale(0);
+    notifier = new tw::RecordingNotifier;
+    platform->setNotifier(notifier);
 }
 
 QByteArray readFixture(const QString& relativePath)
