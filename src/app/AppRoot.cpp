@@ -4,13 +4,16 @@ namespace tw {
 
 AppRoot::AppRoot(Platform& platform, QObject* parent)
     : QObject(parent), m_platform(platform), m_app(platform, this), m_forecast(platform, this),
-      m_offshore(platform, this), m_buoys(platform, this)
+      m_offshore(platform, this), m_buoys(platform, this), m_alerts(platform, this)
 {
     // The forecast map reads the backend: it loads once start-up is done.
     connect(&m_app, &AppDelegate::launchedChanged, &m_forecast, [this] {
         m_forecast.setReady();
         m_buoys.setReady();
+        if (m_watchAlerts) m_alerts.start();
     });
+    // A new point or favourite may change the watched waters.
+    connect(&m_forecast, &ForecastScreen::changed, &m_alerts, &AlertsScreen::watchedMayHaveChanged);
     // The favourites report their closing to the forecast screen that opened them.
     m_offshore.favourites()->delegate = &m_forecast;
 }

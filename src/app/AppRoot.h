@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppDelegate.h"
+#include "alerts/AlertsScreen.h"
 #include "buoy/BuoyScreen.h"
 #include "forecast/ForecastScreen.h"
 #include "offshore/OffshoreFlow.h"
@@ -25,10 +26,14 @@ public:
     [[nodiscard]] ForecastScreen& forecast() { return m_forecast; }
     [[nodiscard]] OffshoreFlow& offshore() { return m_offshore; }
     [[nodiscard]] BuoyScreen& buoys() { return m_buoys; }
+    [[nodiscard]] AlertsScreen& alerts() { return m_alerts; }
 
     // The platform's "launching has finished": runs start-up, after which the
     // screens that read the backend load.
     void start();
+    // The watch of the watched waters polls and notifies from start-up on
+    // (the window; a headless screen polls only when asked).
+    void watchAlerts() { m_watchAlerts = true; }
 
 private:
     Platform& m_platform;
@@ -36,6 +41,8 @@ private:
     ForecastScreen m_forecast;
     OffshoreFlow m_offshore;
     BuoyScreen m_buoys;
+    AlertsScreen m_alerts;
+    bool m_watchAlerts = false;
 };
 
 } // namespace tw

@@ -93,6 +93,10 @@ BuoyScreen* BuoysQml::create(QQmlEngine*, QJSEngine*)
 {
     return kept(g_root ? &g_root->buoys() : nullptr);
 }
+AlertsScreen* AlertsQml::create(QQmlEngine*, QJSEngine*)
+{
+    return kept(g_root ? &g_root->alerts() : nullptr);
+}
 
 void installImageProviders(QQmlEngine& engine, AppRoot& root)
 {

@@ -78,6 +78,15 @@ public:
     static BuoyScreen* create(QQmlEngine* engine, QJSEngine* js);
 };
 
+struct AlertsQml {
+    Q_GADGET
+    QML_FOREIGN(tw::AlertsScreen)
+    QML_NAMED_ELEMENT(Alerts)
+    QML_SINGLETON
+public:
+    static AlertsScreen* create(QQmlEngine* engine, QJSEngine* js);
+};
+
 // The objects the screens hand to their views.
 struct ChartModelQml {
     Q_GADGET

@@ -107,6 +107,7 @@ int main(int argc, char* argv[])
     engine.load(QUrl(QStringLiteral("qrc:/Tidewren/Main.qml")));
     if (size.isValid() && !engine.rootObjects().isEmpty())
         if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first())) window->resize(size);
+    root.watchAlerts();
     root.start();
     // --pan-tour: pans the forecast map across the whole US at five zooms,
     // prints the resident size and quits (a memory check).

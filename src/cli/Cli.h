@@ -68,6 +68,7 @@ void addMapCommands(std::map<QString, CommandInfo>& commands);
 void addOffshoreCommands(std::map<QString, CommandInfo>& commands);
 void addScreenCommands(std::map<QString, CommandInfo>& commands);
 void addServicesCommand(std::map<QString, CommandInfo>& commands);
+void addAlertCommands(std::map<QString, CommandInfo>& commands);
 
 // The four codes of a choice of units: {"wind", "wave", "temp", "pressure"}.
 QJsonObject unitsJson(const units::UnitSet& set);

@@ -331,14 +331,69 @@ void settingsScreenCommand(CliContext& ctx, const QStringList& args)
                failed ? 1 : 0, QStringLiteral("the action ended in an alert"));
 }
 
+// The alerts screen after a poll of the watched waters (or of the zones
+// added first), as the window shows it.
+void alertsScreenCommand(CliContext& ctx, const QStringList& args)
+{
+    struct Action {
+        QString verb;
+        QString arg;
+    };
+    QList<Action> actions;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& verb = args[i];
+        if ((verb == QLatin1String("add") || verb == QLatin1String("on") || verb == QLatin1String("off") ||
+             verb == QLatin1String("open")) &&
+            i + 1 < args.size()) {
+            actions.append({verb, args[++i]});
+        } else {
+            return ctx.usage(
+                QStringLiteral("unknown action '%1' (actions: add ZONE, on ZONE, off ZONE, open N)").arg(verb));
+        }
+    }
+    Platform& p = ctx.platform;
+    p.scheduler().setScale(0);
+    auto* root = new AppRoot(p, &p);
+    root->start();
+    waitUntilQuiet(p);
+    AlertsScreen& screen = root->alerts();
+    screen.open();
+    waitUntilQuiet(p);
+    for (const Action& a : actions) {
+        if (a.verb == QLatin1String("add")) {
+            const QString problem = screen.addZone(a.arg);
+            if (!problem.isEmpty()) return ctx.usage(problem);
+        } else if (a.verb == QLatin1String("on") || a.verb == QLatin1String("off")) {
+            screen.setZoneOn(a.arg, a.verb == QLatin1String("on"));
+        } else if (a.verb == QLatin1String("open")) {
+            const auto n = ctx.number(QStringLiteral("alert"), a.arg, 0, 999);
+            if (!n) return;
+            screen.openAlert(int(*n));
+        }
+        waitUntilQuiet(p);
+    }
+    QJsonObject out{{"count", screen.count()},
+                    {"rows", QJsonArray::fromVariantList(screen.rows())},
+                    {"opened", screen.opened()},
+                    {"stateText", screen.stateText()},
+                    {"checkedText", screen.checkedText()},
+                    {"emptyText", screen.emptyText()},
+                    {"zones", QJsonArray::fromVariantList(screen.zones())}};
+    const AlertWatch& watch = screen.watch();
+    const bool failed = !watch.zones().isEmpty() && !watch.hasAnswer();
+    ctx.finish(out, failed ? 1 : 0, QStringLiteral("no alerts answer (%1)").arg(failureName(watch.failure())));
+}
+
 void screenCommand(CliContext& ctx, const QStringList& args)
 {
     if (args.value(0) == QLatin1String("buoy")) return buoyScreenCommand(ctx, args);
+    if (args.value(0) == QLatin1String("alerts")) return alertsScreenCommand(ctx, args);
     if (args.value(0) == QLatin1String("settings")) return settingsScreenCommand(ctx, args);
     if (args.value(0) != QLatin1String("forecast")) {
-        ctx.usage(args.isEmpty()
-                      ? QStringLiteral("screen takes a screen name: forecast, buoy, settings")
-                      : QStringLiteral("unknown screen '%1' (screens: forecast, buoy, settings)").arg(args.value(0)));
+        ctx.usage(
+            args.isEmpty()
+                ? QStringLiteral("screen takes a screen name: forecast, buoy, settings, alerts")
+                : QStringLiteral("unknown screen '%1' (screens: forecast, buoy, settings, alerts)").arg(args.value(0)));
         return;
     }
     // The actions, checked before anything runs.
@@ -421,7 +476,8 @@ void addScreenCommands(std::map<QString, CommandInfo>& commands)
     commands[QStringLiteral("screen")] = {
         QStringLiteral("screen forecast [tap LAT LON | zone | refresh | agree | alert-button N | page N]...\n"
                        "  screen buoy [pick NUMBER | refresh | flip | page N]...\n"
-                       "  screen settings rate | share | contact | noaa | terms-agree | privacy | store N"),
+                       "  screen settings rate | share | contact | noaa | terms-agree | privacy | store N\n"
+                       "  screen alerts [add ZONE | on ZONE | off ZONE | open N]..."),
         screenCommand};
 }
 

@@ -40,6 +40,7 @@ int main(int argc, char* argv[])
     tw::addOffshoreCommands(commands);
     tw::addScreenCommands(commands);
     tw::addServicesCommand(commands);
+    tw::addAlertCommands(commands);
 
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

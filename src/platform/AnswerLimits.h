@@ -18,6 +18,7 @@ inline constexpr qint64 kTidePredictions = 2 * MiB; // real: ~8 KB for eight day
 inline constexpr qint64 kWaterLevel = 256 * KiB;    // real: < 1 KB
 inline constexpr qint64 kStandardMet = 4 * MiB;     // real: up to ~700 KB (45 days, ten-minute)
 inline constexpr qint64 kWaveBulletin = 2 * MiB;    // real: ~40 KB
+inline constexpr qint64 kAlerts = 8 * MiB;          // real: 5-60 KB a few zones, ~2 MB all active
 inline constexpr qint64 kLightstations = 4 * MiB;   // real: ~100 KB
 inline constexpr qint64 kMapTile = 2 * MiB;         // real: 10-100 KB
 inline constexpr qint64 kIcon = 512 * KiB;          // real: 2-10 KB

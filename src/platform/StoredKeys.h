@@ -43,6 +43,10 @@ inline const QString kUnitsTemperature = QStringLiteral("unitsTemperature");
 inline const QString kUnitsPressure = QStringLiteral("unitsPressure");
 // The colours: "day", "night" or "auto" (the desktop's dark preference).
 inline const QString kColourScheme = QStringLiteral("colourScheme");
+// The watched waters the user chose: rows of [zone code, its name, "added"
+// or "", "on" or "off"]. The last point's zone and the offshore favourites
+// are watched without a row, unless one switches them off.
+inline const QString kWatchedZones = QStringLiteral("watchedZones");
 
 // ---- Installation record, written by the Great Lakes screen.
 

@@ -16,7 +16,11 @@ untouched:
 - the current wave-model bulletin, to the model run the clock asks for
   first (06Z); the stale one of 45005 to a run ten days before;
 - the week of tide predictions and its highs and lows, drawn again from the
-  clock's day (make_week_tides.py).
+  clock's day (make_week_tides.py);
+- the alerts answer: the recorded Small Craft Advisory of New York Harbor
+  (2026) moved to the demo point's zone, ANZ650 off Chincoteague, in force
+  from the clock's early morning to the next morning: its zone, office,
+  times and the place names of its text changed, its wording kept.
 
 The lightstation page (lightstations.html) is hand-made and kept as it is.
 Run it again after changing the clock. Hand-made, for the demo only."""
@@ -161,6 +165,45 @@ def bulletin(rel, run):
     return "\n".join(lines)
 
 
+def alerts(clock):
+    answer = json.loads(read("nwsapi/alerts-active-zone-ANZ338.geo.json"))
+    feature = answer["features"][0]
+    p = feature["properties"]
+    sent = (clock - datetime.timedelta(hours=3, minutes=17)).astimezone(datetime.timezone(datetime.timedelta(hours=-4)))
+    ends = datetime.datetime(clock.year, clock.month, clock.day, 11, 0, tzinfo=UTC) + datetime.timedelta(days=1)
+    edt, est = datetime.timezone(datetime.timedelta(hours=-4)), datetime.timezone(datetime.timedelta(hours=-5))
+    iso = lambda t, z: t.astimezone(z).isoformat()
+    ident = "urn:oid:2.49.0.1.840.0.demo0a1e5b6c0d2f4e8a9b7c3d1e5f6a7b8c9d0e1f2a.001.1"
+    feature["id"] = p["@id"] = "https://api.weather.gov/alerts/" + ident
+    p["id"] = ident
+    p["areaDesc"] = "Coastal waters from Fenwick Island DE to Chincoteague VA out 20 nm"
+    p["geocode"] = {"SAME": ["073650"], "UGC": ["ANZ650"]}
+    p["affectedZones"] = ["https://api.weather.gov/zones/forecast/ANZ650"]
+    p["references"] = []
+    p["messageType"] = "Alert"
+    p["sent"] = p["effective"] = p["onset"] = iso(sent, edt)
+    p["expires"] = iso(sent + datetime.timedelta(hours=12), edt)
+    p["ends"] = iso(ends, est)
+    p["senderName"] = "NWS Wakefield VA"
+    p["headline"] = "Small Craft Advisory issued November %d at %d:%02dAM EDT until November %d at 6:00AM EST by " \
+        "NWS Wakefield VA" % (sent.day, sent.hour % 12 or 12, sent.minute, ends.day)
+    p["description"] = p["description"].replace(
+        "Long Island Sound, New York Harbor, Peconic and\nGardiners Bays, and South Shore Bays from Jones Inlet through\n"
+        "Shinnecock Bay.", "Coastal waters from Fenwick Island DE to\nChincoteague VA out 20 nm.").replace(
+        "Until 6 PM EST Monday.", "Until 6 AM EST %s." % DAYS[ends.weekday()])
+    parameters = p["parameters"]
+    parameters["AWIPSidentifier"] = ["MWWAKQ"]
+    parameters["WMOidentifier"] = ["WHUS71 KAKQ " + sent.astimezone(UTC).strftime("%d%H%M")]
+    parameters["NWSheadline"] = ["SMALL CRAFT ADVISORY IN EFFECT UNTIL 6 AM EST %s" % DAYS[ends.weekday()].upper()]
+    parameters["VTEC"] = ["/O.NEW.KAKQ.SC.Y.0093.%s-%s/" % (sent.astimezone(UTC).strftime("%y%m%dT%H%MZ"),
+                                                          ends.strftime("%y%m%dT%H%MZ"))]
+    parameters["eventEndingTime"] = [p["ends"]]
+    parameters.pop("expiredReferences", None)
+    answer["title"] = "Current watches, warnings, and advisories for ANZ650"
+    answer["updated"] = clock.isoformat()
+    return json.dumps(answer, indent=4) + "\n"
+
+
 def main():
     with open(os.path.join(HERE, "demo.json")) as f:
         clock = datetime.datetime.fromisoformat(json.load(f)["now"].replace("Z", "+00:00"))
@@ -179,6 +222,7 @@ def main():
     week = make_week_tides.week(clock.date())
     write("predictions_week.json", make_week_tides.document(week))
     write("hilo_week.json", make_week_tides.document(make_week_tides.events(clock.date())))
+    write("alerts_ANZ650.geo.json", alerts(clock))
 
 
 if __name__ == "__main__":

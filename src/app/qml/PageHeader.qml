@@ -16,6 +16,8 @@ ToolBar {
     property string leftAccessibleName: leftText
     property int leftPixelSize: 15
     property bool leftEnabled: true
+    // The bell of the alerts, on the screens' own bars.
+    property bool showsAlerts: false
     default property alias rightContent: rightRow.data
     signal leftClicked()
 
@@ -48,6 +50,9 @@ ToolBar {
             Accessible.role: Accessible.Heading
             font.bold: true
             font.pixelSize: 17
+        }
+        BellButton {
+            visible: bar.showsAlerts
         }
         Row {
             id: rightRow

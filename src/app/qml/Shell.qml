@@ -123,6 +123,23 @@ ApplicationWindow {
         }
     }
 
+    // The alerts of the watched waters cover the whole window, tab bar too.
+    AlertsScreenView {
+        parent: Overlay.overlay
+        anchors.fill: parent
+        visible: Alerts.showing
+        onVisibleChanged: if (visible) forceActiveFocus()
+    }
+    // A click on a notification brings the window up with the alerts.
+    Connections {
+        target: Alerts
+        function onShowingChanged() {
+            if (!Alerts.showing) return
+            window.raise()
+            window.requestActivate()
+        }
+    }
+
     // Over the window's overlay layer: an alert covers the bars and the tab
     // bar too.
     AlertOverlay {

@@ -115,6 +115,29 @@ QtObject {
     readonly property color alertShadeColor: night ? "#99000000" : "#66000000"
     readonly property color alertColor: night ? "#1A0000" : "#f7f7f7"
 
+    // Weather alerts by level: a warning red, a watch orange, an advisory
+    // amber, a statement slate. The level is always written too. At night
+    // the fill is black and the level a ring of red of its own strength.
+    readonly property color alertWarningColor: night ? nightBrightInk : "#B71C1C"
+    readonly property color alertWatchColor: night ? nightInk : "#C2410C"
+    readonly property color alertAdvisoryColor: night ? nightDimInk : "#F2B01E"
+    readonly property color alertStatementColor: night ? nightFaintInk : "#546E7A"
+    // The text on a level's badge: dark on the amber, white on the others.
+    readonly property color alertBadgeTextColor: night ? nightBrightInk : "white"
+    readonly property color alertBadgeDarkTextColor: night ? nightBrightInk : "#2A1F00"
+    readonly property color alertCardColor: night ? nightGround : "#FAFAFA"
+    // The count on the bell: white on red by day.
+    readonly property color bellBadgeColor: night ? nightBrightInk : "#C62828"
+    readonly property color bellBadgeTextColor: night ? "#000000" : "white"
+    function alertLevelColor(level) {
+        if (level === "warning") return alertWarningColor
+        if (level === "watch") return alertWatchColor
+        if (level === "advisory") return alertAdvisoryColor
+        return alertStatementColor
+    }
+    function alertBadgeFill(level) { return night ? background : alertLevelColor(level) }
+    function alertBadgeText(level) { return level === "advisory" ? alertBadgeDarkTextColor : alertBadgeTextColor }
+
     // The controls' own palette at night (by day the style's own).
     readonly property color controlWindow: "#000000"
     readonly property color controlText: nightInk

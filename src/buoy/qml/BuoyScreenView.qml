@@ -14,6 +14,7 @@ Page {
     Component.onCompleted: screen.attach()
 
     header: PageHeader {
+        showsAlerts: true
         title: "Great Lakes"
         leftText: "\u2699"
         leftName: "settingsButton"

@@ -15,6 +15,7 @@ Page {
     StackView.onActivated: screen.viewDidAppear()
 
     header: PageHeader {
+        showsAlerts: true
         title: page.screen.screenTitle
         leftText: page.screen.leftButtonTitle
         leftName: "zoneButton"

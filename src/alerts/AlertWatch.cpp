@@ -1,0 +1,151 @@
+#include "AlertWatch.h"
+
+#include "ActiveAlerts.h"
+#include "platform/AnswerLimits.h"
+#include "platform/FeedState.h"
+#include "platform/HttpClient.h"
+#include "platform/Notifier.h"
+#include "platform/Platform.h"
+#include "platform/Scheduler.h"
+#include "platform/ServiceUrl.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+
+namespace tw {
+
+namespace {
+constexpr int kWakeCheckMs = 30 * 1000;
+// More than this between the clocks, and the computer slept.
+constexpr qint64 kSleptMs = 60 * 1000;
+} // namespace
+
+AlertWatch::AlertWatch(Platform& platform, QObject* parent)
+    : QObject(parent), m_platform(platform), m_watched(platform.defaults()),
+      m_record(QDir(platform.dataDir()).filePath(QStringLiteral("alerts-notified.json")))
+{
+    m_timer.setInterval(kPollSeconds * 1000);
+    connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+    m_wakeCheck.setInterval(kWakeCheckMs);
+    connect(&m_wakeCheck, &QTimer::timeout, this, &AlertWatch::checkForWake);
+}
+
+QString AlertWatch::notifiedPath() const
+{
+    return QDir(m_platform.dataDir()).filePath(QStringLiteral("alerts-notified.json"));
+}
+
+QUrl AlertWatch::requestUrl(const QString& host, const QStringList& zones)
+{
+    // Sorted, so that the same waters are the same request and its kept answer.
+    QStringList codes;
+    for (const QString& z : zones)
+        if (WatchedZones::isZoneCode(z) && !codes.contains(z)) codes << z;
+    codes.sort();
+    return serviceUrl(host, QStringLiteral("/alerts/active"), QStringLiteral("zone=") + codes.join(','));
+}
+
+void AlertWatch::start()
+{
+    m_timer.start();
+    m_sinceCheck.start();
+    m_wallAtCheck = QDateTime::currentDateTimeUtc();
+    m_wakeCheck.start();
+    poll();
+}
+
+void AlertWatch::checkForWake()
+{
+    const qint64 monotonic = m_sinceCheck.restart();
+    const QDateTime wall = QDateTime::currentDateTimeUtc();
+    const qint64 wallMs = m_wallAtCheck.msecsTo(wall);
+    m_wallAtCheck = wall;
+    if (wallMs - monotonic > kSleptMs) {
+        m_timer.start(); // the next regular poll ten minutes from this one
+        poll();
+    }
+}
+
+void AlertWatch::poll(std::function<void(bool)> done)
+{
+    pollZones(m_watched.codes(), std::move(done));
+}
+
+void AlertWatch::pollZones(const QStringList& zones, std::function<void(bool)> done)
+{
+    QStringList codes;
+    for (const QString& z : zones)
+        if (WatchedZones::isZoneCode(z.trimmed().toUpper()) && !codes.contains(z.trimmed().toUpper()))
+            codes << z.trimmed().toUpper();
+    QObject* running = replaceFetchContext(m_running, this);
+    if (codes != m_zones) {
+        // Other waters: what was shown for the old ones no longer applies.
+        m_all.clear();
+        m_hasAnswer = false;
+        m_fetchedAt = {};
+        m_fromKept = false;
+    }
+    m_zones = codes;
+    m_notified.clear();
+    if (codes.isEmpty()) {
+        // Nothing watched: nothing to ask.
+        delete running;
+        m_failure = FetchFailure::None;
+        emit changed();
+        if (done) done(true);
+        return;
+    }
+    HttpRequest request{requestUrl(m_platform.settings().nwsApiHost, codes), {}, limits::kAlerts};
+    request.keep = true;
+    emit changed();
+    m_platform.http().get(request, running, [this, running, done](const HttpResponse& answer) {
+        FeedState read;
+        const auto parsed = read.read(m_platform.http(), answer, parseAlertsAnswer);
+        m_failure = read.fromKept() ? read.serviceFailure : read.failure;
+        if (parsed) {
+            take(*parsed, read.fromKept() ? read.keptFrom : m_platform.clock().now(), read.fromKept());
+        } else if (!m_hasAnswer) {
+            // A bad answer: the last good one stays, from the disk at start.
+            if (const auto kept = m_platform.http().keptAnswerOf(answer))
+                if (const auto old = parseAlertsAnswer(kept->body)) take(*old, kept->fetchedAt, true);
+        } else if (m_failure != FetchFailure::None) {
+            m_fromKept = true;
+        }
+        m_running.clear();
+        running->deleteLater();
+        emit changed();
+        if (done) done(bool(parsed));
+    });
+}
+
+void AlertWatch::take(const AlertsAnswer& answer, const QDateTime& fetchedAt, bool fromKept)
+{
+    m_all = answer.alerts;
+    m_hasAnswer = true;
+    m_fetchedAt = fetchedAt;
+    m_fromKept = fromKept;
+    if (m_notifying) notifyNew();
+}
+
+QList<CapAlert> AlertWatch::active() const
+{
+    return activeAlerts(m_all, m_zones, m_platform.clock().now());
+}
+
+QString AlertWatch::notificationBody(const CapAlert& alert, const QStringList& watched)
+{
+    const QString headline = alert.headline.isEmpty() ? alert.nwsHeadline : alert.headline;
+    return alertZonesText(alert, watched) + '\n' + headline;
+}
+
+void AlertWatch::notifyNew()
+{
+    m_record.load();
+    const QDateTime now = m_platform.clock().now();
+    m_notified = m_record.take(active(), now);
+    for (const CapAlert& a : m_notified)
+        m_platform.notifier().notify({a.event, notificationBody(a, m_zones), QStringLiteral("Show alerts")});
+    (void)m_record.save(now);
+}
+
+} // namespace tw

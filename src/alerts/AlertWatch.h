@@ -1,0 +1,90 @@
+#pragma once
+
+#include "AlertsAnswer.h"
+#include "NotifiedAlerts.h"
+#include "WatchedZones.h"
+#include "platform/FetchFailure.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+namespace tw {
+
+class Platform;
+
+// The alerts of the watched waters: one conditional request for every
+// watched zone, at once and then every ten minutes while it runs, and again
+// on waking from sleep. New and upgraded alerts are notified once.
+class AlertWatch : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPollSeconds = 10 * 60;
+
+    explicit AlertWatch(Platform& platform, QObject* parent = nullptr);
+
+    // Asks now for the watched zones' alerts (or the given ones); `done`
+    // gets whether an answer, the service's or a kept one, was read.
+    void poll(std::function<void(bool)> done = {});
+    void pollZones(const QStringList& zones, std::function<void(bool)> done = {});
+    // Polls now, then every kPollSeconds and after the computer wakes.
+    void start();
+    [[nodiscard]] bool running() const { return m_timer.isActive(); }
+    // Raise notifications for new and upgraded alerts (the window and the
+    // command-line watch do; a plain listing does not).
+    void setNotifying(bool on) { m_notifying = on; }
+
+    [[nodiscard]] WatchedZones& watched() { return m_watched; }
+    [[nodiscard]] const WatchedZones& watched() const { return m_watched; }
+    // The zones of the last poll.
+    [[nodiscard]] const QStringList& zones() const { return m_zones; }
+    // The alerts in force now for those zones, strongest first.
+    [[nodiscard]] QList<CapAlert> active() const;
+    // Whether an answer was ever read; the last poll's failure (None: it
+    // read the service's answer); when the alerts shown were fetched.
+    [[nodiscard]] bool hasAnswer() const { return m_hasAnswer; }
+    [[nodiscard]] FetchFailure failure() const { return m_failure; }
+    [[nodiscard]] QDateTime fetchedAt() const { return m_fetchedAt; }
+    // The alerts shown are a kept answer (offline, or the service's was bad).
+    [[nodiscard]] bool fromKept() const { return m_fromKept; }
+    [[nodiscard]] bool polling() const { return !m_running.isNull(); }
+    // What the last poll notified.
+    [[nodiscard]] const QList<CapAlert>& notified() const { return m_notified; }
+    [[nodiscard]] QString notifiedPath() const;
+
+    // The request of a poll of `zones` (each a zone code).
+    [[nodiscard]] static QUrl requestUrl(const QString& host, const QStringList& zones);
+    // What a notification of `alert` says.
+    [[nodiscard]] static QString notificationBody(const CapAlert& alert, const QStringList& watched);
+
+signals:
+    void changed();
+
+private:
+    void take(const AlertsAnswer& answer, const QDateTime& fetchedAt, bool fromKept);
+    void notifyNew();
+    void checkForWake();
+
+    Platform& m_platform;
+    WatchedZones m_watched;
+    NotifiedAlerts m_record;
+    QStringList m_zones;
+    QList<CapAlert> m_all;
+    QList<CapAlert> m_notified;
+    bool m_hasAnswer = false;
+    bool m_fromKept = false;
+    bool m_notifying = false;
+    FetchFailure m_failure = FetchFailure::None;
+    QDateTime m_fetchedAt;
+    QPointer<QObject> m_running;
+    QTimer m_timer;
+    // Sleep shows as the wall clock running ahead of the monotonic one.
+    QTimer m_wakeCheck;
+    QElapsedTimer m_sinceCheck;
+    QDateTime m_wallAtCheck;
+};
+
+} // namespace tw

@@ -1,0 +1,132 @@
+#include "WatchedZones.h"
+
+#include "offshore/OffshoreFavouritesStore.h"
+#include "platform/StoredKeys.h"
+#include "platform/UserDefaults.h"
+#include "zones/ZoneTables.h"
+
+#include <QRegularExpression>
+
+namespace tw {
+
+namespace {
+const QString kAdded = QStringLiteral("added");
+const QString kOff = QStringLiteral("off");
+} // namespace
+
+bool WatchedZones::isZoneCode(const QString& code)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Z]{2}Z[0-9]{3}$"));
+    return pattern.match(code).hasMatch();
+}
+
+QList<WatchedZones::Choice> WatchedZones::choices() const
+{
+    QList<Choice> out;
+    for (const QStringList& row : m_defaults.stringTable(keys::kWatchedZones)) {
+        const QString code = row.value(0).trimmed().toUpper();
+        if (!isZoneCode(code)) continue;
+        out.append({code, row.value(1), row.value(2) == kAdded, row.value(3) != kOff});
+    }
+    return out;
+}
+
+void WatchedZones::store(const QList<Choice>& choices)
+{
+    QList<QStringList> rows;
+    for (const Choice& c : choices)
+        rows.append({c.code, c.name, c.added ? kAdded : QString(), c.on ? QStringLiteral("on") : kOff});
+    m_defaults.setStringTable(keys::kWatchedZones, rows);
+    (void)m_defaults.synchronize();
+}
+
+QList<WatchedZone> WatchedZones::all() const
+{
+    const QList<Choice> chosen = choices();
+    QList<WatchedZone> out;
+    auto put = [&](const QString& rawCode, QString name, WatchedZone::Origin origin) {
+        const QString code = rawCode.trimmed().toUpper();
+        if (!isZoneCode(code)) return;
+        for (const WatchedZone& z : out)
+            if (z.code == code) return;
+        bool on = true;
+        for (const Choice& c : chosen) {
+            if (c.code != code) continue;
+            on = c.on;
+            if (name.isEmpty()) name = c.name;
+        }
+        if (name.isEmpty())
+            if (const auto offshore = findOffshoreZone(code)) name = offshore->name;
+        out.append({code, name, origin, on});
+    };
+    put(m_defaults.stringValue(keys::kZone), {}, WatchedZone::Origin::LastPoint);
+    for (const QStringList& f : offshoreFavourites(m_defaults))
+        put(f.value(2), f.value(0), WatchedZone::Origin::Favourite);
+    for (const Choice& c : chosen)
+        if (c.added) put(c.code, c.name, WatchedZone::Origin::Added);
+    return out;
+}
+
+QStringList WatchedZones::codes() const
+{
+    QStringList out;
+    for (const WatchedZone& z : all())
+        if (z.on) out << z.code;
+    return out;
+}
+
+bool WatchedZones::setOn(const QString& rawCode, bool on)
+{
+    const QString code = rawCode.trimmed().toUpper();
+    QString name;
+    bool known = false;
+    for (const WatchedZone& z : all()) {
+        if (z.code != code) continue;
+        known = true;
+        name = z.name;
+    }
+    if (!known) return false;
+    QList<Choice> chosen = choices();
+    for (Choice& c : chosen) {
+        if (c.code != code) continue;
+        c.on = on;
+        store(chosen);
+        return true;
+    }
+    chosen.append({code, name, false, on});
+    store(chosen);
+    return true;
+}
+
+bool WatchedZones::add(const QString& rawCode, const QString& name)
+{
+    const QString code = rawCode.trimmed().toUpper();
+    if (!isZoneCode(code)) return false;
+    QList<Choice> chosen = choices();
+    for (Choice& c : chosen) {
+        if (c.code != code) continue;
+        c.added = true;
+        c.on = true;
+        if (!name.isEmpty()) c.name = name;
+        store(chosen);
+        return true;
+    }
+    chosen.append({code, name, true, true});
+    store(chosen);
+    return true;
+}
+
+bool WatchedZones::remove(const QString& rawCode)
+{
+    const QString code = rawCode.trimmed().toUpper();
+    QList<Choice> chosen = choices();
+    for (qsizetype i = 0; i < chosen.size(); ++i) {
+        if (chosen[i].code != code || !chosen[i].added) continue;
+        chosen.removeAt(i);
+        store(chosen);
+        return true;
+    }
+    return false;
+}
+
+} // namespace tw

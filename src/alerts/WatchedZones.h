@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tw {
+
+class UserDefaults;
+
+// A marine zone whose alerts come to the user.
+struct WatchedZone {
+    enum class Origin { LastPoint, Favourite, Added };
+    QString code; // "ANZ650"
+    QString name; // empty when not known
+    Origin origin = Origin::Added;
+    bool on = true;
+};
+
+// The watched waters: the zone of the last point, every offshore favourite,
+// and the zones the user added, each unless switched off. The user's
+// choices are kept in the user defaults (keys::kWatchedZones) as rows of
+// [code, name, "added" or "", "on" or "off"].
+class WatchedZones {
+public:
+    explicit WatchedZones(UserDefaults& defaults) : m_defaults(defaults) {}
+
+    // Every zone, on or off: the last point's, the favourites', the added.
+    [[nodiscard]] QList<WatchedZone> all() const;
+    // The codes of the zones switched on, in order, each once.
+    [[nodiscard]] QStringList codes() const;
+
+    // Switches a zone on or off; false for a code not in all().
+    bool setOn(const QString& code, bool on);
+    // Adds a zone by its code ("anz650" reads as "ANZ650"); false for a code
+    // that is not a zone's.
+    bool add(const QString& code, const QString& name = {});
+    // Forgets an added zone (the others are switched off instead).
+    bool remove(const QString& code);
+
+    // "ANZ650", "PKZ411", "LEZ146": two letters, Z, three digits.
+    [[nodiscard]] static bool isZoneCode(const QString& code);
+
+private:
+    struct Choice {
+        QString code;
+        QString name;
+        bool added = false;
+        bool on = true;
+    };
+    [[nodiscard]] QList<Choice> choices() const;
+    void store(const QList<Choice>& choices);
+
+    UserDefaults& m_defaults;
+};
+
+} // namespace tw

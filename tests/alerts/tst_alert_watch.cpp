@@ -1,0 +1,211 @@
+// The watch of the watched waters against the fixture server: one
+// conditional request, notifications once, kept alerts offline, a bad
+// answer keeping the last good alerts, nothing asked when nothing is
+// watched; and the alerts screen saying so.
+#include "FixtureServer.h"
+#include "TestPlatform.h"
+#include "alerts/AlertWatch.h"
+#include "alerts/AlertsScreen.h"
+#include "platform/HttpClient.h"
+#include "platform/Scheduler.h"
+#include "platform/StoredKeys.h"
+#include "platform/UserDefaults.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tw;
+
+namespace {
+const QString kNow = QStringLiteral("2026-11-08T15:00:00Z");
+
+QJsonObject alertsRoute(const QString& file)
+{
+    return QJsonObject{
+        {"host", "api.weather.gov"}, {"path", "/alerts/active"}, {"file", "nwsapi/" + file}, {"validators", "both"}};
+}
+
+bool pollAndWait(AlertWatch& watch)
+{
+    bool ended = false, read = false;
+    watch.poll([&](bool ok) {
+        ended = true;
+        read = ok;
+    });
+    if (!QTest::qWaitFor([&] { return ended; }, 20000)) qFatal("the poll never ended");
+    return read;
+}
+
+QJsonArray alertRequests(FixtureServer& server)
+{
+    QJsonArray out;
+    for (const QJsonValue& e : server.log())
+        if (e[QLatin1String("path")].toString() == QLatin1String("/alerts/active")) out.append(e);
+    return out;
+}
+} // namespace
+
+class TestAlertWatch : public QObject {
+    Q_OBJECT
+    FixtureServer m_server;
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "America/New_York");
+        QVERIFY(m_server.start());
+    }
+    void init()
+    {
+        QVERIFY(m_server.setRoutes({alertsRoute(QStringLiteral("alerts-active-zone-ANZ338.geo.json"))}));
+        m_server.clearLog();
+    }
+
+    // One request for every watched zone; then a 304; the alert notifies
+    // once, across a restart too.
+    void pollsConditionallyAndNotifiesOnce()
+    {
+        TestPlatform p(m_server.prefix(), kNow);
+        p->defaults().setString(keys::kZone, QStringLiteral("ANZ338"));
+        WatchedZones(p->defaults()).add(QStringLiteral("ANZ335"));
+        AlertWatch watch(*p);
+        watch.setNotifying(true);
+        QVERIFY(pollAndWait(watch));
+        QCOMPARE(watch.active().size(), 1);
+        QCOMPARE(p.notifier->shown().size(), 1);
+        QCOMPARE(p.notifier->shown().first().title, QStringLiteral("Small Craft Advisory"));
+        QVERIFY(p.notifier->shown().first().body.startsWith(QStringLiteral("Long Island Sound West of New Haven")));
+        QVERIFY(p.notifier->shown().first().body.endsWith(
+            QStringLiteral("Small Craft Advisory issued November 8 at 1:48AM EST until November 9 at 6:00PM EST by "
+                           "NWS Upton NY")));
+
+        QVERIFY(pollAndWait(watch));
+        const QJsonArray requests = alertRequests(m_server);
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests[0][QLatin1String("query")].toString(), QStringLiteral("zone=ANZ335,ANZ338"));
+        QCOMPARE(requests[1][QLatin1String("status")].toInt(), 304);
+        QVERIFY(!requests[1][QLatin1String("ifNoneMatch")].toString().isEmpty());
+        QVERIFY(requests[0][QLatin1String("userAgent")].toString().contains(QLatin1String("Tidewren")));
+        QCOMPARE(watch.active().size(), 1);
+        QVERIFY(!watch.fromKept());
+        QCOMPARE(p.notifier->shown().size(), 1);
+
+        AlertWatch restarted(*p);
+        restarted.setNotifying(true);
+        QVERIFY(pollAndWait(restarted));
+        QCOMPARE(restarted.active().size(), 1);
+        QCOMPARE(p.notifier->shown().size(), 1);
+    }
+
+    // Offline the kept alerts show, marked; one past its end never does.
+    void offlineTheKeptAlertsShow()
+    {
+        TestPlatform p(m_server.prefix(), kNow);
+        p->defaults().setString(keys::kZone, QStringLiteral("ANZ338"));
+        AlertsScreen screen(*p);
+        QVERIFY(pollAndWait(screen.watch()));
+        QCOMPARE(screen.count(), 1);
+        QVERIFY(screen.checkedText().startsWith(QStringLiteral("Checked ")));
+
+        p->http().setOffline(true);
+        QVERIFY(pollAndWait(screen.watch()));
+        QCOMPARE(screen.count(), 1);
+        QVERIFY(screen.offline());
+        QCOMPARE(screen.stateText(), QStringLiteral("Offline: alerts as of 10:00 AM. Ended ones are not shown."));
+        QCOMPARE(screen.rows().first().toMap().value("times").toString(), QStringLiteral("until Mon 6 PM"));
+
+        p->clock().setFixedNow(QDateTime::fromString(QStringLiteral("2026-11-09T23:00:00Z"), Qt::ISODate));
+        QVERIFY(pollAndWait(screen.watch()));
+        QCOMPARE(screen.count(), 0);
+        QCOMPARE(screen.emptyText(), QString::fromUtf8(AlertsScreen::kNoneInForce));
+    }
+
+    // An answer that is not alerts keeps the last good ones, and says so.
+    void aBadAnswerKeepsTheLastGoodAlerts_data()
+    {
+        QTest::addColumn<QJsonObject>("route");
+        QTest::newRow("a page") << QJsonObject{
+            {"host", "api.weather.gov"}, {"path", "/alerts/active"}, {"file", "mapclick/point_page_without_data.html"}};
+        QTest::newRow("cut short") << QJsonObject{{"host", "api.weather.gov"},
+                                                  {"path", "/alerts/active"},
+                                                  {"file", "nwsapi/alerts-active-zone-ANZ338.geo.json"},
+                                                  {"validators", "none"},
+                                                  {"resetAt", 700}};
+        QTest::newRow("a server error") << QJsonObject{
+            {"host", "api.weather.gov"}, {"path", "/alerts/active"}, {"status", 500}};
+    }
+    void aBadAnswerKeepsTheLastGoodAlerts()
+    {
+        QFETCH(QJsonObject, route);
+        TestPlatform p(m_server.prefix(), kNow);
+        p->defaults().setString(keys::kZone, QStringLiteral("ANZ338"));
+        AlertsScreen screen(*p);
+        QVERIFY(pollAndWait(screen.watch()));
+        QCOMPARE(screen.count(), 1);
+        QVERIFY(m_server.setRoutes({route}));
+        // A kept answer standing in reads well; a broken one does not.
+        pollAndWait(screen.watch());
+        QCOMPARE(screen.count(), 1);
+        QVERIFY(screen.offline());
+        QVERIFY2(screen.stateText().startsWith(QStringLiteral("The latest alerts could not be read")) ||
+                     screen.stateText().startsWith(QStringLiteral("Offline")),
+                 qPrintable(screen.stateText()));
+
+        // A new start with only the bad answer: the kept one from the disk.
+        AlertsScreen fresh(*p);
+        pollAndWait(fresh.watch());
+        QCOMPARE(fresh.count(), 1);
+        QVERIFY(fresh.offline());
+    }
+
+    void nothingWatchedAsksNothing()
+    {
+        TestPlatform p(m_server.prefix(), kNow);
+        AlertsScreen screen(*p);
+        QVERIFY(pollAndWait(screen.watch()));
+        QCOMPARE(alertRequests(m_server).size(), 0);
+        QCOMPARE(screen.emptyText(), QString::fromUtf8(AlertsScreen::kNothingWatched));
+        // Switched off is not watched either.
+        p->defaults().setString(keys::kZone, QStringLiteral("ANZ338"));
+        screen.setZoneOn(QStringLiteral("ANZ338"), false);
+        QVERIFY(pollAndWait(screen.watch()));
+        QCOMPARE(alertRequests(m_server).size(), 0);
+        QCOMPARE(screen.zones().first().toMap().value("on").toBool(), false);
+    }
+
+    // The screen: rows as the list shows them; a zone typed in; a click on
+    // a notification opens it.
+    void theScreenSaysTheAlerts()
+    {
+        TestPlatform p(m_server.prefix(), kNow);
+        AlertsScreen screen(*p);
+        QCOMPARE(screen.addZone(QStringLiteral("ANZ 338")), QString::fromUtf8(AlertsScreen::kNotAZone));
+        QCOMPARE(screen.addZone(QStringLiteral("anz338")), QString());
+        QVERIFY(QTest::qWaitFor([&] { return !screen.watch().polling() && screen.watch().hasAnswer(); }, 20000));
+        QCOMPARE(screen.count(), 1);
+        const QVariantMap row = screen.rows().first().toMap();
+        QCOMPARE(row.value("level").toString(), QStringLiteral("advisory"));
+        QCOMPARE(row.value("severity").toString(), QStringLiteral("Minor"));
+        QCOMPARE(row.value("headline").toString(),
+                 QStringLiteral("SMALL CRAFT ADVISORY NOW IN EFFECT UNTIL 6 PM EST MONDAY"));
+        QVERIFY(row.value("zones").toString().startsWith(QStringLiteral("New York Harbor; ")));
+        QVERIFY(row.value("instruction").toString().startsWith(QStringLiteral("Inexperienced mariners")));
+
+        QSignalSpy showing(&screen, &AlertsScreen::showingChanged);
+        p.notifier->click();
+        QVERIFY(screen.showing());
+        screen.openAlert(0);
+        QCOMPARE(screen.opened(), 0);
+        screen.openAlert(5);
+        QCOMPARE(screen.opened(), 0);
+        screen.close();
+        QCOMPARE(screen.opened(), -1);
+        QVERIFY(!screen.showing());
+        QCOMPARE(showing.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAlertWatch)
+#include "tst_alert_watch.moc"

@@ -1,0 +1,158 @@
+// Notifications through the desktop's notification service, faked on a
+// private session bus (ctest runs this under dbus-run-session): what the
+// service is sent, a click coming back, an absent service, and the
+// command-line watch notifying once however often it runs.
+#include "CliRunner.h"
+#include "FixtureServer.h"
+#include "platform/Notifier.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tw;
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+} // namespace
+
+class TestDesktopNotifications : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QProcess m_service;
+    FixtureServer m_server;
+
+    QString logPath() const { return m_dir.filePath(QStringLiteral("notifications.jsonl")); }
+
+    QList<QJsonObject> shown() const
+    {
+        QList<QJsonObject> out;
+        QFile f(logPath());
+        if (!f.open(QIODevice::ReadOnly)) return out;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (!line.isEmpty()) out << QJsonDocument::fromJson(line).object();
+        return out;
+    }
+
+    bool startService()
+    {
+        m_service.start(QStringLiteral(NOTIFICATION_SERVICE), {logPath()});
+        if (!m_service.waitForStarted()) return false;
+        return QTest::qWaitFor(
+            [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(); }, 10000);
+    }
+
+    void stopService()
+    {
+        m_service.kill();
+        m_service.waitForFinished();
+        QVERIFY(QTest::qWaitFor(
+            [] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(kService).value(); }, 10000));
+    }
+
+    QProcessEnvironment cliEnvironment() const
+    {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("TIDEWREN_SERVICE_PREFIX"), m_server.prefix());
+        env.insert(QStringLiteral("TIDEWREN_NOW"), QStringLiteral("2026-11-08T15:00:00Z"));
+        return env;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("no session bus: run under dbus-run-session (ctest does)");
+        QVERIFY(m_dir.isValid());
+        QVERIFY(startService());
+        QVERIFY(m_server.start());
+        QVERIFY(m_server.setRoutes({QJsonObject{{"host", "api.weather.gov"},
+                                                {"path", "/alerts/active"},
+                                                {"file", "nwsapi/alerts-active-zone-ANZ338.geo.json"},
+                                                {"validators", "both"}}}));
+    }
+    void cleanupTestCase()
+    {
+        m_service.kill();
+        m_service.waitForFinished();
+    }
+
+    void theServiceIsToldAndAClickComesBack()
+    {
+        DesktopNotifier notifier(QStringLiteral("Tidewren"), QStringLiteral("app.tidewren.Tidewren"));
+        QSignalSpy clicked(&notifier, &Notifier::activated);
+        QVERIFY(notifier.notify({QStringLiteral("Gale Warning"), QStringLiteral("New York Harbor\nSeas <8> ft & more"),
+                                 QStringLiteral("Show alerts")}));
+        const QList<QJsonObject> log = shown();
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log[0]["app"].toString(), QStringLiteral("Tidewren"));
+        QCOMPARE(log[0]["summary"].toString(), QStringLiteral("Gale Warning"));
+        // This service reads no markup: the body goes as written.
+        QCOMPARE(log[0]["body"].toString(), QStringLiteral("New York Harbor\nSeas <8> ft & more"));
+        QCOMPARE(log[0]["actions"].toArray(), (QJsonArray{"default", "Show alerts"}));
+        QCOMPARE(log[0]["desktopEntry"].toString(), QStringLiteral("app.tidewren.Tidewren"));
+
+        // A click on another application's notification is not ours.
+        for (uint id : {uint(log[0]["id"].toInt()) + 100, uint(log[0]["id"].toInt())}) {
+            QDBusMessage click = QDBusMessage::createMethodCall(
+                kService, QStringLiteral("/org/freedesktop/Notifications"), kService, QStringLiteral("Click"));
+            click << id;
+            QDBusConnection::sessionBus().call(click);
+        }
+        QVERIFY(clicked.wait(5000));
+        QCOMPARE(clicked.size(), 1);
+    }
+
+    // The command-line watch: notifies the new alert once, however often
+    // it runs; the listing alone notifies nothing.
+    void theWatchNotifiesOnce()
+    {
+        QTemporaryDir data;
+        const QProcessEnvironment env = cliEnvironment();
+        QCOMPARE(runCli(data.path(), {"defaults", "set", "zone", "ANZ338"}, env).exitCode, 0);
+        const qsizetype before = shown().size();
+
+        const CliResult listing = runCli(data.path(), {"alerts"}, env);
+        QCOMPARE(listing.exitCode, 0);
+        QCOMPARE(listing.value()["alerts"].toArray().size(), 1);
+        QCOMPARE(shown().size(), before);
+
+        const CliResult first = runCli(data.path(), {"alerts", "--watch", "--once"}, env);
+        QCOMPARE(first.exitCode, 0);
+        QVERIFY2(first.stderrIsOwn(), first.err.constData());
+        const QJsonArray notified = first.value()["notified"].toArray();
+        QCOMPARE(notified.size(), 1);
+        QCOMPARE(notified[0].toString(), first.value()["alerts"][0]["id"].toString());
+        QCOMPARE(shown().size(), before + 1);
+        QCOMPARE(shown().last()["summary"].toString(), QStringLiteral("Small Craft Advisory"));
+
+        const CliResult second = runCli(data.path(), {"alerts", "--watch", "--once"}, env);
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(second.value()["notified"].toArray().size(), 0);
+        QCOMPARE(second.value()["alerts"].toArray().size(), 1);
+        QCOMPARE(shown().size(), before + 1);
+    }
+
+    // No service on the bus: the notification fails at once, nothing hangs.
+    void noServiceFailsQuickly()
+    {
+        stopService();
+        DesktopNotifier notifier(QStringLiteral("Tidewren"), QStringLiteral("app.tidewren.Tidewren"));
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!notifier.notify({QStringLiteral("Gale Warning"), QStringLiteral("x"), {}}));
+        QVERIFY2(t.elapsed() < 6000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(startService());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesktopNotifications)
+#include "tst_desktop_notifications.moc"
