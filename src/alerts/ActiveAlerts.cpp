@@ -174,17 +174,42 @@ QList<CapAlert> activeAlerts(const QList<CapAlert>& alerts, const QStringList& z
     return out;
 }
 
+QString reflowedText(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList lines = t.split('\n');
+    QString out;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (i > 0) {
+            const bool joined = !line.isEmpty() && !lines[i - 1].trimmed().isEmpty() &&
+                                !line.startsWith(QLatin1String("* ")) && !line.startsWith(QLatin1String("- "));
+            out += joined ? QStringLiteral(" ") : QStringLiteral("\n");
+        }
+        out += line;
+    }
+    return out;
+}
+
 QString alertTimesText(const CapAlert& alert, const QDateTime& now, const QTimeZone& zone)
 {
     const QDateTime start = startOf(alert);
     const QString startReceived = alert.onset.isEmpty() ? alert.effective : alert.onset;
     const QDateTime end = alertInstant(alert.ends);
-    const QString until = alert.ends.trimmed().isEmpty()
-                              ? QStringLiteral("until further notice")
-                              : QStringLiteral("until ") + whenText(end, now, zone, alert.ends);
+    // The zone is named once, after the last time read, unless the two
+    // differ (a change of daylight time between them).
+    auto abbreviation = [&](const QDateTime& t) {
+        return t.isValid() ? QStringLiteral(" ") + t.toTimeZone(zone).timeZoneAbbreviation() : QString();
+    };
+    const bool endSaid = !alert.ends.trimmed().isEmpty();
+    const QString until = endSaid ? QStringLiteral("until ") + whenText(end, now, zone, alert.ends) + abbreviation(end)
+                                  : QStringLiteral("until further notice");
     if (start.isValid() && start <= now) return until;
     if (!start.isValid() && startReceived.trimmed().isEmpty()) return until;
-    return QStringLiteral("from %1 %2").arg(whenText(start, now, zone, startReceived), until);
+    const QString startZone =
+        !endSaid || !end.isValid() || abbreviation(start) != abbreviation(end) ? abbreviation(start) : QString();
+    return QStringLiteral("from %1%2 %3").arg(whenText(start, now, zone, startReceived), startZone, until);
 }
 
 QString alertZoneName(const CapAlert& alert, const QString& zone)

@@ -29,9 +29,10 @@ enum class AlertLevel { Statement = 0, Advisory = 1, Watch = 2, Warning = 3 };
 [[nodiscard]] QList<CapAlert> activeAlerts(const QList<CapAlert>& alerts, const QStringList& zones,
                                            const QDateTime& now);
 
-// When the alert starts and ends, in `zone`'s time: "from Tue 6 PM until
-// Wed 6 AM", "until Wed 6 AM" once it has begun, "until further notice"
-// without an end. A time that cannot be read is said as received.
+// When the alert starts and ends, in `zone`'s time, which it names: "from
+// Tue 6 PM until Wed 6 AM EST", "until Wed 6 AM EST" once it has begun,
+// "until further notice" without an end. A time that cannot be read is
+// said as received.
 [[nodiscard]] QString alertTimesText(const CapAlert& alert, const QDateTime& now, const QTimeZone& zone);
 
 // The names of the alert's zones, the watched ones first: "Fenwick Island DE
@@ -40,6 +41,11 @@ enum class AlertLevel { Statement = 0, Advisory = 1, Watch = 2, Warning = 3 };
 [[nodiscard]] QString alertZonesText(const CapAlert& alert, const QStringList& watched);
 // The name the answer gives one zone code of the alert; empty without one.
 [[nodiscard]] QString alertZoneName(const CapAlert& alert, const QString& zone);
+
+// The service's text wrapped for reading on any width: its lines, broken
+// at about 70 characters, joined again within a paragraph; blank lines and
+// lines that begin a list item ("* ", "- ") kept.
+[[nodiscard]] QString reflowedText(const QString& text);
 
 // The instant of an ISO 8601 text; invalid when it cannot be read.
 [[nodiscard]] QDateTime alertInstant(const QString& text);

@@ -92,8 +92,8 @@ QVariantList AlertsScreen::rows() const
         row.insert(QStringLiteral("zones"), alertZonesText(a, m_watch.zones()));
         row.insert(QStringLiteral("times"), alertTimesText(a, now, QTimeZone::systemTimeZone()));
         row.insert(QStringLiteral("headline"), a.nwsHeadline.isEmpty() ? a.headline : a.nwsHeadline);
-        row.insert(QStringLiteral("description"), a.description);
-        row.insert(QStringLiteral("instruction"), a.instruction);
+        row.insert(QStringLiteral("description"), reflowedText(a.description));
+        row.insert(QStringLiteral("instruction"), reflowedText(a.instruction));
         out << row;
     }
     return out;
@@ -136,10 +136,14 @@ QString AlertsScreen::emptyText() const
 QVariantList AlertsScreen::zones() const
 {
     QVariantList out;
+    const QList<CapAlert> alerts = m_watch.active();
     for (const WatchedZone& z : m_watch.watched().all()) {
+        // A zone's name the user never gave: as an alert for it names it.
+        QString name = z.name;
+        for (qsizetype i = 0; name.isEmpty() && i < alerts.size(); ++i) name = alertZoneName(alerts[i], z.code);
         QVariantMap row;
         row.insert(QStringLiteral("code"), z.code);
-        row.insert(QStringLiteral("name"), z.name);
+        row.insert(QStringLiteral("name"), name);
         row.insert(QStringLiteral("origin"), originText(z.origin));
         row.insert(QStringLiteral("on"), z.on);
         row.insert(QStringLiteral("added"), z.origin == WatchedZone::Origin::Added);

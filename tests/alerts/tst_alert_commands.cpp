@@ -79,6 +79,46 @@ private slots:
         QCOMPARE(alertRequests(), 0);
     }
 
+    // The alerts screen headless tells what the window shows.
+    void theScreenHeadless()
+    {
+        QTemporaryDir data;
+        QVERIFY(m_server.setRoutes({QJsonObject{
+            {"host", "api.weather.gov"}, {"path", "/alerts/active"}, {"file", "demo/alerts_ANZ650.geo.json"}}}));
+        QProcessEnvironment e = env();
+        e.insert(QStringLiteral("TIDEWREN_NOW"), QStringLiteral("2018-11-03T12:00:00Z"));
+        e.insert(QStringLiteral("TZ"), QStringLiteral("America/New_York"));
+        const CliResult none = runCli(data.path(), {"screen", "alerts"}, e);
+        QCOMPARE(none.exitCode, 0);
+        QCOMPARE(none.value()["count"].toInt(), 0);
+        QVERIFY(none.value()["emptyText"].toString().startsWith(QStringLiteral("No waters are watched.")));
+
+        const CliResult r = runCli(data.path(), {"screen", "alerts", "add", "anz650", "open", "0"}, e);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.stderrIsOwn(), r.err.constData());
+        const QJsonObject out = r.value().toObject();
+        QCOMPARE(out["count"].toInt(), 1);
+        QCOMPARE(out["opened"].toInt(), 0);
+        QCOMPARE(out["checkedText"].toString(), QStringLiteral("Checked 8:00 AM"));
+        const QJsonObject row = out["rows"][0].toObject();
+        QCOMPARE(row["event"].toString(), QStringLiteral("Small Craft Advisory"));
+        QCOMPARE(row["level"].toString(), QStringLiteral("advisory"));
+        QCOMPARE(row["times"].toString(), QStringLiteral("until Sun 6 AM EST"));
+        QCOMPARE(row["zones"].toString(),
+                 QStringLiteral("Coastal waters from Fenwick Island DE to Chincoteague VA out 20 nm"));
+        QVERIFY(row["description"].toString().contains(QStringLiteral("Fenwick Island DE to Chincoteague VA")));
+        // The zone added is named as its alert names it.
+        QCOMPARE(out["zones"][0]["code"].toString(), QStringLiteral("ANZ650"));
+        QCOMPARE(out["zones"][0]["name"].toString(), row["zones"].toString());
+
+        const CliResult bad = runCli(data.path(), {"screen", "alerts", "add", "650"}, e);
+        QCOMPARE(bad.exitCode, 2);
+        QVERIFY(bad.err.startsWith("error: A zone code is two letters"));
+        QVERIFY(m_server.setRoutes({QJsonObject{{"host", "api.weather.gov"},
+                                                {"path", "/alerts/active"},
+                                                {"file", "nwsapi/alerts-active-national-2025-08-21.geo.json"}}}));
+    }
+
     void failuresAndUsage_data()
     {
         QTest::addColumn<QStringList>("args");

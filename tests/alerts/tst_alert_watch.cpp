@@ -114,7 +114,7 @@ private slots:
         QCOMPARE(screen.count(), 1);
         QVERIFY(screen.offline());
         QCOMPARE(screen.stateText(), QStringLiteral("Offline: alerts as of 10:00 AM. Ended ones are not shown."));
-        QCOMPARE(screen.rows().first().toMap().value("times").toString(), QStringLiteral("until Mon 6 PM"));
+        QCOMPARE(screen.rows().first().toMap().value("times").toString(), QStringLiteral("until Mon 6 PM EST"));
 
         p->clock().setFixedNow(QDateTime::fromString(QStringLiteral("2026-11-09T23:00:00Z"), Qt::ISODate));
         QVERIFY(pollAndWait(screen.watch()));

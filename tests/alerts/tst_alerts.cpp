@@ -193,15 +193,15 @@ private slots:
         QTest::newRow("not yet begun") << "2025-08-21T17:00:00-08:00"
                                        << "2025-08-22T05:00:00-08:00"
                                        << "2025-08-21T18:11:15Z"
-                                       << "from Thu 9 PM until Fri 9 AM";
+                                       << "from Thu 9 PM until Fri 9 AM EDT";
         QTest::newRow("begun") << "2026-11-08T01:48:00-05:00"
                                << "2026-11-09T18:00:00-05:00"
                                << "2026-11-08T15:00:00Z"
-                               << "until Mon 6 PM";
+                               << "until Mon 6 PM EST";
         QTest::newRow("minutes shown") << "2026-11-08T01:48:00-05:00"
                                        << "2026-11-09T18:30:00-05:00"
                                        << "2026-11-07T15:00:00Z"
-                                       << "from Sun 1:48 AM until Mon 6:30 PM";
+                                       << "from Sun 1:48 AM until Mon 6:30 PM EST";
         QTest::newRow("no end") << "2026-11-08T01:48:00-05:00"
                                 << ""
                                 << "2026-11-08T15:00:00Z"
@@ -209,7 +209,11 @@ private slots:
         QTest::newRow("over a week away") << "2026-11-20T01:00:00-05:00"
                                           << "2026-11-21T01:00:00-05:00"
                                           << "2026-11-08T15:00:00Z"
-                                          << "from Fri Nov 20 1 AM until Sat Nov 21 1 AM";
+                                          << "from Fri Nov 20 1 AM until Sat Nov 21 1 AM EST";
+        QTest::newRow("across the change to standard time") << "2026-10-31T20:00:00-04:00"
+                                                            << "2026-11-01T06:00:00-05:00"
+                                                            << "2026-10-31T12:00:00Z"
+                                                            << "from Sat 8 PM EDT until Sun 6 AM EST";
         QTest::newRow("unreadable times said as received") << "soon"
                                                            << "later"
                                                            << "2026-11-08T15:00:00Z"
@@ -225,6 +229,29 @@ private slots:
         a.onset = onset;
         a.ends = ends;
         QCOMPARE(alertTimesText(a, at(qPrintable(now)), QTimeZone("America/New_York")), text);
+    }
+
+    void textsReflowed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reflowed");
+        QTest::newRow("lines of a paragraph joined")
+            << "* WHERE...Long Island Sound, New York Harbor, Peconic and\nGardiners Bays."
+            << "* WHERE...Long Island Sound, New York Harbor, Peconic and Gardiners Bays.";
+        QTest::newRow("paragraphs kept") << "* WHAT...Winds.\n\n* WHEN...Until 6 PM."
+                                         << "* WHAT...Winds.\n\n* WHEN...Until 6 PM.";
+        QTest::newRow("list items kept") << "Hazards:\n- Winds\n- Seas"
+                                         << "Hazards:\n- Winds\n- Seas";
+        QTest::newRow("carriage returns") << "a\r\nb\r\n\r\nc"
+                                          << "a b\n\nc";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void textsReflowed()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, reflowed);
+        QCOMPARE(reflowedText(text), reflowed);
     }
 
     void zonesByName()

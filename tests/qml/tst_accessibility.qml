@@ -184,6 +184,21 @@ TestCase {
     }
 
     // The walk fails on a control without a name.
+    function test_theAlertsScreenNamesEveryControl() {
+        TestHooks.serveRecordedAnswersWith([{ "host": "api.weather.gov", "path": "/alerts/active",
+                                              "file": "demo/alerts_ANZ650.geo.json" }])
+        TestHooks.setDefault("zone", "ANZ650")
+        const shell = makeShell()
+        Alerts.open()
+        tryCompare(Alerts, "count", 1, 10000)
+        tryVerify(() => find(shell, "alertRow0") !== null)
+        verify(walk(shell, "alerts") >= 5)
+        Alerts.openAlert(0)
+        walk(shell, "an alert")
+        Alerts.close()
+        TestHooks.setDefault("zone", undefined)
+    }
+
     function test_theWalkFindsAControlWithoutAName() {
         const shell = makeShell()
         const button = find(shell.contentItem, "infoButton")
