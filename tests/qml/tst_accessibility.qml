@@ -173,7 +173,7 @@ TestCase {
         Forecast.showSettingsScreen()
         tryVerify(() => find(shell.contentItem, "settingsRow0_0") !== null)
         verify(walk(shell, "settings") >= 8)
-        wait(600) // the settings slide in
+        tryCompare(find(shell.contentItem, "forecastScreen"), "busy", false, 5000) // the settings slide in
         clearAlerts()
         Forecast.settings.select(4, 0)
         tryVerify(() => findShown(shell.contentItem, "agreeButton") !== null, 5000)
@@ -215,6 +215,8 @@ TestCase {
         const shell = makeShell()
         Forecast.showSettingsScreen()
         tryVerify(() => find(shell.contentItem, "settingsRow0_0") !== null)
+        // Positions are read: the settings have ended sliding in.
+        tryCompare(find(shell.contentItem, "forecastScreen"), "busy", false, 5000)
         const close = find(shell.contentItem, "settingsClose")
         shell.requestActivate()
         tryVerify(() => shell.active)

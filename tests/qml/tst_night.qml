@@ -79,7 +79,8 @@ TestCase {
         tryVerify(() => list && list.visible)
         const rows = ["settingsRow5_0", "settingsRow5_1", "settingsRow5_2"]
         tryVerify(() => find(list, rows[1]) !== null)
-        wait(600) // the settings slide in
+        // The settings slide in: a tap lands where a row ends up.
+        tryCompare(find(shell.contentItem, "forecastScreen"), "busy", false, 5000)
         clearAlerts()
         mouseClick(find(list, rows[1]))
         compare(App.scheme.choice, "night")

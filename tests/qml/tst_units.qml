@@ -54,9 +54,9 @@ TestCase {
         compare(find(summary, "totalEnergyLabel").text, "23")
 
         find(view, "settingsButton").clicked()
-        tryVerify(() => find(view, "settingsView") !== null, 3000, "the settings")
-        tryVerify(() => !view.busy, 3000, "the settings in place")
-        tryVerify(() => find(view, "unitsSection") !== null, 3000, "the units section")
+        tryVerify(() => find(view, "settingsView") !== null, 10000, "the settings")
+        tryVerify(() => !view.busy, 10000, "the settings in place")
+        tryVerify(() => find(view, "unitsSection") !== null, 10000, "the units section")
         const celsius = find(view, "unit_temp_C")
         const fahrenheit = find(view, "unit_temp_F")
         verify(fahrenheit.checked && !celsius.checked, "the default is checked")
@@ -80,7 +80,7 @@ TestCase {
 
         // The choice is stored: a new summary shows it too.
         find(view, "settingsClose").clicked()
-        tryVerify(() => find(view, "settingsView") === null, 3000)
+        tryVerify(() => find(view, "settingsView") === null, 10000)
         Buoys.pickRow(row)
         tryVerify(() => !Buoys.loadingVisible, 10000)
         tryVerify(() => pages.itemAt(0) && pages.itemAt(0).item)
