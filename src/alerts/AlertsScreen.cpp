@@ -146,7 +146,9 @@ QVariantList AlertsScreen::zones() const
         row.insert(QStringLiteral("name"), name);
         row.insert(QStringLiteral("origin"), originText(z.origin));
         row.insert(QStringLiteral("on"), z.on);
-        row.insert(QStringLiteral("added"), z.origin == WatchedZone::Origin::Added);
+        row.insert(QStringLiteral("added"), z.added);
+        // The last point's zone can be kept for when the next tap moves on.
+        row.insert(QStringLiteral("keepable"), z.origin == WatchedZone::Origin::LastPoint && !z.added);
         out << row;
     }
     return out;
@@ -205,7 +207,12 @@ void AlertsScreen::setZoneOn(const QString& code, bool on)
 
 QString AlertsScreen::addZone(const QString& code)
 {
-    if (!m_watch.watched().add(code)) return QString::fromUtf8(kNotAZone);
+    // The name the screen shows for it, kept with it.
+    QString name;
+    for (const QVariant& z : zones())
+        if (z.toMap().value(QStringLiteral("code")).toString() == code.trimmed().toUpper())
+            name = z.toMap().value(QStringLiteral("name")).toString();
+    if (!m_watch.watched().add(code, name)) return QString::fromUtf8(kNotAZone);
     emit zonesChanged();
     m_watch.poll();
     return {};

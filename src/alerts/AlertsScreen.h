@@ -32,7 +32,9 @@ class AlertsScreen : public QObject {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     // "Checked 10:42 AM".
     Q_PROPERTY(QString checkedText READ checkedText NOTIFY changed)
-    // Each {"code", "name", "origin", "on", "added"}.
+    // Each {"code", "name", "origin", "on", "added", "keepable"}: "added"
+    // the user added it (it can be removed), "keepable" the last point's
+    // zone, which can be kept watched when the next tap moves on.
     Q_PROPERTY(QVariantList zones READ zones NOTIFY zonesChanged)
 public:
     explicit AlertsScreen(Platform& platform, QObject* parent = nullptr);

@@ -50,14 +50,16 @@ QList<WatchedZone> WatchedZones::all() const
         for (const WatchedZone& z : out)
             if (z.code == code) return;
         bool on = true;
+        bool added = false;
         for (const Choice& c : chosen) {
             if (c.code != code) continue;
             on = c.on;
+            added = c.added;
             if (name.isEmpty()) name = c.name;
         }
         if (name.isEmpty())
             if (const auto offshore = findOffshoreZone(code)) name = offshore->name;
-        out.append({code, name, origin, on});
+        out.append({code, name, origin, on, added});
     };
     put(m_defaults.stringValue(keys::kZone), {}, WatchedZone::Origin::LastPoint);
     for (const QStringList& f : offshoreFavourites(m_defaults))

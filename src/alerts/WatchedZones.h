@@ -15,6 +15,8 @@ struct WatchedZone {
     QString name; // empty when not known
     Origin origin = Origin::Added;
     bool on = true;
+    // The user added it: it stays watched when the last point moves on.
+    bool added = false;
 };
 
 // The watched waters: the zone of the last point, every offshore favourite,

@@ -384,9 +384,16 @@ private slots:
         QVERIFY(again.remove(QStringLiteral("LEZ146")));
         QVERIFY(!again.remove(QStringLiteral("ANZ820"))); // a favourite is switched off, not removed
         QCOMPARE(again.codes(), (QStringList{"ANZ650", "ANZ820"}));
+        // The last point's zone kept: still watched when the next tap moves on.
+        QVERIFY(again.add(QStringLiteral("ANZ650"), QStringLiteral("Fenwick Island DE to Chincoteague VA")));
+        d.setString(keys::kZone, QStringLiteral("ANZ652"));
+        QCOMPARE(again.codes(), (QStringList{"ANZ652", "ANZ820", "ANZ650"}));
+        QCOMPARE(again.all().last().name, QStringLiteral("Fenwick Island DE to Chincoteague VA"));
+        QVERIFY(again.all().last().added);
+        QVERIFY(!again.all().first().added);
         // A stored row that is not a zone is skipped.
         d.setStringTable(keys::kWatchedZones, {{QStringLiteral("ANZ650/../x"), {}, QStringLiteral("added"), {}}});
-        QCOMPARE(again.codes(), QStringList{"ANZ650"} << QStringLiteral("ANZ820"));
+        QCOMPARE(again.codes(), (QStringList{"ANZ652", "ANZ820"}));
     }
 };
 

@@ -74,6 +74,14 @@ TestCase {
         tryCompare(Alerts, "opened", -1)
         verify(find(view, "alertsList").visible)
 
+        // The last point's zone kept for when the next tap moves on.
+        const keep = find(view, "keepZone0")
+        verify(keep.visible)
+        waitForRendering(view)
+        mouseClick(keep)
+        tryVerify(() => !find(view, "keepZone0").visible)
+        verify(find(view, "removeZone0").visible)
+
         // The zone switched off: nothing watched, nothing in force.
         const zoneSwitch = find(view, "watchZone0")
         verify(zoneSwitch.checked)

@@ -244,10 +244,17 @@ Page {
                             }
                         }
                         Button {
+                            objectName: "keepZone" + zoneRow.index
+                            visible: zoneRow.modelData.keepable
+                            text: "Keep"
+                            Accessible.name: "Keep watching " + zoneRow.modelData.code + " after the next tap"
+                            onClicked: page.screen.addZone(zoneRow.modelData.code)
+                        }
+                        Button {
                             objectName: "removeZone" + zoneRow.index
                             visible: zoneRow.modelData.added
                             text: "Remove"
-                            Accessible.name: "Stop watching " + zoneRow.modelData.code
+                            Accessible.name: "Remove " + zoneRow.modelData.code + " from the zones you added"
                             onClicked: page.screen.removeZone(zoneRow.modelData.code)
                         }
                         Switch {
