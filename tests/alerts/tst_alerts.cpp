@@ -325,7 +325,7 @@ private slots:
         NotifiedAlerts other(path);
         other.load();
         QCOMPARE(other.take({advisory("b1", "/O.NEW.KAKQ.SC.Y.0093.181103T1200Z-181104T0000Z/")}, now).size(), 1);
-        record.take({first}, now);
+        QCOMPARE(record.take({first}, now).size(), 0);
         QVERIFY(other.save(now));
         QVERIFY(record.save(now)); // written after, from an older load
         NotifiedAlerts merged(path);

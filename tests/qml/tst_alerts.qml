@@ -98,6 +98,21 @@ TestCase {
         tryCompare(Alerts, "showing", false)
     }
 
+    function test_theSettingsOpenTheWatchedWaters() {
+        const shell = makeShell()
+        Forecast.showSettingsScreen()
+        tryVerify(() => find(shell.contentItem, "settingsRow6_0") !== null)
+        tryCompare(find(shell.contentItem, "forecastScreen"), "busy", false, 5000)
+        const row = find(shell.contentItem, "settingsRow6_0")
+        compare(row.Accessible.name, "Watched waters and their alerts")
+        waitForRendering(shell.contentItem)
+        mouseClick(row)
+        tryCompare(Alerts, "showing", true)
+        tryVerify(() => find(find(shell, "alertsView"), "watchZone0") !== null)
+        Alerts.close()
+        Forecast.settings.closeAction()
+    }
+
     function test_aZoneTypedIn() {
         TestHooks.setDefault("zone", undefined)
         const shell = makeShell()

@@ -23,6 +23,8 @@ ListView {
         rows.push({ "section": 5, "row": 0, "group": "Screen colours", "text": "Day", "choice": "day" })
         rows.push({ "section": 5, "row": 1, "group": "Screen colours", "text": "Night (red on black)", "choice": "night" })
         rows.push({ "section": 5, "row": 2, "group": "Screen colours", "text": "Follow the desktop", "choice": "auto" })
+        // The watched waters' switches are on the alerts screen.
+        rows.push({ "section": 6, "row": 0, "group": "Alerts", "text": "Watched waters and their alerts" })
         rows.push({ "section": 2, "row": 0, "group": "Contact", "text": "Contact us by mail" })
         rows.push({ "section": 3, "row": 0, "group": "NOAA", "text": "NOAA home page" })
         rows.push({ "section": 4, "row": 0, "group": "Legal", "text": "Terms & Conditions" })
@@ -80,7 +82,10 @@ ListView {
         Accessible.checked: modelData.choice !== undefined && settings !== null && settings.scheme.choice === modelData.choice
         Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus()
         Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus()
-        onClicked: (ListView.view as SettingsList).settings.select(modelData.section, modelData.row)
+        onClicked: {
+            if (modelData.section === 6) Alerts.open()
+            else (ListView.view as SettingsList).settings.select(modelData.section, modelData.row)
+        }
         contentItem: RowLayout {
             spacing: 10
             Label {
