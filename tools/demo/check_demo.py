@@ -12,7 +12,8 @@ newest buoy report within two hours (not marked amber or red), the current
 wave-model run within twelve hours, the stale run of 45005 (the demo's
 station without a current forecast) more than two days old, the offshore
 text issued within twelve hours, the tides fetched just now. An empty age is
-a failure: the screen would show none. The lightstation page must give each
+a failure: the screen would show none. The tapped point's zone is watched
+and its Small Craft Advisory is in force. The lightstation page must give each
 station its own name (none mangled by the compass-word abbreviations, which
 turn "Northeast" into "N.east") and a report of one line of weather. Prints
 one line per check and exits 1 when one fails."""
@@ -75,6 +76,14 @@ def main():
             check("point forecast issued", point.get("age"), 1, 6 * 60)
             tides = point.get("pages", {}).get("tides", {})
             check("tides fetched", tides.get("sourceText"), 0, 5)
+            # The tapped point's zone is watched: its advisory is in force.
+            alerts = run("screen", "alerts")
+            rows = alerts.get("rows") or []
+            fine = alerts.get("count") == 1 and rows[0].get("event") == "Small Craft Advisory"
+            print("%-4s %-34s %s" % ("ok" if fine else "FAIL", "alert of the watched zone",
+                                     (rows[0].get("event") + ", " + rows[0].get("times")) if rows else "(none)"))
+            if not fine:
+                failures.append("alert of the watched zone")
             buoy = run("screen", "buoy")
             check("buoy report observed", buoy.get("observedAge"), 1, 2 * 60)
             if buoy.get("observedLevel") != "normal":
