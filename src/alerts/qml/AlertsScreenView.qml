@@ -214,54 +214,55 @@ Page {
                 }
                 Repeater {
                     model: page.screen.zones
-                    delegate: RowLayout {
+                    // The zone's name on a line of its own; under it its code, where it
+                    // comes from, and its buttons.
+                    delegate: ColumnLayout {
                         id: zoneRow
                         required property var modelData
                         required property int index
                         Layout.fillWidth: true
-                        spacing: 8
-                        ColumnLayout {
+                        spacing: 0
+                        Label {
                             Layout.fillWidth: true
-                            spacing: 0
-                            Label {
-                                Layout.fillWidth: true
-                                text: zoneRow.modelData.name.length > 0 ? zoneRow.modelData.name
-                                                                         : zoneRow.modelData.code
-                                textFormat: Text.PlainText
-                                wrapMode: Text.WordWrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                                font.pixelSize: 14
-                                color: Theme.textColor
-                            }
+                            text: zoneRow.modelData.name.length > 0 ? zoneRow.modelData.name : zoneRow.modelData.code
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            font.pixelSize: 14
+                            color: Theme.textColor
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 8
                             Label {
                                 Layout.fillWidth: true
                                 text: zoneRow.modelData.code + " \u00B7 " + zoneRow.modelData.origin
                                 textFormat: Text.PlainText
-                                elide: Text.ElideRight
+                                wrapMode: Text.WordWrap
                                 font.pixelSize: 12
                                 color: Theme.secondaryTextColor
                             }
-                        }
-                        Button {
-                            objectName: "keepZone" + zoneRow.index
-                            visible: zoneRow.modelData.keepable
-                            text: "Keep"
-                            Accessible.name: "Keep watching " + zoneRow.modelData.code + " after the next tap"
-                            onClicked: page.screen.addZone(zoneRow.modelData.code)
-                        }
-                        Button {
-                            objectName: "removeZone" + zoneRow.index
-                            visible: zoneRow.modelData.added
-                            text: "Remove"
-                            Accessible.name: "Remove " + zoneRow.modelData.code + " from the zones you added"
-                            onClicked: page.screen.removeZone(zoneRow.modelData.code)
-                        }
-                        Switch {
-                            objectName: "watchZone" + zoneRow.index
-                            checked: zoneRow.modelData.on
-                            Accessible.name: "Watch " + zoneRow.modelData.code
-                            onToggled: page.screen.setZoneOn(zoneRow.modelData.code, checked)
+                            Button {
+                                objectName: "keepZone" + zoneRow.index
+                                visible: zoneRow.modelData.keepable
+                                text: "Keep"
+                                Accessible.name: "Keep watching " + zoneRow.modelData.code + " after the next tap"
+                                onClicked: page.screen.addZone(zoneRow.modelData.code)
+                            }
+                            Button {
+                                objectName: "removeZone" + zoneRow.index
+                                visible: zoneRow.modelData.added
+                                text: "Remove"
+                                Accessible.name: "Remove " + zoneRow.modelData.code + " from the zones you added"
+                                onClicked: page.screen.removeZone(zoneRow.modelData.code)
+                            }
+                            Switch {
+                                objectName: "watchZone" + zoneRow.index
+                                checked: zoneRow.modelData.on
+                                Accessible.name: "Watch " + zoneRow.modelData.code
+                                onToggled: page.screen.setZoneOn(zoneRow.modelData.code, checked)
+                            }
                         }
                     }
                 }
