@@ -196,6 +196,10 @@ TestCase {
         const dots = bar.children[0]
         compare(dots.children.length - 1, pages.count)  // the dots and their repeater
         compare(dots.children[0].color, Theme.currentPageIndicatorColor)
+        // The row places its dots when it is next polished: on a slow machine
+        // that can come after the count, and a dot read before sits at 0.
+        waitForItemPolished(dots)
+        waitForRendering(bar)
         const third = dots.children[2].mapToItem(bar, 4, 4)
         mouseClick(bar, third.x, third.y)
         tryCompare(Buoys.pages, "currentIndex", 2)
