@@ -136,7 +136,14 @@ QList<CapAlert> activeAlerts(const QList<CapAlert>& alerts, const QStringList& z
         for (const VtecCode& c : vtecCodes(a))
             if (announcesTheEnd(c)) ended.append({c.eventKey(), a.zones, alertInstant(a.sent)});
     }
-    QList<CapAlert> out;
+    // What the order and the repeats are judged by, read once per alert.
+    struct InForce {
+        CapAlert alert;
+        QDateTime start, end, sent;
+        int severity = 0;
+        AlertLevel level = AlertLevel::Statement;
+    };
+    QList<InForce> kept;
     for (const CapAlert& a : alerts) {
         if (replaced.contains(a.id) || endsItsEvents(a)) continue;
         if (!zones.isEmpty() && !sharesAZone(a, zones)) continue;
@@ -149,28 +156,30 @@ QList<CapAlert> activeAlerts(const QList<CapAlert>& alerts, const QStringList& z
                                                (!sent.isValid() || (e.sent.isValid() && e.sent >= sent));
                                     });
         if (cancelledLater) continue;
+        InForce item{a, startOf(a), end, sent, severityRank(a.severity), alertLevel(a)};
         // The same event said twice for the same zones and times (each
         // office segment its own message): the newer one only.
-        const auto same = std::find_if(out.begin(), out.end(), [&](const CapAlert& o) {
-            return o.event == a.event && o.zones == a.zones && startOf(o) == startOf(a) && o.ends == a.ends;
+        const auto same = std::find_if(kept.begin(), kept.end(), [&](const InForce& o) {
+            return o.alert.event == a.event && o.alert.zones == a.zones && o.start == item.start &&
+                   o.alert.ends == a.ends;
         });
-        if (same != out.end()) {
-            if (alertInstant(same->sent) < sent) *same = a;
+        if (same != kept.end()) {
+            if (same->sent < sent) *same = item;
             continue;
         }
-        out << a;
+        kept << item;
     }
-    std::stable_sort(out.begin(), out.end(), [](const CapAlert& x, const CapAlert& y) {
-        const int sx = severityRank(x.severity), sy = severityRank(y.severity);
-        if (sx != sy) return sx < sy;
-        if (alertLevel(x) != alertLevel(y)) return alertLevel(x) > alertLevel(y);
-        const QDateTime ox = startOf(x), oy = startOf(y);
-        if (ox.isValid() != oy.isValid()) return ox.isValid();
-        if (ox != oy) return ox < oy;
-        const QDateTime ex = endOf(x), ey = endOf(y);
-        if (ex != ey) return ex < ey;
-        return x.event < y.event;
+    std::stable_sort(kept.begin(), kept.end(), [](const InForce& x, const InForce& y) {
+        if (x.severity != y.severity) return x.severity < y.severity;
+        if (x.level != y.level) return x.level > y.level;
+        if (x.start.isValid() != y.start.isValid()) return x.start.isValid();
+        if (x.start != y.start) return x.start < y.start;
+        if (x.end != y.end) return x.end < y.end;
+        return x.alert.event < y.alert.event;
     });
+    QList<CapAlert> out;
+    out.reserve(kept.size());
+    for (const InForce& k : kept) out << k.alert;
     return out;
 }
 

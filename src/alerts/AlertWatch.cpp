@@ -30,17 +30,9 @@ AlertWatch::AlertWatch(Platform& platform, QObject* parent)
     connect(&m_wakeCheck, &QTimer::timeout, this, &AlertWatch::checkForWake);
 }
 
-QString AlertWatch::notifiedPath() const
-{
-    return QDir(m_platform.dataDir()).filePath(QStringLiteral("alerts-notified.json"));
-}
-
-QUrl AlertWatch::requestUrl(const QString& host, const QStringList& zones)
+QUrl AlertWatch::requestUrl(const QString& host, QStringList codes)
 {
     // Sorted, so that the same waters are the same request and its kept answer.
-    QStringList codes;
-    for (const QString& z : zones)
-        if (WatchedZones::isZoneCode(z) && !codes.contains(z)) codes << z;
     codes.sort();
     return serviceUrl(host, QStringLiteral("/alerts/active"), QStringLiteral("zone=") + codes.join(','));
 }
@@ -74,9 +66,10 @@ void AlertWatch::poll(std::function<void(bool)> done)
 void AlertWatch::pollZones(const QStringList& zones, std::function<void(bool)> done)
 {
     QStringList codes;
-    for (const QString& z : zones)
-        if (WatchedZones::isZoneCode(z.trimmed().toUpper()) && !codes.contains(z.trimmed().toUpper()))
-            codes << z.trimmed().toUpper();
+    for (const QString& z : zones) {
+        const QString code = WatchedZones::zoneCode(z);
+        if (!code.isEmpty() && !codes.contains(code)) codes << code;
+    }
     QObject* running = replaceFetchContext(m_running, this);
     if (codes != m_zones) {
         // Other waters: what was shown for the old ones no longer applies.

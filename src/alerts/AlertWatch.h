@@ -53,10 +53,9 @@ public:
     [[nodiscard]] bool polling() const { return !m_running.isNull(); }
     // What the last poll notified.
     [[nodiscard]] const QList<CapAlert>& notified() const { return m_notified; }
-    [[nodiscard]] QString notifiedPath() const;
 
-    // The request of a poll of `zones` (each a zone code).
-    [[nodiscard]] static QUrl requestUrl(const QString& host, const QStringList& zones);
+    // The request of a poll of `codes` (zone codes, each once).
+    [[nodiscard]] static QUrl requestUrl(const QString& host, QStringList codes);
     // What a notification of `alert` says.
     [[nodiscard]] static QString notificationBody(const CapAlert& alert, const QStringList& watched);
 

@@ -136,14 +136,10 @@ QString AlertsScreen::emptyText() const
 QVariantList AlertsScreen::zones() const
 {
     QVariantList out;
-    const QList<CapAlert> alerts = m_watch.active();
     for (const WatchedZone& z : m_watch.watched().all()) {
-        // A zone's name the user never gave: as an alert for it names it.
-        QString name = z.name;
-        for (qsizetype i = 0; name.isEmpty() && i < alerts.size(); ++i) name = alertZoneName(alerts[i], z.code);
         QVariantMap row;
         row.insert(QStringLiteral("code"), z.code);
-        row.insert(QStringLiteral("name"), name);
+        row.insert(QStringLiteral("name"), z.name.isEmpty() ? zoneName(z.code) : z.name);
         row.insert(QStringLiteral("origin"), originText(z.origin));
         row.insert(QStringLiteral("on"), z.on);
         row.insert(QStringLiteral("added"), z.added);
@@ -193,9 +189,19 @@ void AlertsScreen::refresh()
     m_watch.poll();
 }
 
+QString AlertsScreen::zoneName(const QString& code) const
+{
+    // A zone's name the user never gave: as an alert for it names it.
+    for (const CapAlert& a : m_active)
+        if (const QString name = alertZoneName(a, code); !name.isEmpty()) return name;
+    return {};
+}
+
 void AlertsScreen::watchedMayHaveChanged()
 {
-    if (m_watch.running() && m_watch.watched().codes() != m_watch.zones()) m_settle.start();
+    // Called at every change of the forecast screen: only the timer here,
+    // the waters are compared when it fires.
+    if (m_watch.running()) m_settle.start();
 }
 
 void AlertsScreen::setZoneOn(const QString& code, bool on)
@@ -208,11 +214,10 @@ void AlertsScreen::setZoneOn(const QString& code, bool on)
 QString AlertsScreen::addZone(const QString& code)
 {
     // The name the screen shows for it, kept with it.
-    QString name;
-    for (const QVariant& z : zones())
-        if (z.toMap().value(QStringLiteral("code")).toString() == code.trimmed().toUpper())
-            name = z.toMap().value(QStringLiteral("name")).toString();
-    if (!m_watch.watched().add(code, name)) return QString::fromUtf8(kNotAZone);
+    const QString zone = WatchedZones::zoneCode(code);
+    if (zone.isEmpty()) return QString::fromUtf8(kNotAZone);
+    QString name = zoneName(zone);
+    (void)m_watch.watched().add(zone, name);
     emit zonesChanged();
     m_watch.poll();
     return {};

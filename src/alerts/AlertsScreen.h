@@ -84,6 +84,8 @@ signals:
 
 private:
     void update();
+    // The name an alert in force gives the zone; empty without one.
+    [[nodiscard]] QString zoneName(const QString& code) const;
 
     Platform& m_platform;
     AlertWatch m_watch;

@@ -20,12 +20,18 @@ bool WatchedZones::isZoneCode(const QString& code)
     return pattern.match(code).hasMatch();
 }
 
+QString WatchedZones::zoneCode(const QString& text)
+{
+    const QString code = text.trimmed().toUpper();
+    return isZoneCode(code) ? code : QString();
+}
+
 QList<WatchedZones::Choice> WatchedZones::choices() const
 {
     QList<Choice> out;
     for (const QStringList& row : m_defaults.stringTable(keys::kWatchedZones)) {
-        const QString code = row.value(0).trimmed().toUpper();
-        if (!isZoneCode(code)) continue;
+        const QString code = zoneCode(row.value(0));
+        if (code.isEmpty()) continue;
         out.append({code, row.value(1), row.value(2) == kAdded, row.value(3) != kOff});
     }
     return out;
@@ -45,8 +51,8 @@ QList<WatchedZone> WatchedZones::all() const
     const QList<Choice> chosen = choices();
     QList<WatchedZone> out;
     auto put = [&](const QString& rawCode, QString name, WatchedZone::Origin origin) {
-        const QString code = rawCode.trimmed().toUpper();
-        if (!isZoneCode(code)) return;
+        const QString code = zoneCode(rawCode);
+        if (code.isEmpty()) return;
         for (const WatchedZone& z : out)
             if (z.code == code) return;
         bool on = true;
@@ -79,7 +85,7 @@ QStringList WatchedZones::codes() const
 
 bool WatchedZones::setOn(const QString& rawCode, bool on)
 {
-    const QString code = rawCode.trimmed().toUpper();
+    const QString code = zoneCode(rawCode);
     QString name;
     bool known = false;
     for (const WatchedZone& z : all()) {
@@ -102,8 +108,8 @@ bool WatchedZones::setOn(const QString& rawCode, bool on)
 
 bool WatchedZones::add(const QString& rawCode, const QString& name)
 {
-    const QString code = rawCode.trimmed().toUpper();
-    if (!isZoneCode(code)) return false;
+    const QString code = zoneCode(rawCode);
+    if (code.isEmpty()) return false;
     QList<Choice> chosen = choices();
     for (Choice& c : chosen) {
         if (c.code != code) continue;
@@ -120,7 +126,7 @@ bool WatchedZones::add(const QString& rawCode, const QString& name)
 
 bool WatchedZones::remove(const QString& rawCode)
 {
-    const QString code = rawCode.trimmed().toUpper();
+    const QString code = zoneCode(rawCode);
     QList<Choice> chosen = choices();
     for (qsizetype i = 0; i < chosen.size(); ++i) {
         if (chosen[i].code != code || !chosen[i].added) continue;

@@ -42,6 +42,9 @@ public:
 
     // "ANZ650", "PKZ411", "LEZ146": two letters, Z, three digits.
     [[nodiscard]] static bool isZoneCode(const QString& code);
+    // The zone code `text` gives, in capitals (" anz650" gives "ANZ650");
+    // empty when it gives none.
+    [[nodiscard]] static QString zoneCode(const QString& text);
 
 private:
     struct Choice {

@@ -57,8 +57,8 @@ void alertsCommand(CliContext& ctx, const QStringList& args)
             watching = true;
         } else if (a == QLatin1String("--once")) {
             once = true;
-        } else if (WatchedZones::isZoneCode(a.trimmed().toUpper())) {
-            zones << a.trimmed().toUpper();
+        } else if (const QString code = WatchedZones::zoneCode(a); !code.isEmpty()) {
+            zones << code;
         } else {
             return ctx.usage(QStringLiteral("'%1' is not a zone code (two letters, Z, three digits: ANZ650)").arg(a));
         }
