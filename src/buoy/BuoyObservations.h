@@ -47,6 +47,16 @@ public:
     QString airTemp;
     QString waterTemp;
 
+    // Whether a report was ever read into the record: until then every
+    // observation text is null, and none of them is a reading.
+    [[nodiscard]] bool holdsReport() const
+    {
+        for (const QString* t : {&windDirection, &windSpeedString, &windGust, &sigWvHtNow, &sigWvPer, &sigWvDir,
+                                 &pressure, &airTemp, &waterTemp})
+            if (!t->isNull()) return true;
+        return false;
+    }
+
     // Time of the newest report.
     QString year;
     QString month;

@@ -85,11 +85,13 @@ QString BuoyScreen::forecastAge() const
 QString BuoyScreen::offline() const
 {
     if (!m_chrome.titleVisible) return {};
+    if (m_shown.noReport) return m_shown.unreachable ? QString::fromUtf8(kNoReportKept) : QString();
     return offlineText(m_shown.keptFrom, m_platform.clock().now());
 }
 
 void BuoyScreen::remember(const Run& run)
 {
+    m_shown = Shown{};
     m_shown.name = run.name;
     m_shown.number = run.number;
     m_shown.observed = m_buoy->dateFromWater;
@@ -126,6 +128,12 @@ void BuoyScreen::setReady()
 
 void BuoyScreen::viewDidAppear()
 {
+    m_inFront = true;
+    if (m_heldAlert) {
+        const auto [connection, kept] = *m_heldAlert;
+        m_heldAlert.reset();
+        showErrorAlert(connection, kept);
+    }
     // The agreement is read from the backend, there once start-up is done.
     m_appearedEarly = !m_ready;
     if (m_ready && !termsAgreed()) emit performSegue(QStringLiteral("showTC"));
@@ -326,7 +334,7 @@ void BuoyScreen::advance(const std::shared_ptr<Run>& run)
             // Answers still on their way count as not reached.
             const bool connection = isConnectionFailure(m_buoy->lastObservationFailure) && !run->reached;
             stopCollection();
-            return observationFailed(connection);
+            return observationFailed(*run, connection);
         }
         run->step = Run::Step::Forecast;
         // Kept reports stand in for ones the service could not give: the
@@ -356,6 +364,10 @@ void BuoyScreen::advance(const std::shared_ptr<Run>& run)
 
 void BuoyScreen::showErrorAlert(bool connection, bool kept)
 {
+    if (!m_inFront) {
+        m_heldAlert = {connection, kept};
+        return;
+    }
     // A station that fails on its own gets the screen's own text; no
     // connection is no fault of the station.
     const char* title = connection ? kNoConnectionTitle : kErrorTitle;
@@ -364,8 +376,19 @@ void BuoyScreen::showErrorAlert(bool connection, bool kept)
         Alert{QString::fromUtf8(title), QString::fromUtf8(message), {QStringLiteral("OK")}, 0, {}});
 }
 
-void BuoyScreen::observationFailed(bool connection)
+void BuoyScreen::observationFailed(const Run& run, bool connection)
 {
+    // The data shown stay; with none, the station asked for is named and
+    // said to have no report yet.
+    if (!m_buoy->holdsReport()) {
+        m_shown = Shown{};
+        m_shown.name = run.name;
+        m_shown.number = run.number;
+        m_shown.noReport = true;
+        m_shown.unreachable = connection;
+        showStationTitle();
+        showUpdatedLine();
+    }
     m_chrome.setLoading(false);
     showContent();
     loadingFinished();
@@ -463,6 +486,10 @@ void BuoyScreen::showStationTitle()
 
 void BuoyScreen::showUpdatedLine()
 {
+    if (m_shown.noReport) {
+        m_updated = QString::fromUtf8(kNoReportYet);
+        return update();
+    }
     m_updated = m_shown.observed.isValid() ? lastUpdated(m_shown.observed) : QStringLiteral("Last Updated: Unknown");
     update();
 }

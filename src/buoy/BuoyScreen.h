@@ -91,6 +91,9 @@ public:
     // The screen came to the front: until the terms are agreed it presents
     // them ("showTC").
     Q_INVOKABLE void viewDidAppear();
+    // Another tab came to the front: this screen's alerts wait until it is
+    // shown again.
+    Q_INVOKABLE void viewDidDisappear() { m_inFront = false; }
     // Agreed here ("agreeTCC" in the installation record) or on the
     // forecast screen or in the settings ("aagreeKZD2"): the same terms.
     [[nodiscard]] bool termsAgreed() const;
@@ -158,6 +161,9 @@ public:
         "The station's data could not be reached. Check the connection and try again.";
     static constexpr char kNoConnectionKeptMessage[] =
         "The station's data could not be reached. The data kept from its last load are shown.";
+    // The title block of a station none of whose reports was ever read.
+    static constexpr char kNoReportYet[] = "No report yet";
+    static constexpr char kNoReportKept[] = "Offline \u2014 no report of this station is kept";
 
 signals:
     void changed();
@@ -177,7 +183,7 @@ private:
     void startForecast(const std::shared_ptr<Run>& run);
     void startLightstations(const std::shared_ptr<Run>& run);
     // `connection`: no request of the collection reached its service.
-    void observationFailed(bool connection);
+    void observationFailed(const Run& run, bool connection);
     void showErrorAlert(bool connection, bool kept);
     // Notes whether the bulletin read reached its service.
     void noteBulletin(Run& run) const;
@@ -207,6 +213,10 @@ private:
     bool m_ready = false;
     bool m_loaded = false;
     bool m_appearedEarly = false; // shown before start-up was done
+    bool m_inFront = true;
+    // The error alert of a collection that ended while the screen was not
+    // in front: {connection, kept}.
+    std::optional<std::pair<bool, bool>> m_heldAlert;
 
     // The station the title block and the pages show, and what it says of
     // it, taken when a collection finishes.
@@ -217,6 +227,10 @@ private:
         QDateTime forecastRun; // invalid when no wave-model run was read
         QString runHour;
         QDateTime keptFrom; // the oldest part kept from an earlier fetch
+        // No report of the station has been read yet; `unreachable`: its
+        // service could not be reached either.
+        bool noReport = false;
+        bool unreachable = false;
     };
     Shown m_shown;
     QString m_title;

@@ -173,6 +173,8 @@ void BuoyStationPage::fillSummary()
         {"maxEnergy2Label", s.gust},
         {"maxEnergy3Label", QString()},
         {"energyImageView", QStringLiteral("wind64")},
+        // Over a record that holds no report: said, as the values are all "--".
+        {"noReportLabel", m_buoy->holdsReport() ? QString() : QString::fromUtf8(kNoReport)},
     };
     m_weatherButtonVisible = false;
 }

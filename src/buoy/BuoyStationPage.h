@@ -88,6 +88,7 @@ signals:
     void summaryChanged();
 
 public:
+    static constexpr char kNoReport[] = "No report from this station yet.";
     static constexpr char kNoCurrentForecast[] =
         "The wave model has no current forecast for this station: its newest run is more than two days old.";
 

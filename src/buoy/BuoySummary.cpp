@@ -4,10 +4,15 @@
 #include "util/Numbers.h"
 #include "util/Text.h"
 
+namespace tw {
+namespace {
+const QString kMissing = QStringLiteral("--");
+} // namespace
+} // namespace tw
+
 namespace tw::buoysummary {
 
 namespace {
-const QString kMissing = QStringLiteral("--");
 
 // A text read as the single-precision number the record's texts stand for.
 float number(const QString& text)
@@ -97,18 +102,27 @@ BuoySummary BuoySummary::of(const BuoyObservations& b, const units::UnitSet& u)
     auto caption = [](const char* name, const QString& label) {
         return QLatin1String(name) + QStringLiteral(" (") + label + QLatin1Char(')');
     };
-    return BuoySummary{s::temperature(b.waterTemp, u.temperature),
-                       s::temperature(b.airTemp, u.temperature),
-                       s::waveHeight(b.sigWvHtNow, b.sigWvPer, b.sigWvDir, u.waveHeight),
-                       s::pressure(b.pressure, u.pressure),
-                       s::windSpeed(b.windSpeedString, u.wind),
-                       b.windDirection,
-                       s::gust(b.windGust, u.wind),
-                       caption("Water Temp", units::label(u.temperature)),
-                       caption("Air Temp", units::label(u.temperature)),
-                       caption("Sig Wave Ht", units::label(u.waveHeight)),
-                       caption("Pressure", units::label(u.pressure)),
-                       caption("Wind Speed", units::label(u.wind))};
+    BuoySummary out;
+    out.waterTempCaption = caption("Water Temp", units::label(u.temperature));
+    out.airTempCaption = caption("Air Temp", units::label(u.temperature));
+    out.sigWaveHeightCaption = caption("Sig Wave Ht", units::label(u.waveHeight));
+    out.pressureCaption = caption("Pressure", units::label(u.pressure));
+    out.windSpeedCaption = caption("Wind Speed", units::label(u.wind));
+    if (!b.holdsReport()) {
+        // Nothing received reads as nothing, never as a calm of zeros.
+        for (QString* v : {&out.waterTemp, &out.airTemp, &out.sigWaveHeight, &out.pressure, &out.windSpeed,
+                           &out.windDirection, &out.gust})
+            *v = kMissing;
+        return out;
+    }
+    out.waterTemp = s::temperature(b.waterTemp, u.temperature);
+    out.airTemp = s::temperature(b.airTemp, u.temperature);
+    out.sigWaveHeight = s::waveHeight(b.sigWvHtNow, b.sigWvPer, b.sigWvDir, u.waveHeight);
+    out.pressure = s::pressure(b.pressure, u.pressure);
+    out.windSpeed = s::windSpeed(b.windSpeedString, u.wind);
+    out.windDirection = b.windDirection;
+    out.gust = s::gust(b.windGust, u.wind);
+    return out;
 }
 
 } // namespace tw

@@ -9,9 +9,9 @@ namespace tw {
 class BuoyObservations;
 
 // The texts of a station's summary panel, from the observation record's
-// texts. In the default units (below) a field that is not a number reads as
-// 0, as the panel always showed it; in a unit the user chose instead, it
-// shows "--".
+// texts. A record that holds no report shows "--" for every value. In the
+// default units (below) a received field that is not a number reads as 0, as
+// the panel always showed it; in a unit the user chose instead, it shows "--".
 struct BuoySummary {
     QString waterTemp;     // degrees Fahrenheit, "%0.1f", or "--"
     QString airTemp;       // the same

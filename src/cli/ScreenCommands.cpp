@@ -137,7 +137,8 @@ QJsonObject buoyState(AppRoot& root)
                               {"pressure", s.value("windSwellLabel").toString()},
                               {"windSpeed", s.value("totalEnergyLabel").toString()},
                               {"windDirection", s.value("maxEnergy1Label").toString()},
-                              {"gust", s.value("maxEnergy2Label").toString()}};
+                              {"gust", s.value("maxEnergy2Label").toString()},
+                              {"noReport", s.value("noReportLabel").toString()}};
     }
     QJsonObject trend;
     auto* trendPage = screen.pages()->pageAt(1);

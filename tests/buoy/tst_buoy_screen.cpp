@@ -724,6 +724,68 @@ private slots:
         QCOMPARE(s.p->alerts().message(), QString::fromUtf8(BuoyScreen::kNoConnectionKeptMessage));
     }
 
+    // A station none of whose reports was ever read is named, said to have
+    // no report, and shows no value as a reading: whether its service is out
+    // of reach (marked offline) or it fails on its own.
+    void aStationNeverReadShowsNoReading_data()
+    {
+        QTest::addColumn<QJsonArray>("routes");
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<QString>("offline");
+        QTest::newRow("no connection") << QJsonArray{QJsonObject{{"hangUp", true}}}
+                                       << QString::fromUtf8(BuoyScreen::kNoConnectionTitle)
+                                       << QString::fromUtf8(BuoyScreen::kNoReportKept);
+        QTest::newRow("the station fails")
+            << routesWith(
+                   {QJsonObject{{"host", "www.ndbc.noaa.gov"}, {"pathPattern", "/data/realtime2/.*"}, {"status", 404}}})
+            << QString::fromUtf8(BuoyScreen::kErrorTitle) << QString();
+    }
+    void aStationNeverReadShowsNoReading()
+    {
+        QFETCH(QJsonArray, routes);
+        QFETCH(QString, alert);
+        QFETCH(QString, offline);
+        QVERIFY(m_server.setRoutes(routes));
+        Screen s(m_server, Mode::Concurrent);
+        QCOMPARE(s.finished, QList<bool>{false});
+        QCOMPARE(titles(s.p->alerts()), QStringList{alert});
+        QCOMPARE(s.screen->title(), QStringLiteral("SOUTH MICHIGAN (EXAMPLE) - 45007"));
+        QCOMPARE(s.screen->updated(), QString::fromUtf8(BuoyScreen::kNoReportYet));
+        QCOMPARE(s.screen->offline(), offline);
+        QVERIFY(s.screen->observedAge().isEmpty());
+        const QVariantMap summary = s.page(0)->summary();
+        for (const char* value : {"weatherTempLabel", "surfSpotLabel", "sigWvHLabel", "windSwellLabel",
+                                  "totalEnergyLabel", "maxEnergy1Label", "maxEnergy2Label"})
+            QCOMPARE(summary.value(value).toString(), QStringLiteral("--"));
+        QVERIFY(!summary.value("noReportLabel").toString().isEmpty());
+        // The first report read puts the readings and their time in place.
+        QVERIFY(m_server.setRoutes(FixtureServer::demoRoutes()));
+        s.screen->refreshButton();
+        s.settle(2);
+        QCOMPARE(s.finished.last(), true);
+        QVERIFY(s.screen->updated().startsWith(QStringLiteral("Last Updated: ")));
+        QVERIFY(s.screen->offline().isEmpty());
+        QVERIFY(s.page(0)->summary().value("noReportLabel").toString().isEmpty());
+        QVERIFY(s.page(0)->summary().value("windSwellLabel").toString() != QStringLiteral("--"));
+    }
+
+    // A collection that ends while another tab is in front keeps its alert
+    // until this screen is shown again.
+    void alertsWaitUntilTheScreenIsShown()
+    {
+        Screen s(m_server, Mode::Concurrent);
+        QVERIFY(m_server.setRoutes(QJsonArray{QJsonObject{{"hangUp", true}}}));
+        s.screen->viewDidDisappear();
+        s.screen->refreshButton();
+        s.settle(2);
+        QVERIFY(titles(s.p->alerts()).isEmpty());
+        s.screen->viewDidAppear();
+        QCOMPARE(titles(s.p->alerts()), QStringList{BuoyScreen::kNoConnectionTitle});
+        QCOMPARE(s.p->alerts().message(), QString::fromUtf8(BuoyScreen::kNoConnectionKeptMessage));
+        s.screen->viewDidAppear();
+        QCOMPARE(s.p->alerts().shown().size(), 1); // once
+    }
+
     // Both bulletins answer 200 once; every answer is kept, whichever
     // bulletin comes first, so refreshes with nothing new are all 304s.
     void refreshesWithNothingNewAreAllNotModified_data()
@@ -933,13 +995,12 @@ private slots:
         QCOMPARE(summary->panel(), QStringLiteral("summary"));
         QVERIFY(!summary->staffLabelsVisible()); // the anonymous user has no name
         QVERIFY(!summary->weatherButtonVisible());
-        // An empty record.
+        // An empty record: no value reads as a reading, and the page says why.
         const QVariantMap s = summary->summary();
-        QCOMPARE(s.value("weatherTempLabel").toString(), QStringLiteral("--"));
-        QCOMPARE(s.value("sigWvHLabel").toString(), QStringLiteral("--"));
-        QCOMPARE(s.value("windSwellLabel").toString(), QStringLiteral("0.00"));
-        QCOMPARE(s.value("totalEnergyLabel").toString(), QStringLiteral("0"));
-        QCOMPARE(s.value("maxEnergy2Label").toString(), QStringLiteral("Gusting to 0 kts"));
+        for (const char* value : {"weatherTempLabel", "surfSpotLabel", "sigWvHLabel", "windSwellLabel",
+                                  "totalEnergyLabel", "maxEnergy1Label", "maxEnergy2Label"})
+            QCOMPARE(s.value(value).toString(), QStringLiteral("--"));
+        QCOMPARE(s.value("noReportLabel").toString(), QString::fromUtf8(tw::BuoyStationPage::kNoReport));
         QCOMPARE(s.value("airTempLabel").toString(), QStringLiteral("Swipe me ->"));
         QCOMPARE(s.value("currentWindLabel").toString(), QStringLiteral("Water Temp (\u2109)"));
         // The trend of an empty record: nothing plotted.

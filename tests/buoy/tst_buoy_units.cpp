@@ -73,19 +73,18 @@ private slots:
         QCOMPARE(s.windDirection, QStringLiteral("80\u00b0"));
     }
 
-    // What did not arrive shows as missing in a chosen unit; in the default
-    // units the panel keeps its old rules (an empty record reads as 0).
+    // What did not arrive shows as missing, in any units: an empty record
+    // is no calm of zeros.
     void missingValuesInChosenUnits()
     {
         TestPlatform p;
         BuoyObservations record(*p);
-        const BuoySummary metric = BuoySummary::of(record, units::UnitSet::metric());
-        for (const QString& t :
-             {metric.waterTemp, metric.airTemp, metric.sigWaveHeight, metric.pressure, metric.windSpeed, metric.gust})
-            QCOMPARE(t, QStringLiteral("--"));
-        const BuoySummary us = BuoySummary::of(record);
-        QCOMPARE(us.pressure, QStringLiteral("0.00"));
-        QCOMPARE(us.gust, QStringLiteral("Gusting to 0 kts"));
+        for (const units::UnitSet& u : {units::UnitSet::metric(), units::UnitSet{}}) {
+            const BuoySummary s = BuoySummary::of(record, u);
+            for (const QString& t :
+                 {s.waterTemp, s.airTemp, s.sigWaveHeight, s.pressure, s.windSpeed, s.windDirection, s.gust})
+                QCOMPARE(t, QStringLiteral("--"));
+        }
         // A report whose instruments sent "MM": station 41002 has no air
         // temperature or waves in its newest line.
         const auto o = parseStandardMet(readFixture("ndbc/41002.txt"));

@@ -226,7 +226,7 @@ TestCase {
             compare(label.text, texts[outlet], outlet)
             checked++
         }
-        compare(checked, 14)
+        compare(checked, 15)
         compare(find(summary, "currentWindLabel").text, "Water Temp (\u2109)")
         compare(find(summary, "weatherLabel").text, "Air Temp (\u2109)")
         compare(find(summary, "maxEnergy1Label").text, "80\u00B0")

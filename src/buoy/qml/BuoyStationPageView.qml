@@ -94,6 +94,18 @@ Item {
             columns: 3
             columnSpacing: 10
             rowSpacing: 10
+            Label {
+                objectName: "noReportLabel"
+                Layout.columnSpan: 3
+                Layout.fillWidth: true
+                visible: text.length > 0
+                text: pageView.s.noReportLabel || ""
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                color: Theme.textColor
+                font.pixelSize: 15
+                font.bold: true
+            }
             RowIcon { icon: pageView.s.waterImageView || "" }
             Cell { caption: "currentWindLabel"; value: "weatherTempLabel" }
             Cell { caption: "weatherLabel"; value: "surfSpotLabel" }
