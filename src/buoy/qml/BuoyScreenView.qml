@@ -11,7 +11,10 @@ Page {
     objectName: "buoyView"
     property var screen: Buoys
 
-    Component.onCompleted: screen.attach()
+    // Loaded when first shown, as a tab's screen is: nothing is asked for,
+    // and no alert raised, for a tab the user has not opened.
+    Component.onCompleted: if (visible) screen.attach()
+    onVisibleChanged: if (visible) screen.attach()
 
     header: PageHeader {
         showsAlerts: true

@@ -11,7 +11,7 @@ StackView {
 
     // Each time the tab comes to the front (the screen asks for the terms
     // until they are agreed).
-    onVisibleChanged: if (visible) Buoys.viewDidAppear()
+    onVisibleChanged: visible ? Buoys.viewDidAppear() : Buoys.viewDidDisappear()
     Component.onCompleted: if (visible) Buoys.viewDidAppear()
 
     Component {
