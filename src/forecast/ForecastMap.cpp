@@ -208,23 +208,34 @@ void ForecastMap::weather()
     }
     ForecastPoint* s = station();
     QPointer<QObject> tap = m_tap;
-    PointLoad::start(m_platform, s, tides, m_tap, m_loadMode, [this, s, tides, tap](const PointLoad::Result& r) {
-        if (!tap) return;
-        if (!r.forecastOk) {
-            const float lat = s->latitude, lon = s->longitude;
-            onTap([this, lat, lon] { findZone(lat, lon); });
-            return;
-        }
-        // A failed query shows the point without tides rather than leaving
-        // the screen loading.
-        if (!r.lookupError.isEmpty() || !r.tideStation) {
+    PointLoad::start(
+        m_platform, s, tides, m_tap, m_loadMode,
+        [this, s, tides, tap](const PointLoad::Result& r) {
+            if (!tap) return;
+            if (!r.forecastOk) {
+                const float lat = s->latitude, lon = s->longitude;
+                onTap([this, lat, lon] { findZone(lat, lon); });
+                return;
+            }
+            // A failed query shows the point without tides rather than leaving
+            // the screen loading.
+            if (!r.lookupError.isEmpty() || !r.tideStation) {
+                if (delegate) delegate->didFinishLoadingFromTap();
+                return;
+            }
+            showTideStation(*r.tideStation);
+            if (tides) PointLoad::applyTides(*tides, r);
             if (delegate) delegate->didFinishLoadingFromTap();
-            return;
-        }
-        showTideStation(*r.tideStation);
-        if (tides) PointLoad::applyTides(*tides, r);
-        if (delegate) delegate->didFinishLoadingFromTap();
-    });
+        },
+        // Without its forecast the point keeps its tides (kept, or computed
+        // here when the services are out of reach). Failed tides raise no
+        // alert on this road: its own alert says what went wrong.
+        [this, tides, tap](const PointLoad::Result& r) {
+            if (!tap || !tides || !r.tideStation || !r.tides || r.tides->failure != FetchFailure::None) return;
+            showTideStation(*r.tideStation);
+            PointLoad::applyTides(*tides, r);
+            emit tidesOfFailedForecast();
+        });
 }
 
 void ForecastMap::didClickAPin(double, double) {}

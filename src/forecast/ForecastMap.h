@@ -113,6 +113,9 @@ public:
 
 signals:
     void noticeChanged();
+    // A tapped point whose forecast failed has its tides in the screen's
+    // tide record (and its tide station pinned).
+    void tidesOfFailedForecast();
 
 private:
     void pinStuffOnMap();

@@ -44,6 +44,12 @@ ForecastScreen::ForecastScreen(Platform& platform, QObject* parent)
     auto* ticker = new QTimer(this);
     connect(ticker, &QTimer::timeout, this, [this] { update(); });
     connect(&m_map, &ForecastMap::noticeChanged, this, [this] { update(); });
+    // Tides that come after their point's forecast failed: the pages show
+    // them (a later rebuild of the failure's own does too).
+    connect(&m_map, &ForecastMap::tidesOfFailedForecast, this, [this] {
+        if (m_state != QLatin1String("loading")) rebuildPages();
+        update();
+    });
     ticker->start(60 * 1000);
 }
 
@@ -55,7 +61,8 @@ QString ForecastScreen::age() const
 
 QString ForecastScreen::nextTide() const
 {
-    if (m_state != QLatin1String("point") || m_tides->station.isEmpty()) return {};
+    // Also over a point whose forecast failed: its tides still show.
+    if (m_state == QLatin1String("loading") || m_tides->station.isEmpty()) return {};
     return m_tides->nextTideText();
 }
 

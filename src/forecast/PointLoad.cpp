@@ -11,7 +11,7 @@
 namespace tw {
 
 void PointLoad::start(Platform& platform, ForecastPoint* station, TideRecord* record, QObject* context, Mode mode,
-                      std::function<void(const Result&)> done)
+                      std::function<void(const Result&)> done, std::function<void(const Result&)> failedForecastTides)
 {
     struct State {
         bool forecastDone = false;
@@ -19,9 +19,12 @@ void PointLoad::start(Platform& platform, ForecastPoint* station, TideRecord* re
         bool lookupDone = false;
         bool tidesDone = false;
         bool finished = false;
+        bool tidesHandedOver = false; // of a failed forecast
+        bool wantsFailedTides = false;
         Result result;
     };
     auto state = std::make_shared<State>();
+    state->wantsFailedTides = bool(failedForecastTides);
     QPointer<QObject> guard(context);
     QPointer<TideRecord> tides(record);
     const GeoPoint point{station->latitude, station->longitude};
@@ -30,17 +33,24 @@ void PointLoad::start(Platform& platform, ForecastPoint* station, TideRecord* re
         record->setWantsEvents(true);
     }
 
-    auto finishIfReady = [state, guard, tides, done] {
-        if (state->finished || !guard || !state->forecastDone) return;
+    auto finishIfReady = [state, guard, tides, done, failedForecastTides] {
+        if (!guard || !state->forecastDone) return;
+        const bool tidesReady = state->lookupDone && (!state->result.tideStation || !tides || state->tidesDone);
         if (!state->result.forecastOk) {
-            state->finished = true;
-            // The tides of a point without forecast are not wanted.
-            if (tides) tides->cancel();
-            done(state->result);
+            if (!state->finished) {
+                state->finished = true;
+                // The road of a failed forecast goes on at once; its tides
+                // follow when they are there, or are not wanted.
+                if (!failedForecastTides && tides) tides->cancel();
+                done(state->result);
+            }
+            if (failedForecastTides && tidesReady && !state->tidesHandedOver) {
+                state->tidesHandedOver = true;
+                failedForecastTides(state->result);
+            }
             return;
         }
-        if (!state->lookupDone) return;
-        if (state->result.tideStation && tides && !state->tidesDone) return;
+        if (state->finished || !tidesReady) return;
         state->finished = true;
         done(state->result);
     };
@@ -50,7 +60,9 @@ void PointLoad::start(Platform& platform, ForecastPoint* station, TideRecord* re
         findNearestTideStation(platform.backend(), point, guard,
                                [&platform, state, tides, point, finishIfReady](std::optional<NearestTideStation> found,
                                                                                const QString& error) {
-                                   if (state->finished) return;
+                                   // Done with, unless a failed forecast still wants its tides.
+                                   if (state->finished && (state->result.forecastOk || !state->wantsFailedTides))
+                                       return;
                                    state->lookupDone = true;
                                    state->result.lookupError = error;
                                    state->result.tideStation = found;
@@ -72,10 +84,10 @@ void PointLoad::start(Platform& platform, ForecastPoint* station, TideRecord* re
                                });
     };
 
-    station->collectWeather([state, mode, startLookup, finishIfReady](bool ok) {
+    station->collectWeather([state, startLookup, finishIfReady](bool ok) {
         state->forecastDone = true;
         state->result.forecastOk = ok;
-        if (ok && !state->lookupStarted) startLookup();
+        if ((ok || state->wantsFailedTides) && !state->lookupStarted) startLookup();
         finishIfReady();
     });
     if (mode == Mode::Concurrent) startLookup();

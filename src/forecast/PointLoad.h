@@ -17,8 +17,10 @@ class ForecastPoint;
 // first; the tide station and the tide answer (not yet applied) only after a
 // forecast that succeeded. The tide station depends only on the point, so by
 // default its lookup and its tide requests run at the same time as the
-// forecast: one round trip instead of two. Answers of a failed forecast's
-// tides are dropped, so they neither land in the record nor raise an alert.
+// forecast: one round trip instead of two. The tides of a point whose
+// forecast failed go to `failedForecastTides` when one is given (the point
+// still has its tides: kept, or computed on this device, when the services
+// are out of reach); without it they are dropped.
 struct PointLoad {
     enum class Mode {
         Concurrent,
@@ -37,7 +39,8 @@ struct PointLoad {
     // `station` has its point set; `tides` may be null (no tides asked). When
     // `context` is gone the result is dropped. `done` runs once, later.
     static void start(Platform& platform, ForecastPoint* station, TideRecord* tides, QObject* context, Mode mode,
-                      std::function<void(const Result&)> done);
+                      std::function<void(const Result&)> done,
+                      std::function<void(const Result&)> failedForecastTides = {});
 
     // Hands a finished load's tides to the tide record: the predictions
     // (or "Tide Error" and the old ones kept), and the station they are of.

@@ -406,11 +406,17 @@ private slots:
         QCOMPARE(screen.offline(), QString());
     }
 
-    void aFailedForecastDropsItsTides()
+    // A tapped point whose forecast cannot be had keeps its tides: the
+    // service's, kept, or computed on this device when the tide service is
+    // out of reach too. Tides that cannot be had raise no "Tide Error" on
+    // this road: its own alert says what went wrong.
+    void aFailedForecastStillHasItsTides_data()
     {
-        // The tides are asked for at the same time as the forecast; when the
-        // forecast fails they are dropped: no tides, no "Tide Error".
-        QJsonArray routes{
+        QTest::addColumn<QJsonArray>("routes");
+        QTest::addColumn<QString>("tideSource");
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<QString>("tides"); // where they came from; empty: none
+        const QJsonArray noPointForecast{
             QJsonObject{{"host", "forecast.weather.gov"},
                         {"path", "/MapClick.php"},
                         {"queryPattern", "lat=.*"},
@@ -419,17 +425,57 @@ private slots:
             QJsonObject{{"host", "api.tidesandcurrents.noaa.gov"}, {"hangUp", true}},
             QJsonObject{{"host", "gis.weather.gov"}, {"file", "arcgis/empty.json"}},
         };
+        QTest::newRow("no point forecast there") << noPointForecast << "auto"
+                                                 << "Error - No Forecast Found"
+                                                 << "device";
+        QTest::newRow("offline, a new point") << QJsonArray{QJsonObject{{"hangUp", true}}} << "auto"
+                                              << "NOAA Server Connection Issue"
+                                              << "device";
+        QTest::newRow("tides only from the service") << noPointForecast << "service"
+                                                     << "Error - No Forecast Found"
+                                                     << "";
+    }
+    void aFailedForecastStillHasItsTides()
+    {
+        QFETCH(QJsonArray, routes);
+        QFETCH(QString, tideSource);
+        QFETCH(QString, alert);
+        QFETCH(QString, tides);
+        TestPlatform p(m_server.prefix(), QStringLiteral("2018-11-03T12:00:00Z"),
+                       QJsonObject{{"tideSource", tideSource}});
+        QVERIFY(p->embeddedBackend().open());
+        p->defaults().setBool("aagreeKZD2", true);
+        ForecastScreen screen(*p);
+        screen.attach();
+        screen.setReady();
+        QTRY_COMPARE(screen.state(), QStringLiteral("empty")); // first use
         QVERIFY(m_server.setRoutes(routes));
-        Screen s(m_server);
-        s.tap(37.99, -75.01);
-        QVERIFY(!titles(s.p->alerts()).contains("Tide Error"));
-        QCOMPARE(titles(s.p->alerts()).last(), QStringLiteral("Error - No Forecast Found"));
-        QVERIFY(!s.screen->tides()->document || s.screen->tides()->document->isEmpty());
-        // They were asked for, at the same time.
+        screen.map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
+        QTRY_COMPARE_WITH_TIMEOUT(p->alerts().title(), alert, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(p->scheduler().pending() == 0 && !p->http().busy(), 10000);
+        QTest::qWait(50);
+        QVERIFY(!titles(p->alerts()).contains("Tide Error"));
+        // The tides were asked for at the same time as the forecast.
         bool tideAsked = false;
-        for (const tw::HttpLogEntry& e : s.p->http().log())
+        for (const tw::HttpLogEntry& e : p->http().log())
             tideAsked = tideAsked || e.url.host() == "api.tidesandcurrents.noaa.gov";
         QVERIFY(tideAsked);
+        auto* page = screen.pages()->pageAt(1);
+        QVERIFY(page);
+        bool tidePin = false;
+        for (const tw::CustomAnnotation& a : screen.map().mapView()->annotations())
+            tidePin = tidePin || a.type == QLatin1String("Tide");
+        if (tides.isEmpty()) {
+            QVERIFY(!screen.tides()->document || screen.tides()->document->isEmpty());
+            QVERIFY(page->noTideVisible());
+            QVERIFY(!tidePin);
+            return;
+        }
+        QCOMPARE(screen.tides()->source, tides);
+        QVERIFY(page->tidesVisible());
+        QVERIFY(page->tidesStation().startsWith(QStringLiteral("Tides at ")));
+        QVERIFY(!screen.nextTide().isEmpty());
+        QVERIFY(tidePin);
     }
 
     // The screen asks for a tap's forecast and tides at once; the serial way
