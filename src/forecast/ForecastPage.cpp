@@ -70,6 +70,9 @@ void ForecastPage::viewDidLoad()
         if (m_station->weatherText.isEmpty()) {
             m_noDataText = QString::fromLatin1(kNoWeather);
             m_noDataVisible = true;
+        } else if (m_weather->allPassed()) {
+            m_noDataText = QString::fromLatin1(kAllPeriodsPassed);
+            m_noDataVisible = true;
         }
         break;
     case 1: {

@@ -100,6 +100,8 @@ signals:
 
 public:
     static constexpr char kNoWeather[] = "No Weather Results Found";
+    static constexpr char kAllPeriodsPassed[] =
+        "Every period of the forecast kept on this computer has passed. Refresh when you are back online.";
     static constexpr char kNoTides[] = "No tide predictions for this point: there is no tide station within 100 miles, "
                                        "or it sent none.";
 

@@ -48,6 +48,7 @@ QJsonObject ForecastPoint::toJson() const
         {"stationIdString", stationIdString},
         {"updatedAtString", updatedAtString},
         {"weatherTimeArray", QJsonArray::fromStringList(weatherTimeArray)},
+        {"periodStarts", QJsonArray::fromStringList(periodStarts)},
         {"weatherText", QJsonArray::fromStringList(weatherText)},
         {"iconLinks", QJsonArray::fromStringList(iconLinks)},
         {"hazArray", QJsonArray::fromStringList(hazards)},
@@ -71,6 +72,7 @@ void ForecastPoint::collectWeather(Completion done)
     iconLinks.clear();
     weatherText.clear();
     weatherTimeArray.clear();
+    periodStarts.clear();
     hazards.clear();
     hazardUrls.clear();
     emit changed();
@@ -140,6 +142,7 @@ void ForecastPoint::applyPointFields(const PointForecastFields& f)
     if (f.zone) zone = *f.zone;
     if (f.weatherText) weatherText = *f.weatherText;
     if (f.weatherTimeArray) weatherTimeArray = *f.weatherTimeArray;
+    if (f.periodStarts) periodStarts = *f.periodStarts;
     if (f.areaDescription) stationIdString = *f.areaDescription;
     if (f.hazards) hazards = *f.hazards;
     if (f.hazardUrls) hazardUrls = *f.hazardUrls;
@@ -234,10 +237,16 @@ void ForecastPoint::collectZoneFromTextProduct(QObject* running, Completion done
             const QJsonValue features = QJsonDocument::fromJson(r.body).object().value(QLatin1String("features"));
             if (features.isArray()) {
                 read.accept(m_platform.http(), r);
+                const QDateTime now = m_platform.clock().now();
                 for (const QJsonValue& f : features.toArray()) {
                     const QJsonObject p = f[QLatin1String("properties")].toObject();
                     const QString event = p.value(QLatin1String("event")).toString();
                     if (event.isEmpty() || gathered->hazards.contains(event)) continue;
+                    // A kept answer may hold alerts that have ended since.
+                    QString endText = p.value(QLatin1String("ends")).toString();
+                    if (endText.isEmpty()) endText = p.value(QLatin1String("expires")).toString();
+                    const QDateTime end = QDateTime::fromString(endText, Qt::ISODate);
+                    if (read.fromKept() && end.isValid() && end <= now) continue;
                     gathered->hazards << event;
                     gathered->hazardUrls << p.value(QLatin1String("@id")).toString();
                 }
@@ -303,6 +312,7 @@ void ForecastPoint::collectZoneWeather(Completion done)
     if (d.contains(keys::kZone)) zone = d.stringValue(keys::kZone);
     weatherText.clear();
     weatherTimeArray.clear();
+    periodStarts.clear();
     // A zone forecast has no icons: rows must never show a point's.
     iconLinks.clear();
     stationIdString = QStringLiteral("Zone: %1").arg(zone);

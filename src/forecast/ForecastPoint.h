@@ -40,6 +40,9 @@ public:
     QString stationIdString;
     QString updatedAtString;
     QStringList weatherTimeArray;
+    // When each period starts, as the service wrote it (local time with its
+    // offset); empty for a zone forecast.
+    QStringList periodStarts;
     QStringList weatherText;
     QStringList iconLinks;
     QStringList hazards;

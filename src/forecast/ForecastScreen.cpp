@@ -206,9 +206,9 @@ void ForecastScreen::alertButton(const QString& type, int button)
         if (button == 1) m_platform.openers().openInStore(QUrl(m_platform.settings().storePageUrl));
     } else if (type == QLatin1String("alert")) {
         if (button < 1) return;
-        const QStringList urls = m_station->hazardUrls;
+        const QStringList urls = m_alertHazardUrls;
         // "View Alerts" (with six hazards or more) opens the first address.
-        const qsizetype entry = m_station->hazards.size() >= 6 ? 0 : button - 1;
+        const qsizetype entry = urls.size() >= 6 ? 0 : button - 1;
         if (entry < urls.size()) {
             QString address = urls.at(entry);
             address.remove(QStringLiteral("amp;"));
@@ -502,8 +502,19 @@ void ForecastScreen::rebuildPages()
 
 void ForecastScreen::loadingFinished()
 {
-    // One line a hazard, in the message as on its button.
-    const QStringList hazards = plainTexts(m_station->hazards);
+    // A kept forecast's hazards were in force when it was fetched: those the
+    // watched alerts know to have ended are not raised, and the rest are
+    // said as of then.
+    const bool kept = m_station->keptFrom.isValid();
+    QStringList hazards;
+    m_alertHazardUrls.clear();
+    for (qsizetype i = 0; i < m_station->hazards.size(); ++i) {
+        const QString& hazard = m_station->hazards.at(i);
+        if (kept && m_hazardCheck && m_hazardCheck(m_station->zone, hazard) == false) continue;
+        // One line a hazard, in the message as on its button.
+        hazards << plainText(hazard);
+        m_alertHazardUrls << m_station->hazardUrls.value(i);
+    }
     if (m_platform.defaults().boolValue(keys::kAgreedToTerms) && !hazards.isEmpty()) {
         const bool many = hazards.size() >= 6;
         QStringList buttons{QStringLiteral("OK")};
@@ -511,10 +522,12 @@ void ForecastScreen::loadingFinished()
             buttons << QStringLiteral("View Alerts");
         else
             buttons << hazards;
-        showAlert(QStringLiteral("alert"), text(forecasttexts::kNwsAlertTitle),
-                  text(many ? forecasttexts::kNwsAlertsMessage : forecasttexts::kNwsAlertMessage)
-                      .arg(hazards.join(QLatin1Char('\n'))),
-                  buttons, 0);
+        const QString list = hazards.join(QLatin1Char('\n'));
+        const QString message =
+            kept ? text(many ? forecasttexts::kNwsAlertsKeptMessage : forecasttexts::kNwsAlertKeptMessage)
+                       .arg(fetchTimeText(m_station->keptFrom, m_platform.clock().now()), list)
+                 : text(many ? forecasttexts::kNwsAlertsMessage : forecasttexts::kNwsAlertMessage).arg(list);
+        showAlert(QStringLiteral("alert"), text(forecasttexts::kNwsAlertTitle), message, buttons, 0);
     }
     m_chrome.setDataVisible(true);
     m_offshoreButtonVisible = true;

@@ -91,6 +91,12 @@ public:
     // A region shown first instead of the saved point's (--region).
     void setStartRegion(const MapModel::Region& r) { m_startRegion = r; }
 
+    // Whether an alert of `event` is in force now for `zone`, by the alerts
+    // the application watches: none when they do not tell. A kept
+    // forecast's hazards are checked with it before they are raised.
+    using HazardCheck = std::function<std::optional<bool>(const QString& zone, const QString& event)>;
+    void setHazardCheck(HazardCheck check) { m_hazardCheck = std::move(check); }
+
     [[nodiscard]] QString title() const { return m_title; }
     [[nodiscard]] QString titleColor() const { return m_titleColor; }
     [[nodiscard]] QString updated() const { return m_updated; }
@@ -218,6 +224,9 @@ private:
     bool m_shownRate = false;
     bool m_dontDoUI = false;
     int m_fullPanelHeight = kPhonePanel;
+    HazardCheck m_hazardCheck;
+    // The addresses behind the buttons of the hazard alert raised last.
+    QStringList m_alertHazardUrls;
 };
 
 } // namespace tw

@@ -41,6 +41,13 @@ inline constexpr char kNwsAlertTitle[] = "NWS ALERT";
 inline constexpr char kNwsAlertMessage[] = "\nThe National Weather Service has issued an alert for this area:\n\n%1";
 inline constexpr char kNwsAlertsMessage[] =
     "\nThe National Weather Service has issued many alerts for this area:\n\n%1";
+// Over a forecast kept from an earlier fetch: what was in force then, not
+// what was issued now (%1 the fetch's time, %2 the hazards).
+inline constexpr char kNwsAlertKeptMessage[] =
+    "\nWhen this forecast was fetched (%1), the National Weather Service had an alert in force for this area:\n\n%2";
+inline constexpr char kNwsAlertsKeptMessage[] =
+    "\nWhen this forecast was fetched (%1), the National Weather Service had many alerts in force for this "
+    "area:\n\n%2";
 inline constexpr char kTermsTitle[] = "Terms & Conditions";
 inline constexpr char kTermsMessage[] = "\nTo continue using the app, you must agree to the Terms & Conditions.";
 inline constexpr char kRateTitle[] = "Liking the app?!";

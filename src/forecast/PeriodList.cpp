@@ -1,9 +1,11 @@
 #include "PeriodList.h"
 
+#include "ForecastPeriods.h"
 #include "ForecastPoint.h"
 #include "PeriodIcons.h"
 #include "platform/Device.h"
 #include "platform/Platform.h"
+#include "platform/Scheduler.h"
 #include "util/Text.h"
 
 #include <cmath>
@@ -29,31 +31,56 @@ ForecastPoint* PeriodList::station() const
     return m_station;
 }
 
+QList<ShownPeriod> PeriodList::shown() const
+{
+    if (!m_station) return {};
+    const int count = int(m_station->weatherText.size());
+    if (m_station->isZone) {
+        QList<ShownPeriod> all;
+        for (int i = 0; i < count; ++i) all.append({i, QString()});
+        return all;
+    }
+    return shownPeriods(m_station->weatherTimeArray, m_station->periodStarts, count, m_station->keptFrom.isValid(),
+                        m_platform.clock().now());
+}
+
 int PeriodList::numberOfRows() const
 {
-    return m_station ? int(m_station->weatherText.size()) : 0;
+    return int(shown().size());
+}
+
+bool PeriodList::allPassed() const
+{
+    return m_station && !m_station->weatherText.isEmpty() && shown().isEmpty();
 }
 
 QString PeriodList::rowText(int row) const
 {
-    if (!m_station || row < 0 || row >= m_station->weatherText.size()) return {};
+    const QList<ShownPeriod> periods = shown();
+    return row >= 0 && row < periods.size() ? textOf(periods.at(row)) : QString();
+}
+
+QString PeriodList::textOf(const ShownPeriod& p) const
+{
     // The period's text keeps its lines; its name is one line.
-    const QString text = plainText(m_station->weatherText.at(row), TextLines::Many);
+    const QString text = plainText(m_station->weatherText.at(p.index), TextLines::Many);
     if (m_station->isZone) return text;
-    return QStringLiteral("%1 - %2").arg(plainText(m_station->weatherTimeArray.value(row)), text);
+    return QStringLiteral("%1 - %2").arg(plainText(p.name), text);
 }
 
 QVariantList PeriodList::rows() const
 {
     QVariantList out;
-    for (int i = 0; i < numberOfRows(); ++i) {
+    const QList<ShownPeriod> periods = shown();
+    for (int row = 0; row < periods.size(); ++row) {
+        const int i = periods.at(row).index;
         QString address, icon;
         if (i < m_station->iconLinks.size()) {
             address = m_station->iconLinks.at(i);
             // Asked for when the row is drawn, fetched once for all rows.
             if (m_icons.request(address) == PeriodIcons::State::Ready) icon = PeriodIcons::imageSource(address);
         }
-        out.append(QVariantMap{{QStringLiteral("text"), rowText(i)},
+        out.append(QVariantMap{{QStringLiteral("text"), textOf(periods.at(row))},
                                {QStringLiteral("icon"), icon},
                                {QStringLiteral("iconAddress"), address}});
     }

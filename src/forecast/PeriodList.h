@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ForecastPeriods.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -27,6 +29,9 @@ public:
     [[nodiscard]] int numberOfRows() const;
     [[nodiscard]] QString rowText(int row) const;
     [[nodiscard]] QVariantList rows() const;
+    // The record has periods, and all of them have passed (a kept forecast
+    // days old).
+    [[nodiscard]] bool allPassed() const;
 
     // The height of a row whose text, laid out for the view's width less 84
     // points, is `labelHeight` high: (ceil(h / s) + 1) x s with the step s
@@ -39,6 +44,11 @@ signals:
     void changed();
 
 private:
+    // The record's periods as shown now (see shownPeriods); a zone
+    // forecast's entries all, as they are.
+    [[nodiscard]] QList<ShownPeriod> shown() const;
+    [[nodiscard]] QString textOf(const ShownPeriod& period) const;
+
     Platform& m_platform;
     PeriodIcons& m_icons;
     QPointer<ForecastPoint> m_station;

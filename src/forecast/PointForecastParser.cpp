@@ -9,6 +9,8 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <cstdlib>
+
 namespace tw {
 
 namespace {
@@ -49,6 +51,7 @@ PointForecastFields takeFields(const QJsonObject& root)
     f.zone = stringAt(location, "zone");
     f.weatherText = listAt(data, "text");
     f.weatherTimeArray = listAt(time, "startPeriodName");
+    f.periodStarts = listAt(time, "startValidTime");
     f.areaDescription = stringAt(location, "areaDescription");
     f.hazards = listAt(data, "hazard");
     f.hazardUrls = listAt(data, "hazardUrl");
@@ -110,6 +113,13 @@ std::optional<QString> makeUTCDate(const QString& creationDate, int displayOffse
 
 std::optional<QDateTime> creationInstant(const QString& creationDate)
 {
+    const auto local = serviceLocalTime(creationDate);
+    if (!local) return std::nullopt;
+    return local->toUTC();
+}
+
+std::optional<QDateTime> serviceLocalTime(const QString& creationDate)
+{
     const qsizetype t = creationDate.indexOf(QLatin1Char('T'));
     if (t < 0) return std::nullopt;
     const QString date = creationDate.left(t);
@@ -135,8 +145,10 @@ std::optional<QDateTime> creationInstant(const QString& creationDate)
     const QTime tm(hour, minute);
     if (!d.isValid() || !tm.isValid()) return std::nullopt;
     const int offset = (offHours * 3600 + offMinutes * 60) * (sign == QLatin1Char('-') ? -1 : 1);
+    // No place on earth is more than 14 hours from UTC.
+    if (std::abs(offset) > 14 * 3600) return std::nullopt;
     // Local time minus its offset is UTC; hours past 23 roll into the next day.
-    return QDateTime(d, tm, QTimeZone::utc()).addSecs(-offset);
+    return QDateTime(d, tm, QTimeZone::utc()).addSecs(-offset).toOffsetFromUtc(offset);
 }
 
 } // namespace tw

@@ -15,6 +15,7 @@ struct PointForecastFields {
     std::optional<QString> zone;                 // location.zone
     std::optional<QStringList> weatherText;      // data.text
     std::optional<QStringList> weatherTimeArray; // time.startPeriodName
+    std::optional<QStringList> periodStarts;     // time.startValidTime
     std::optional<QString> areaDescription;      // location.areaDescription
     std::optional<QStringList> hazards;          // data.hazard
     std::optional<QStringList> hazardUrls;       // data.hazardUrl
@@ -49,5 +50,8 @@ inline constexpr char kPointServiceErrorMessage[] = "There was an error with you
 [[nodiscard]] std::optional<QString> makeUTCDate(const QString& creationDate, int displayOffsetSeconds);
 // The same creation time as a UTC instant.
 [[nodiscard]] std::optional<QDateTime> creationInstant(const QString& creationDate);
+// A time of that layout as the service wrote it: the local time at its own
+// offset from UTC (a period's start, "2018-11-04T06:00:00-05:00").
+[[nodiscard]] std::optional<QDateTime> serviceLocalTime(const QString& text);
 
 } // namespace tw

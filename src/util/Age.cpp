@@ -36,12 +36,18 @@ QString ageLevel(const QDateTime& then, const QDateTime& now, qint64 amberSecond
     return QStringLiteral("normal");
 }
 
-QString offlineText(const QDateTime& fetchedAt, const QDateTime& now)
+QString fetchTimeText(const QDateTime& fetchedAt, const QDateTime& now)
 {
     if (!fetchedAt.isValid()) return {};
     const QDateTime local = fetchedAt.toLocalTime();
     const bool today = now.isValid() && local.date() == now.toLocalTime().date();
-    const QString when = local.toString(today ? QStringLiteral("HH:mm") : QStringLiteral("d MMM HH:mm"));
+    return local.toString(today ? QStringLiteral("HH:mm") : QStringLiteral("d MMM HH:mm"));
+}
+
+QString offlineText(const QDateTime& fetchedAt, const QDateTime& now)
+{
+    if (!fetchedAt.isValid()) return {};
+    const QString when = fetchTimeText(fetchedAt, now);
     const QString age = ageText(fetchedAt, now);
     QString text = QStringLiteral("Offline \u2014 showing data from %1").arg(when);
     if (!age.isEmpty())

@@ -15,6 +15,10 @@ namespace tw {
 // "normal", "amber" past `amberSeconds`, "red" past `redSeconds`.
 [[nodiscard]] QString ageLevel(const QDateTime& then, const QDateTime& now, qint64 amberSeconds, qint64 redSeconds);
 
+// A past time in this computer's time, as the screens name a fetch: "14:20"
+// today, "3 Nov 14:20" another day. Empty without a time.
+[[nodiscard]] QString fetchTimeText(const QDateTime& fetchedAt, const QDateTime& now);
+
 // What a screen says over data kept from an earlier fetch because the
 // service could not be reached: "Offline — showing data from 14:20, 3 h ago"
 // (the local time of the fetch; the day too when it was not today). Empty

@@ -33,6 +33,7 @@ QJsonObject resultJson(const PointForecastResult& r)
                        {"zone", textJson(f.zone)},
                        {"weatherText", listJson(f.weatherText)},
                        {"weatherTimeArray", listJson(f.weatherTimeArray)},
+                       {"periodStarts", listJson(f.periodStarts)},
                        {"areaDescription", textJson(f.areaDescription)},
                        {"hazArray", listJson(f.hazards)},
                        {"hazUrlArray", listJson(f.hazardUrls)},
@@ -156,9 +157,10 @@ private slots:
     void creationTimeOutOfLayout_data()
     {
         QTest::addColumn<QString>("text");
-        for (const char* t : {"", "T", "2024-05-10", "2024-05-10T15:42:00", "2024-05-10T15:42:00Z",
-                              "2024-05-10T15:42:00 04:00", "24-05-10T15:42:00-04:00", "2024-13-10T15:42:00-04:00",
-                              "2024-05-10T25:42:00-04:00", "2024-05-10T1a:42:00-04:00", "Nov 3 2018 6:43"})
+        for (const char* t :
+             {"", "T", "2024-05-10", "2024-05-10T15:42:00", "2024-05-10T15:42:00Z", "2024-05-10T15:42:00 04:00",
+              "24-05-10T15:42:00-04:00", "2024-13-10T15:42:00-04:00", "2024-05-10T25:42:00-04:00",
+              "2024-05-10T1a:42:00-04:00", "Nov 3 2018 6:43", "2024-05-10T15:42:00+24:00"})
             QTest::newRow(t) << QString::fromLatin1(t);
     }
     void creationTimeOutOfLayout()
