@@ -135,6 +135,13 @@ private slots:
                                                   {"resetAt", 700}};
         QTest::newRow("a server error") << QJsonObject{
             {"host", "api.weather.gov"}, {"path", "/alerts/active"}, {"status", 500}};
+        // Features that are not alerts are no all-clear.
+        QTest::newRow("features that are not alerts")
+            << QJsonObject{{"host", "api.weather.gov"}, {"path", "/alerts/active"}, {"body", R"({"features":[1]})"}};
+        QTest::newRow("another answer's features")
+            << QJsonObject{{"host", "api.weather.gov"},
+                           {"path", "/alerts/active"},
+                           {"file", "nwsapi/zones-coastal-point-40.7033_-74.0170.geo.json"}};
     }
     void aBadAnswerKeepsTheLastGoodAlerts()
     {

@@ -78,10 +78,20 @@ private slots:
         QTest::newRow("features not a list") << QByteArray(R"({"features": {"a": 1}})") << -1;
         QTest::newRow("features of every wrong kind")
             << QByteArray(R"({"features": [1, "x", null, {}, {"properties": []}, {"properties": {"id": 7}},
-                             {"properties": {"id": "a", "geocode": {"UGC": [1, "ANZ650"]}, "references": [7, {}],
-                              "parameters": {"VTEC": "x", "NWSheadline": [null]}}}]})")
+                             {"properties": {"id": "b"}}, {"properties": {"event": "Gale Warning"}},
+                             {"properties": {"id": "a", "event": "Gale Warning", "geocode": {"UGC": [1, "ANZ650"]},
+                              "references": [7, {}], "parameters": {"VTEC": "x", "NWSheadline": [null]}}}]})")
             << 1;
         QTest::newRow("an html page") << QByteArray("<html><body>Service Unavailable</body></html>") << -1;
+        // Features, none of them an alert: not "no alerts in force".
+        QTest::newRow("features that are numbers") << QByteArray(R"({"features":[1]})") << -1;
+        QTest::newRow("another answer's features")
+            << readFixture("nwsapi/zones-coastal-point-40.7033_-74.0170.geo.json") << -1;
+        QTest::newRow("alerts without their event")
+            << QByteArray(R"({"type":"FeatureCollection","features":[{"properties":{"id":"urn:oid:1"}}]})") << -1;
+        QTest::newRow("honestly empty") << QByteArray(R"({"type":"FeatureCollection","features":[]})") << 0;
+        QTest::newRow("two messages, one a statement")
+            << readFixture("nwsapi/alerts-active-anz355-update-2020.geo.json") << 2;
     }
     void theAnswerIsReadOrRefused()
     {
