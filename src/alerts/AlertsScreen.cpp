@@ -4,6 +4,7 @@
 #include "platform/Notifier.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "util/Text.h"
 
 #include <QTimeZone>
 #include <QVariantMap>
@@ -140,7 +141,8 @@ QVariantList AlertsScreen::zones() const
         QVariantMap row;
         row.insert(QStringLiteral("code"), z.code);
         row.insert(QStringLiteral("name"), z.name.isEmpty() ? zoneName(z.code) : z.name);
-        row.insert(QStringLiteral("origin"), originText(z.origin));
+        row.insert(QStringLiteral("origin"), z.known ? originText(z.origin) : QString::fromUtf8(kUnknownZone));
+        row.insert(QStringLiteral("known"), z.known);
         row.insert(QStringLiteral("on"), z.on);
         row.insert(QStringLiteral("added"), z.added);
         // The last point's zone can be kept for when the next tap moves on.
@@ -211,13 +213,18 @@ void AlertsScreen::setZoneOn(const QString& code, bool on)
     m_watch.poll();
 }
 
+QString AlertsScreen::notAMarineZone(const QString& code)
+{
+    return QStringLiteral("%1 is not a marine zone.").arg(plainText(code));
+}
+
 QString AlertsScreen::addZone(const QString& code)
 {
     // The name the screen shows for it, kept with it.
     const QString zone = WatchedZones::zoneCode(code);
     if (zone.isEmpty()) return QString::fromUtf8(kNotAZone);
     QString name = zoneName(zone);
-    (void)m_watch.watched().add(zone, name);
+    if (!m_watch.watched().add(zone, name)) return notAMarineZone(zone);
     emit zonesChanged();
     m_watch.poll();
     return {};

@@ -3,6 +3,7 @@
 #include "alerts/AlertWatch.h"
 #include "platform/FetchFailure.h"
 #include "platform/Platform.h"
+#include "zones/MarineZoneList.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -58,6 +59,8 @@ void alertsCommand(CliContext& ctx, const QStringList& args)
         } else if (a == QLatin1String("--once")) {
             once = true;
         } else if (const QString code = WatchedZones::zoneCode(a); !code.isEmpty()) {
+            // A typo must not silence the alerts: only zones the application knows.
+            if (!findMarineZone(code)) return ctx.usage(QStringLiteral("'%1' is not a marine zone").arg(code));
             zones << code;
         } else {
             return ctx.usage(QStringLiteral("'%1' is not a zone code (two letters, Z, three digits: ANZ650)").arg(a));

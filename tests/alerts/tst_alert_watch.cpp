@@ -189,6 +189,8 @@ private slots:
         TestPlatform p(m_server.prefix(), kNow);
         AlertsScreen screen(*p);
         QCOMPARE(screen.addZone(QStringLiteral("ANZ 338")), QString::fromUtf8(AlertsScreen::kNotAZone));
+        QCOMPARE(screen.addZone(QStringLiteral("xyz999")), QStringLiteral("XYZ999 is not a marine zone."));
+        QCOMPARE(screen.zones().size(), 0);
         QCOMPARE(screen.addZone(QStringLiteral("anz338")), QString());
         QVERIFY(QTest::qWaitFor([&] { return !screen.watch().polling() && screen.watch().hasAnswer(); }, 20000));
         QCOMPARE(screen.count(), 1);
@@ -199,6 +201,20 @@ private slots:
                  QStringLiteral("SMALL CRAFT ADVISORY NOW IN EFFECT UNTIL 6 PM EST MONDAY"));
         QVERIFY(row.value("zones").toString().startsWith(QStringLiteral("New York Harbor; ")));
         QVERIFY(row.value("instruction").toString().startsWith(QStringLiteral("Inexperienced mariners")));
+        QCOMPARE(screen.zones().first().toMap().value("name").toString(), QStringLiteral("New York Harbor"));
+
+        // A zone stored that no one knows: listed as such, not asked for.
+        p->defaults().setStringTable(keys::kWatchedZones,
+                                     {{QStringLiteral("ANZ338"), {}, QStringLiteral("added"), QStringLiteral("on")},
+                                      {QStringLiteral("XYZ999"), {}, QStringLiteral("added"), QStringLiteral("on")}});
+        QCOMPARE(screen.zones().size(), 2);
+        const QVariantMap unknown = screen.zones().last().toMap();
+        QCOMPARE(unknown.value("code").toString(), QStringLiteral("XYZ999"));
+        QCOMPARE(unknown.value("known").toBool(), false);
+        QCOMPARE(unknown.value("origin").toString(), QString::fromUtf8(AlertsScreen::kUnknownZone));
+        m_server.clearLog();
+        QVERIFY(pollAndWait(screen.watch()));
+        QCOMPARE(alertRequests(m_server).last()[QLatin1String("query")].toString(), QStringLiteral("zone=ANZ338"));
 
         QSignalSpy showing(&screen, &AlertsScreen::showingChanged);
         p.notifier->click();
