@@ -9,6 +9,7 @@
 #include "platform/Scheduler.h"
 #include "platform/ServiceUrl.h"
 #include "platform/UserDefaults.h"
+#include "util/Text.h"
 
 #include <QDir>
 
@@ -128,7 +129,7 @@ QList<CapAlert> AlertWatch::active() const
 QString AlertWatch::notificationBody(const CapAlert& alert, const QStringList& watched)
 {
     const QString headline = alert.headline.isEmpty() ? alert.nwsHeadline : alert.headline;
-    return alertZonesText(alert, watched) + '\n' + headline;
+    return plainText(alertZonesText(alert, watched)) + '\n' + plainText(headline);
 }
 
 void AlertWatch::notifyNew()
@@ -137,7 +138,7 @@ void AlertWatch::notifyNew()
     const QDateTime now = m_platform.clock().now();
     m_notified = m_record.take(active(), now);
     for (const CapAlert& a : m_notified)
-        m_platform.notifier().notify({a.event, notificationBody(a, m_zones), QStringLiteral("Show alerts")});
+        m_platform.notifier().notify({plainText(a.event), notificationBody(a, m_zones), QStringLiteral("Show alerts")});
     (void)m_record.save(now);
 }
 

@@ -1,7 +1,7 @@
 // The watch of the watched waters against the fixture server: one
 // conditional request, notifications once, kept alerts offline, a bad
 // answer keeping the last good alerts, nothing asked when nothing is
-// watched; and the alerts screen saying so.
+// watched; and the alerts screen saying so, in plain text.
 #include "FixtureServer.h"
 #include "TestPlatform.h"
 #include "alerts/AlertWatch.h"
@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +37,39 @@ bool pollAndWait(AlertWatch& watch)
     });
     if (!QTest::qWaitFor([&] { return ended; }, 20000)) qFatal("the poll never ended");
     return read;
+}
+
+// An answer of `count` gale warnings for ANZ338, each its own event, in
+// force at kNow; the texts of the first as given.
+QByteArray gales(int count, const QString& event = QStringLiteral("Gale Warning"),
+                 const QString& text = QStringLiteral("Seas 8 to 10 ft."))
+{
+    QJsonArray features;
+    for (int i = 0; i < count; ++i) {
+        const QString number = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+        features.append(QJsonObject{
+            {"type", "Feature"},
+            {"properties",
+             QJsonObject{{"id", "urn:oid:test." + number},
+                         {"event", i == 0 ? event : QStringLiteral("Gale Warning")},
+                         {"severity", "Moderate"},
+                         {"headline", i == 0 ? text : QStringLiteral("Gale Warning issued")},
+                         {"description", i == 0 ? "* WHAT..." + text + "\n\n* WHERE...New York Harbor." : ""},
+                         {"instruction", i == 0 ? text : QString()},
+                         {"areaDesc", i == 0 ? text : QStringLiteral("New York Harbor")},
+                         {"sent", "2026-11-08T01:48:00-05:00"},
+                         {"onset", "2026-11-08T01:48:00-05:00"},
+                         // A minute apart, or they would be one event said twice.
+                         {"ends", QDateTime::fromString(QStringLiteral("2026-11-09T23:00:00Z"), Qt::ISODate)
+                                      .addSecs(60 * i)
+                                      .toString(Qt::ISODate)},
+                         {"messageType", "Alert"},
+                         {"geocode", QJsonObject{{"UGC", QJsonArray{"ANZ338"}}}},
+                         {"parameters", QJsonObject{{"VTEC", QJsonArray{"/O.NEW.KOKX.GL.W." + number +
+                                                                        ".261108T0648Z-261109T2300Z/"}}}}}}});
+    }
+    return QJsonDocument(QJsonObject{{"type", "FeatureCollection"}, {"features", features}})
+        .toJson(QJsonDocument::Compact);
 }
 
 QJsonArray alertRequests(FixtureServer& server)
@@ -180,6 +214,49 @@ private slots:
         QVERIFY(pollAndWait(screen.watch()));
         QCOMPARE(alertRequests(m_server).size(), 0);
         QCOMPARE(screen.zones().first().toMap().value("on").toBool(), false);
+    }
+
+    // The service's texts reach the screen and the notification plain:
+    // no control character or mark that turns the text's direction; the
+    // paragraphs of the description kept.
+    void theTextsShownArePlain_data()
+    {
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("bell") << QStringLiteral("\a");
+        QTest::newRow("escape") << QStringLiteral("\x1b");
+        QTest::newRow("CR LF") << QStringLiteral("\r\n");
+        QTest::newRow("right-to-left override") << QStringLiteral("\u202E");
+        QTest::newRow("isolates") << QStringLiteral("\u2066\u2067\u2068\u2069");
+        QTest::newRow("NUL") << QString(QChar(0));
+    }
+    void theTextsShownArePlain()
+    {
+        QFETCH(QString, mark);
+        const QString text = "Seas 8" + mark + " ft";
+        QVERIFY(
+            m_server.setRoutes({QJsonObject{{"host", "api.weather.gov"},
+                                            {"path", "/alerts/active"},
+                                            {"body", QString::fromUtf8(gales(1, "Gale" + mark + " Warning", text))}}}));
+        TestPlatform p(m_server.prefix(), kNow);
+        p->defaults().setString(keys::kZone, QStringLiteral("ANZ338"));
+        AlertsScreen screen(*p);
+        screen.watch().setNotifying(true);
+        QVERIFY(pollAndWait(screen.watch()));
+        QCOMPARE(screen.count(), 1);
+        // A line break in a one-line text is a space; inside a paragraph it
+        // joins the lines as the reflow does.
+        const QString space = mark == QLatin1String("\r\n") ? QStringLiteral(" ") : QString();
+        const QString oneLine = "Seas 8" + space + " ft";
+        const QVariantMap row = screen.rows().first().toMap();
+        QCOMPARE(row.value("event").toString(), "Gale" + space + " Warning");
+        QCOMPARE(row.value("headline").toString(), oneLine);
+        QCOMPARE(row.value("zones").toString(), oneLine);
+        QCOMPARE(row.value("description").toString(),
+                 QStringLiteral("* WHAT...Seas 8 ft\n\n* WHERE...New York Harbor."));
+        QCOMPARE(row.value("instruction").toString(), QStringLiteral("Seas 8 ft"));
+        QCOMPARE(p.notifier->shown().size(), 1);
+        QCOMPARE(p.notifier->shown().first().title, "Gale" + space + " Warning");
+        QCOMPARE(p.notifier->shown().first().body, oneLine + '\n' + oneLine);
     }
 
     // The screen: rows as the list shows them; a zone typed in; a click on

@@ -254,6 +254,8 @@ private slots:
                                          << "Hazards:\n- Winds\n- Seas";
         QTest::newRow("carriage returns") << "a\r\nb\r\n\r\nc"
                                           << "a b\n\nc";
+        QTest::newRow("a carriage return alone") << "a\rb\r\rc"
+                                                 << "a b\n\nc";
         QTest::newRow("empty") << ""
                                << "";
     }

@@ -141,6 +141,18 @@ private slots:
         QCOMPARE(shown().size(), before + 1);
     }
 
+    // Outside text reaches the service plain; a NUL does not cut the body.
+    void theTextsGoPlain()
+    {
+        DesktopNotifier notifier(QStringLiteral("Tidewren"), QStringLiteral("app.tidewren.Tidewren"));
+        QString body = QStringLiteral("New York Harbor\nSeas 8 ft");
+        body += QChar(0);
+        body += QStringLiteral(" and building \x1b[31m\u202Eevil");
+        QVERIFY(notifier.notify({QStringLiteral("Gale\aWarning\r\n"), body, {}}));
+        QCOMPARE(shown().last()["summary"].toString(), QStringLiteral("GaleWarning "));
+        QCOMPARE(shown().last()["body"].toString(), QStringLiteral("New York Harbor\nSeas 8 ft and building [31mevil"));
+    }
+
     // No service on the bus: the notification fails at once, nothing hangs.
     void noServiceFailsQuickly()
     {
