@@ -19,6 +19,7 @@ namespace {
 constexpr int kWakeCheckMs = 30 * 1000;
 // More than this between the clocks, and the computer slept.
 constexpr qint64 kSleptMs = 60 * 1000;
+const QString kShowAlerts = QStringLiteral("Show alerts");
 } // namespace
 
 AlertWatch::AlertWatch(Platform& platform, QObject* parent)
@@ -81,6 +82,7 @@ void AlertWatch::pollZones(const QStringList& zones, std::function<void(bool)> d
     }
     m_zones = codes;
     m_notified.clear();
+    m_owed.clear();
     if (codes.isEmpty()) {
         // Nothing watched: nothing to ask.
         delete running;
@@ -134,11 +136,20 @@ QString AlertWatch::notificationBody(const CapAlert& alert, const QStringList& w
 
 void AlertWatch::notifyNew()
 {
+    m_notified.clear();
+    m_owed.clear();
     m_record.load();
     const QDateTime now = m_platform.clock().now();
-    m_notified = m_record.take(active(), now);
-    for (const CapAlert& a : m_notified)
-        m_platform.notifier().notify({plainText(a.event), notificationBody(a, m_zones), QStringLiteral("Show alerts")});
+    const QList<CapAlert> inForce = active();
+    const QList<CapAlert> due = m_record.due(inForce);
+    // Each is recorded only once the desktop has taken its notification,
+    // and stays owed until then.
+    for (const CapAlert& a : due) {
+        const bool told = m_platform.notifier().notify({plainText(a.event), notificationBody(a, m_zones), kShowAlerts});
+        (told ? m_notified : m_owed) << a;
+    }
+    (void)m_record.take(m_notified, now);
+    m_record.remember(inForce, now);
     (void)m_record.save(now);
 }
 

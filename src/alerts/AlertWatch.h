@@ -53,6 +53,9 @@ public:
     [[nodiscard]] bool polling() const { return !m_running.isNull(); }
     // What the last poll notified.
     [[nodiscard]] const QList<CapAlert>& notified() const { return m_notified; }
+    // What the last poll had to notify and could not (no notification
+    // service): still owed, notified at a later poll.
+    [[nodiscard]] const QList<CapAlert>& owed() const { return m_owed; }
 
     // The request of a poll of `codes` (zone codes, each once).
     [[nodiscard]] static QUrl requestUrl(const QString& host, QStringList codes);
@@ -73,6 +76,7 @@ private:
     QStringList m_zones;
     QList<CapAlert> m_all;
     QList<CapAlert> m_notified;
+    QList<CapAlert> m_owed;
     bool m_hasAnswer = false;
     bool m_fromKept = false;
     bool m_notifying = false;

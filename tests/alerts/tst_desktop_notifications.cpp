@@ -1,7 +1,8 @@
 // Notifications through the desktop's notification service, faked on a
 // private session bus (ctest runs this under dbus-run-session): what the
 // service is sent, a click coming back, an absent service, and the
-// command-line watch notifying once however often it runs.
+// command-line watch notifying once however often it runs, and later
+// when the service was away.
 #include "CliRunner.h"
 #include "FixtureServer.h"
 #include "platform/Notifier.h"
@@ -151,6 +152,45 @@ private slots:
         QVERIFY(notifier.notify({QStringLiteral("Gale\aWarning\r\n"), body, {}}));
         QCOMPARE(shown().last()["summary"].toString(), QStringLiteral("GaleWarning "));
         QCOMPARE(shown().last()["body"].toString(), QStringLiteral("New York Harbor\nSeas 8 ft and building [31mevil"));
+    }
+
+    // Without a notification service, or without a session bus, the alert
+    // stays owed: the watch says so and fails, and notifies it once the
+    // service is back.
+    void anUndeliveredAlertStaysOwed_data()
+    {
+        QTest::addColumn<bool>("noBus");
+        QTest::newRow("no notification service") << false;
+        QTest::newRow("no session bus") << true;
+    }
+    void anUndeliveredAlertStaysOwed()
+    {
+        QFETCH(bool, noBus);
+        QTemporaryDir data;
+        const QProcessEnvironment env = cliEnvironment();
+        QCOMPARE(runCli(data.path(), {"defaults", "set", "zone", "ANZ338"}, env).exitCode, 0);
+        QProcessEnvironment away = env;
+        if (noBus)
+            away.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), "unix:path=" + data.filePath("no-bus"));
+        else
+            stopService();
+        const CliResult missed = runCli(data.path(), {"alerts", "--watch", "--once"}, away);
+        if (!noBus) QVERIFY(startService());
+        QCOMPARE(missed.exitCode, 1);
+        QVERIFY2(missed.err.startsWith("error: 1 alert could not be notified"), missed.err.constData());
+        QVERIFY2(missed.stderrIsOwn(), missed.err.constData());
+        QCOMPARE(missed.value()["notified"].toArray().size(), 0);
+        QCOMPARE(missed.value()["owed"].toArray().size(), 1);
+        QCOMPARE(missed.value()["alerts"].toArray().size(), 1);
+
+        const qsizetype before = shown().size();
+        const CliResult back = runCli(data.path(), {"alerts", "--watch", "--once"}, env);
+        QCOMPARE(back.exitCode, 0);
+        QCOMPARE(back.value()["notified"].toArray().size(), 1);
+        QCOMPARE(back.value()["owed"].toArray().size(), 0);
+        QCOMPARE(shown().size(), before + 1);
+        QCOMPARE(runCli(data.path(), {"alerts", "--watch", "--once"}, env).value()["notified"].toArray().size(), 0);
+        QCOMPARE(shown().size(), before + 1);
     }
 
     // No service on the bus: the notification fails at once, nothing hangs.
