@@ -12,6 +12,7 @@
 #include "util/Text.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace tw {
 
@@ -134,6 +135,13 @@ QString AlertWatch::notificationBody(const CapAlert& alert, const QStringList& w
     return plainText(alertZonesText(alert, watched)) + '\n' + plainText(headline);
 }
 
+Notification AlertWatch::summaryNotification(qsizetype more)
+{
+    return {more == 1 ? QStringLiteral("And 1 more alert in force")
+                      : QStringLiteral("And %1 more alerts in force").arg(more),
+            QStringLiteral("For your watched waters. The alerts screen lists them all."), kShowAlerts};
+}
+
 void AlertWatch::notifyNew()
 {
     m_notified.clear();
@@ -142,11 +150,18 @@ void AlertWatch::notifyNew()
     const QDateTime now = m_platform.clock().now();
     const QList<CapAlert> inForce = active();
     const QList<CapAlert> due = m_record.due(inForce);
-    // Each is recorded only once the desktop has taken its notification,
-    // and stays owed until then.
-    for (const CapAlert& a : due) {
+    // The strongest few singly, the rest in one notification; each is
+    // recorded only once the desktop has taken the notification that
+    // tells of it, and stays owed until then.
+    const qsizetype singly = std::min<qsizetype>(due.size(), kNotifiedSingly);
+    for (qsizetype i = 0; i < singly; ++i) {
+        const CapAlert& a = due[i];
         const bool told = m_platform.notifier().notify({plainText(a.event), notificationBody(a, m_zones), kShowAlerts});
         (told ? m_notified : m_owed) << a;
+    }
+    if (due.size() > singly) {
+        const QList<CapAlert> rest = due.mid(singly);
+        (m_platform.notifier().notify(summaryNotification(rest.size())) ? m_notified : m_owed) << rest;
     }
     (void)m_record.take(m_notified, now);
     m_record.remember(inForce, now);

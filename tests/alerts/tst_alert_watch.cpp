@@ -1,7 +1,8 @@
 // The watch of the watched waters against the fixture server: one
 // conditional request, notifications once, kept alerts offline, a bad
 // answer keeping the last good alerts, nothing asked when nothing is
-// watched; and the alerts screen saying so, in plain text.
+// watched, many alerts told of in a few notifications; and the alerts
+// screen saying so, in plain text.
 #include "FixtureServer.h"
 #include "TestPlatform.h"
 #include "alerts/AlertWatch.h"
@@ -214,6 +215,47 @@ private slots:
         QVERIFY(pollAndWait(screen.watch()));
         QCOMPARE(alertRequests(m_server).size(), 0);
         QCOMPARE(screen.zones().first().toMap().value("on").toBool(), false);
+    }
+
+    // Many new alerts at once: the strongest few singly, the rest in one
+    // notification that opens the screen; all of them recorded.
+    void manyAlertsNotifyTheWorstAndASummary_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("notifications");
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("three") << 3 << 3;
+        QTest::newRow("four") << 4 << 4;
+        QTest::newRow("ten thousand") << 10000 << 4;
+    }
+    void manyAlertsNotifyTheWorstAndASummary()
+    {
+        QFETCH(int, count);
+        QFETCH(int, notifications);
+        QVERIFY(m_server.setRoutes({QJsonObject{
+            {"host", "api.weather.gov"}, {"path", "/alerts/active"}, {"body", QString::fromUtf8(gales(count))}}}));
+        TestPlatform p(m_server.prefix(), kNow);
+        p->defaults().setString(keys::kZone, QStringLiteral("ANZ338"));
+        AlertWatch watch(*p);
+        watch.setNotifying(true);
+        QVERIFY(pollAndWait(watch));
+        QCOMPARE(watch.active().size(), count);
+        const QList<Notification>& shown = p.notifier->shown();
+        QCOMPARE(shown.size(), notifications);
+        QCOMPARE(watch.notified().size(), count);
+        for (const Notification& n : shown) QCOMPARE(n.actionLabel, QStringLiteral("Show alerts"));
+        if (count > AlertWatch::kNotifiedSingly) {
+            QCOMPARE(shown.last().title, QStringLiteral("And %1 more alert%2 in force")
+                                             .arg(count - AlertWatch::kNotifiedSingly)
+                                             .arg(count - AlertWatch::kNotifiedSingly == 1 ? "" : "s"));
+            QCOMPARE(shown.first().title, QStringLiteral("Gale Warning"));
+        }
+        // All of them told of: none again.
+        AlertWatch again(*p);
+        again.setNotifying(true);
+        QVERIFY(pollAndWait(again));
+        QCOMPARE(p.notifier->shown().size(), notifications);
+        QCOMPARE(again.notified().size(), 0);
     }
 
     // The service's texts reach the screen and the notification plain:
