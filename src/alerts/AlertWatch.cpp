@@ -12,6 +12,7 @@
 #include "util/Text.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <algorithm>
 
 namespace tw {
@@ -20,6 +21,8 @@ namespace {
 constexpr int kWakeCheckMs = 30 * 1000;
 // More than this between the clocks, and the computer slept.
 constexpr qint64 kSleptMs = 60 * 1000;
+// How long a poll waits for another process to finish notifying.
+constexpr int kRecordWaitMs = 15 * 1000;
 const QString kShowAlerts = QStringLiteral("Show alerts");
 } // namespace
 
@@ -84,6 +87,7 @@ void AlertWatch::pollZones(const QStringList& zones, std::function<void(bool)> d
     m_zones = codes;
     m_notified.clear();
     m_owed.clear();
+    m_recordBusy = false;
     if (codes.isEmpty()) {
         // Nothing watched: nothing to ask.
         delete running;
@@ -146,6 +150,19 @@ void AlertWatch::notifyNew()
 {
     m_notified.clear();
     m_owed.clear();
+    m_recordBusy = false;
+    // Reading the record, notifying and recording are one step for every
+    // process that shares the record: another one waits, then finds the
+    // alerts recorded. A process killed inside the step leaves its lock
+    // stale (taken over at once) and what it notified unrecorded: that is
+    // notified again rather than lost.
+    QLockFile lock(m_record.path() + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(kRecordWaitMs)) {
+        // The alerts stay due: the next poll notifies them.
+        m_recordBusy = true;
+        return;
+    }
     m_record.load();
     const QDateTime now = m_platform.clock().now();
     const QList<CapAlert> inForce = active();

@@ -57,6 +57,9 @@ public:
     // What the last poll had to notify and could not (no notification
     // service): still owed, notified at a later poll.
     [[nodiscard]] const QList<CapAlert>& owed() const { return m_owed; }
+    // The last poll found the record held by another process too long and
+    // notified nothing.
+    [[nodiscard]] bool recordBusy() const { return m_recordBusy; }
     // At most this many new alerts are notified singly in a poll; the rest
     // are told of in one summary.
     static constexpr int kNotifiedSingly = 3;
@@ -83,6 +86,7 @@ private:
     QList<CapAlert> m_all;
     QList<CapAlert> m_notified;
     QList<CapAlert> m_owed;
+    bool m_recordBusy = false;
     bool m_hasAnswer = false;
     bool m_fromKept = false;
     bool m_notifying = false;

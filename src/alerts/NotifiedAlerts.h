@@ -42,6 +42,7 @@ public:
     bool save(const QDateTime& now);
 
     [[nodiscard]] const QList<Entry>& entries() const { return m_entries; }
+    [[nodiscard]] const QString& path() const { return m_path; }
 
 private:
     [[nodiscard]] static QList<Entry> read(const QString& path);

@@ -54,6 +54,9 @@ QJsonObject pollJson(const Platform& platform, const AlertWatch& watch, bool wit
 // Why the last poll's new alerts were not all notified; empty when they were.
 QString notifyProblem(const AlertWatch& watch)
 {
+    if (watch.recordBusy())
+        return QStringLiteral("another process held the record of notified alerts: nothing was notified, the "
+                              "next poll will");
     const qsizetype owed = watch.owed().size();
     if (owed == 0) return {};
     if (owed == 1)
