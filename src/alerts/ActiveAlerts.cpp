@@ -187,6 +187,7 @@ QString reflowedText(const QString& text)
 {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace('\r', '\n');
     const QStringList lines = t.split('\n');
     QString out;
     for (qsizetype i = 0; i < lines.size(); ++i) {

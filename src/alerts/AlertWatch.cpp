@@ -9,8 +9,11 @@
 #include "platform/Scheduler.h"
 #include "platform/ServiceUrl.h"
 #include "platform/UserDefaults.h"
+#include "util/Text.h"
 
 #include <QDir>
+#include <QLockFile>
+#include <algorithm>
 
 namespace tw {
 
@@ -18,6 +21,9 @@ namespace {
 constexpr int kWakeCheckMs = 30 * 1000;
 // More than this between the clocks, and the computer slept.
 constexpr qint64 kSleptMs = 60 * 1000;
+// How long a poll waits for another process to finish notifying.
+constexpr int kRecordWaitMs = 15 * 1000;
+const QString kShowAlerts = QStringLiteral("Show alerts");
 } // namespace
 
 AlertWatch::AlertWatch(Platform& platform, QObject* parent)
@@ -80,6 +86,8 @@ void AlertWatch::pollZones(const QStringList& zones, std::function<void(bool)> d
     }
     m_zones = codes;
     m_notified.clear();
+    m_owed.clear();
+    m_recordBusy = false;
     if (codes.isEmpty()) {
         // Nothing watched: nothing to ask.
         delete running;
@@ -128,16 +136,52 @@ QList<CapAlert> AlertWatch::active() const
 QString AlertWatch::notificationBody(const CapAlert& alert, const QStringList& watched)
 {
     const QString headline = alert.headline.isEmpty() ? alert.nwsHeadline : alert.headline;
-    return alertZonesText(alert, watched) + '\n' + headline;
+    return plainText(alertZonesText(alert, watched)) + '\n' + plainText(headline);
+}
+
+Notification AlertWatch::summaryNotification(qsizetype more)
+{
+    return {more == 1 ? QStringLiteral("And 1 more alert in force")
+                      : QStringLiteral("And %1 more alerts in force").arg(more),
+            QStringLiteral("For your watched waters. The alerts screen lists them all."), kShowAlerts};
 }
 
 void AlertWatch::notifyNew()
 {
+    m_notified.clear();
+    m_owed.clear();
+    m_recordBusy = false;
+    // Reading the record, notifying and recording are one step for every
+    // process that shares the record: another one waits, then finds the
+    // alerts recorded. A process killed inside the step leaves its lock
+    // stale (taken over at once) and what it notified unrecorded: that is
+    // notified again rather than lost.
+    QLockFile lock(m_record.path() + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(kRecordWaitMs)) {
+        // The alerts stay due: the next poll notifies them.
+        m_recordBusy = true;
+        return;
+    }
     m_record.load();
     const QDateTime now = m_platform.clock().now();
-    m_notified = m_record.take(active(), now);
-    for (const CapAlert& a : m_notified)
-        m_platform.notifier().notify({a.event, notificationBody(a, m_zones), QStringLiteral("Show alerts")});
+    const QList<CapAlert> inForce = active();
+    const QList<CapAlert> due = m_record.due(inForce);
+    // The strongest few singly, the rest in one notification; each is
+    // recorded only once the desktop has taken the notification that
+    // tells of it, and stays owed until then.
+    const qsizetype singly = std::min<qsizetype>(due.size(), kNotifiedSingly);
+    for (qsizetype i = 0; i < singly; ++i) {
+        const CapAlert& a = due[i];
+        const bool told = m_platform.notifier().notify({plainText(a.event), notificationBody(a, m_zones), kShowAlerts});
+        (told ? m_notified : m_owed) << a;
+    }
+    if (due.size() > singly) {
+        const QList<CapAlert> rest = due.mid(singly);
+        (m_platform.notifier().notify(summaryNotification(rest.size())) ? m_notified : m_owed) << rest;
+    }
+    (void)m_record.take(m_notified, now);
+    m_record.remember(inForce, now);
     (void)m_record.save(now);
 }
 

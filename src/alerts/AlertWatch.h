@@ -4,6 +4,7 @@
 #include "NotifiedAlerts.h"
 #include "WatchedZones.h"
 #include "platform/FetchFailure.h"
+#include "platform/Notifier.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -51,13 +52,24 @@ public:
     // The alerts shown are a kept answer (offline, or the service's was bad).
     [[nodiscard]] bool fromKept() const { return m_fromKept; }
     [[nodiscard]] bool polling() const { return !m_running.isNull(); }
-    // What the last poll notified.
+    // What the last poll notified (told of singly or in the summary).
     [[nodiscard]] const QList<CapAlert>& notified() const { return m_notified; }
+    // What the last poll had to notify and could not (no notification
+    // service): still owed, notified at a later poll.
+    [[nodiscard]] const QList<CapAlert>& owed() const { return m_owed; }
+    // The last poll found the record held by another process too long and
+    // notified nothing.
+    [[nodiscard]] bool recordBusy() const { return m_recordBusy; }
+    // At most this many new alerts are notified singly in a poll; the rest
+    // are told of in one summary.
+    static constexpr int kNotifiedSingly = 3;
 
     // The request of a poll of `codes` (zone codes, each once).
     [[nodiscard]] static QUrl requestUrl(const QString& host, QStringList codes);
     // What a notification of `alert` says.
     [[nodiscard]] static QString notificationBody(const CapAlert& alert, const QStringList& watched);
+    // The notification of `more` alerts beyond those notified singly.
+    [[nodiscard]] static Notification summaryNotification(qsizetype more);
 
 signals:
     void changed();
@@ -73,6 +85,8 @@ private:
     QStringList m_zones;
     QList<CapAlert> m_all;
     QList<CapAlert> m_notified;
+    QList<CapAlert> m_owed;
+    bool m_recordBusy = false;
     bool m_hasAnswer = false;
     bool m_fromKept = false;
     bool m_notifying = false;

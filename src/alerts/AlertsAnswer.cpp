@@ -35,12 +35,14 @@ std::optional<AlertsAnswer> parseAlertsAnswer(const QByteArray& body)
 
     AlertsAnswer out;
     out.updated = text(root, "updated");
-    for (const QJsonValue& f : features.toArray()) {
+    const QJsonArray list = features.toArray();
+    for (const QJsonValue& f : list) {
         const QJsonObject p = f.toObject().value(QLatin1String("properties")).toObject();
         CapAlert a;
+        // Every alert message has its identifier and its event.
         a.id = text(p, "id");
-        if (a.id.isEmpty()) continue;
         a.event = text(p, "event");
+        if (a.id.isEmpty() || a.event.isEmpty()) continue;
         a.severity = text(p, "severity");
         a.certainty = text(p, "certainty");
         a.urgency = text(p, "urgency");
@@ -68,6 +70,9 @@ std::optional<AlertsAnswer> parseAlertsAnswer(const QByteArray& body)
         a.vtec = texts(parameters.value(QLatin1String("VTEC")));
         out.alerts << a;
     }
+    // Features none of which is an alert (another answer's, or junk) are no
+    // answer: read as "none in force" they would clear the alerts shown.
+    if (!list.isEmpty() && out.alerts.isEmpty()) return std::nullopt;
     return out;
 }
 

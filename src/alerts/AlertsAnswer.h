@@ -42,8 +42,9 @@ struct AlertsAnswer {
 };
 
 // Reads an alerts answer: a GeoJSON FeatureCollection. None for anything
-// else (an error document, a page, truncated bytes); features that are not
-// alerts with an id are left out.
+// else (an error document, a page, truncated bytes, features none of which
+// is an alert); features that are not alerts (an id and an event) among
+// alerts are left out.
 [[nodiscard]] std::optional<AlertsAnswer> parseAlertsAnswer(const QByteArray& body);
 
 // One VTEC string, "/O.CON.KAKQ.SC.Y.0093.181103T1200Z-181104T0000Z/".

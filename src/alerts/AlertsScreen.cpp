@@ -4,6 +4,7 @@
 #include "platform/Notifier.h"
 #include "platform/Platform.h"
 #include "platform/Scheduler.h"
+#include "util/Text.h"
 
 #include <QTimeZone>
 #include <QVariantMap>
@@ -85,15 +86,17 @@ QVariantList AlertsScreen::rows() const
     const QDateTime now = m_platform.clock().now();
     for (const CapAlert& a : m_active) {
         QVariantMap row;
+        // The service's texts made plain as they are shown; the id stays as received.
         row.insert(QStringLiteral("id"), a.id);
-        row.insert(QStringLiteral("event"), a.event);
-        row.insert(QStringLiteral("severity"), a.severity.isEmpty() ? QStringLiteral("Unknown") : a.severity);
+        row.insert(QStringLiteral("event"), plainText(a.event));
+        row.insert(QStringLiteral("severity"),
+                   a.severity.isEmpty() ? QStringLiteral("Unknown") : plainText(a.severity));
         row.insert(QStringLiteral("level"), levelName(alertLevel(a)));
-        row.insert(QStringLiteral("zones"), alertZonesText(a, m_watch.zones()));
-        row.insert(QStringLiteral("times"), alertTimesText(a, now, QTimeZone::systemTimeZone()));
-        row.insert(QStringLiteral("headline"), a.nwsHeadline.isEmpty() ? a.headline : a.nwsHeadline);
-        row.insert(QStringLiteral("description"), reflowedText(a.description));
-        row.insert(QStringLiteral("instruction"), reflowedText(a.instruction));
+        row.insert(QStringLiteral("zones"), plainText(alertZonesText(a, m_watch.zones())));
+        row.insert(QStringLiteral("times"), plainText(alertTimesText(a, now, QTimeZone::systemTimeZone())));
+        row.insert(QStringLiteral("headline"), plainText(a.nwsHeadline.isEmpty() ? a.headline : a.nwsHeadline));
+        row.insert(QStringLiteral("description"), reflowedText(plainText(a.description, TextLines::Many)));
+        row.insert(QStringLiteral("instruction"), reflowedText(plainText(a.instruction, TextLines::Many)));
         out << row;
     }
     return out;
@@ -139,8 +142,9 @@ QVariantList AlertsScreen::zones() const
     for (const WatchedZone& z : m_watch.watched().all()) {
         QVariantMap row;
         row.insert(QStringLiteral("code"), z.code);
-        row.insert(QStringLiteral("name"), z.name.isEmpty() ? zoneName(z.code) : z.name);
-        row.insert(QStringLiteral("origin"), originText(z.origin));
+        row.insert(QStringLiteral("name"), plainText(z.name.isEmpty() ? zoneName(z.code) : z.name));
+        row.insert(QStringLiteral("origin"), z.known ? originText(z.origin) : QString::fromUtf8(kUnknownZone));
+        row.insert(QStringLiteral("known"), z.known);
         row.insert(QStringLiteral("on"), z.on);
         row.insert(QStringLiteral("added"), z.added);
         // The last point's zone can be kept for when the next tap moves on.
@@ -211,13 +215,18 @@ void AlertsScreen::setZoneOn(const QString& code, bool on)
     m_watch.poll();
 }
 
+QString AlertsScreen::notAMarineZone(const QString& code)
+{
+    return QStringLiteral("%1 is not a marine zone.").arg(plainText(code));
+}
+
 QString AlertsScreen::addZone(const QString& code)
 {
     // The name the screen shows for it, kept with it.
     const QString zone = WatchedZones::zoneCode(code);
     if (zone.isEmpty()) return QString::fromUtf8(kNotAZone);
     QString name = zoneName(zone);
-    (void)m_watch.watched().add(zone, name);
+    if (!m_watch.watched().add(zone, name)) return notAMarineZone(zone);
     emit zonesChanged();
     m_watch.poll();
     return {};

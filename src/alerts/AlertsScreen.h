@@ -32,9 +32,11 @@ class AlertsScreen : public QObject {
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     // "Checked 10:42 AM".
     Q_PROPERTY(QString checkedText READ checkedText NOTIFY changed)
-    // Each {"code", "name", "origin", "on", "added", "keepable"}: "added"
-    // the user added it (it can be removed), "keepable" the last point's
-    // zone, which can be kept watched when the next tap moves on.
+    // Each {"code", "name", "origin", "on", "added", "keepable", "known"}:
+    // "added" the user added it (it can be removed), "keepable" the last
+    // point's zone, which can be kept watched when the next tap moves on,
+    // "known" false for an added zone the application does not know, which
+    // is listed but not watched.
     Q_PROPERTY(QVariantList zones READ zones NOTIFY zonesChanged)
 public:
     explicit AlertsScreen(Platform& platform, QObject* parent = nullptr);
@@ -75,6 +77,10 @@ public:
         "No waters are watched. Tap a point on the map, add an offshore favourite, or add a zone below.";
     static constexpr char kNotReached[] = "The weather service could not be reached, and no alerts are kept.";
     static constexpr char kNotAZone[] = "A zone code is two letters, Z and three digits, like ANZ650.";
+    // An added zone the application does not know, in place of its origin.
+    static constexpr char kUnknownZone[] = "Not a known marine zone: not watched";
+    // What adding a well-formed code that is no known zone's says.
+    [[nodiscard]] static QString notAMarineZone(const QString& code);
 
 signals:
     void changed();

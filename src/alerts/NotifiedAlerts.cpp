@@ -51,6 +51,32 @@ NotifiedAlerts::Entry* NotifiedAlerts::find(const CapAlert& alert, const QString
     return nullptr;
 }
 
+QList<CapAlert> NotifiedAlerts::due(const QList<CapAlert>& active) const
+{
+    // Taken from a copy: what would be marked, with nothing marked.
+    NotifiedAlerts copy(*this);
+    return copy.take(active, {});
+}
+
+void NotifiedAlerts::remember(const QList<CapAlert>& active, const QDateTime& now)
+{
+    for (const CapAlert& a : active) {
+        Entry* e = find(a, alertEventKey(a));
+        if (!e || int(alertLevel(a)) > e->level) continue;
+        if (!e->ids.contains(a.id)) e->ids << a.id;
+        QDateTime until = alertInstant(a.ends);
+        if (!until.isValid()) until = alertInstant(a.expires);
+        if (until.isValid()) e->until = until;
+    }
+    forgetEnded(now);
+}
+
+void NotifiedAlerts::forgetEnded(const QDateTime& now)
+{
+    if (!now.isValid()) return;
+    m_entries.removeIf([&](const Entry& e) { return e.until.isValid() && e.until.secsTo(now) > kForgetAfterSeconds; });
+}
+
 QList<CapAlert> NotifiedAlerts::take(const QList<CapAlert>& active, const QDateTime& now)
 {
     QList<CapAlert> out;
@@ -70,7 +96,7 @@ QList<CapAlert> NotifiedAlerts::take(const QList<CapAlert>& active, const QDateT
         if (!e->ids.contains(a.id)) e->ids << a.id;
         if (until.isValid()) e->until = until;
     }
-    m_entries.removeIf([&](const Entry& e) { return e.until.isValid() && e.until.secsTo(now) > kForgetAfterSeconds; });
+    forgetEnded(now);
     return out;
 }
 

@@ -28,18 +28,26 @@ public:
     // Reads the file; a missing or damaged one reads as empty.
     void load();
     // Of `active`, those to notify: new events, and events now at a higher
-    // level (an advisory become a warning). Each is marked as notified;
-    // updates of known events are remembered without notifying.
+    // level (an advisory become a warning), each event once. Nothing is
+    // marked.
+    [[nodiscard]] QList<CapAlert> due(const QList<CapAlert>& active) const;
+    // Of `active`, those to notify, as due() gives them; each is marked as
+    // notified, and updates of known events are remembered without notifying.
     [[nodiscard]] QList<CapAlert> take(const QList<CapAlert>& active, const QDateTime& now);
+    // Remembers the messages and ends of events already notified at their
+    // level or higher; marks nothing new.
+    void remember(const QList<CapAlert>& active, const QDateTime& now);
     // Writes the file atomically, merged with what another process wrote
     // since load(). False when it cannot be written.
     bool save(const QDateTime& now);
 
     [[nodiscard]] const QList<Entry>& entries() const { return m_entries; }
+    [[nodiscard]] const QString& path() const { return m_path; }
 
 private:
     [[nodiscard]] static QList<Entry> read(const QString& path);
     Entry* find(const CapAlert& alert, const QString& key);
+    void forgetEnded(const QDateTime& now);
 
     QString m_path;
     QList<Entry> m_entries;

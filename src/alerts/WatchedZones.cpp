@@ -3,7 +3,7 @@
 #include "offshore/OffshoreFavouritesStore.h"
 #include "platform/StoredKeys.h"
 #include "platform/UserDefaults.h"
-#include "zones/ZoneTables.h"
+#include "zones/MarineZoneList.h"
 
 #include <QRegularExpression>
 
@@ -63,9 +63,11 @@ QList<WatchedZone> WatchedZones::all() const
             added = c.added;
             if (name.isEmpty()) name = c.name;
         }
-        if (name.isEmpty())
-            if (const auto offshore = findOffshoreZone(code)) name = offshore->name;
-        out.append({code, name, origin, on, added});
+        // The last point's zone and the favourites come from the services
+        // and the catalogue; only a zone added by hand can be one not known.
+        const auto zone = findMarineZone(code);
+        if (name.isEmpty() && zone) name = zone->name;
+        out.append({code, name, origin, on, added, origin != WatchedZone::Origin::Added || zone.has_value()});
     };
     put(m_defaults.stringValue(keys::kZone), {}, WatchedZone::Origin::LastPoint);
     for (const QStringList& f : offshoreFavourites(m_defaults))
@@ -79,7 +81,7 @@ QStringList WatchedZones::codes() const
 {
     QStringList out;
     for (const WatchedZone& z : all())
-        if (z.on) out << z.code;
+        if (z.on && z.known) out << z.code;
     return out;
 }
 
@@ -109,7 +111,10 @@ bool WatchedZones::setOn(const QString& rawCode, bool on)
 bool WatchedZones::add(const QString& rawCode, const QString& name)
 {
     const QString code = zoneCode(rawCode);
+    // A zone typed in must be one the application knows; the last point's
+    // zone, which the service gave, can always be kept.
     if (code.isEmpty()) return false;
+    if (!findMarineZone(code) && code != zoneCode(m_defaults.stringValue(keys::kZone))) return false;
     QList<Choice> chosen = choices();
     for (Choice& c : chosen) {
         if (c.code != code) continue;

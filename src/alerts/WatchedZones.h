@@ -17,6 +17,10 @@ struct WatchedZone {
     bool on = true;
     // The user added it: it stays watched when the last point moves on.
     bool added = false;
+    // A marine zone the application knows. An added zone it does not know
+    // (stored before zones were checked, or by hand) stays listed but is
+    // not watched.
+    bool known = true;
 };
 
 // The watched waters: the zone of the last point, every offshore favourite,
@@ -29,13 +33,14 @@ public:
 
     // Every zone, on or off: the last point's, the favourites', the added.
     [[nodiscard]] QList<WatchedZone> all() const;
-    // The codes of the zones switched on, in order, each once.
+    // The codes of the known zones switched on, in order, each once.
     [[nodiscard]] QStringList codes() const;
 
     // Switches a zone on or off; false for a code not in all().
     bool setOn(const QString& code, bool on);
     // Adds a zone by its code ("anz650" reads as "ANZ650"); false for a code
-    // that is not a zone's.
+    // that is not the code of a marine zone the application knows (the last
+    // point's zone, which the service gave, can always be kept).
     bool add(const QString& code, const QString& name = {});
     // Forgets an added zone (the others are switched off instead).
     bool remove(const QString& code);

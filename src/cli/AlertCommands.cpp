@@ -3,6 +3,7 @@
 #include "alerts/AlertWatch.h"
 #include "platform/FetchFailure.h"
 #include "platform/Platform.h"
+#include "zones/MarineZoneList.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -41,11 +42,29 @@ QJsonObject pollJson(const Platform& platform, const AlertWatch& watch, bool wit
     for (const CapAlert& a : watch.active()) alerts.append(alertJson(a));
     out.insert("alerts", alerts);
     if (withNotified) {
-        QJsonArray ids;
+        QJsonArray ids, owed;
         for (const CapAlert& a : watch.notified()) ids.append(a.id);
+        for (const CapAlert& a : watch.owed()) owed.append(a.id);
         out.insert("notified", ids);
+        out.insert("owed", owed);
     }
     return out;
+}
+
+// Why the last poll's new alerts were not all notified; empty when they were.
+QString notifyProblem(const AlertWatch& watch)
+{
+    if (watch.recordBusy())
+        return QStringLiteral("another process held the record of notified alerts: nothing was notified, the "
+                              "next poll will");
+    const qsizetype owed = watch.owed().size();
+    if (owed == 0) return {};
+    if (owed == 1)
+        return QStringLiteral("1 alert could not be notified (no notification service answered): it stays owed and "
+                              "is notified when the service is back");
+    return QStringLiteral("%1 alerts could not be notified (no notification service answered): they stay owed and "
+                          "are notified when the service is back")
+        .arg(owed);
 }
 
 void alertsCommand(CliContext& ctx, const QStringList& args)
@@ -58,6 +77,8 @@ void alertsCommand(CliContext& ctx, const QStringList& args)
         } else if (a == QLatin1String("--once")) {
             once = true;
         } else if (const QString code = WatchedZones::zoneCode(a); !code.isEmpty()) {
+            // A typo must not silence the alerts: only zones the application knows.
+            if (!findMarineZone(code)) return ctx.usage(QStringLiteral("'%1' is not a marine zone").arg(code));
             zones << code;
         } else {
             return ctx.usage(QStringLiteral("'%1' is not a zone code (two letters, Z, three digits: ANZ650)").arg(a));
@@ -74,6 +95,10 @@ void alertsCommand(CliContext& ctx, const QStringList& args)
             ctx.finish(out, 1, QStringLiteral("no alerts answer (%1)").arg(failureName(watch->failure())));
             return;
         }
+        if (const QString problem = watching ? notifyProblem(*watch) : QString(); !problem.isEmpty()) {
+            ctx.finish(out, 1, problem);
+            return;
+        }
         ctx.finish(out, 0);
     };
     if (!watching || once) {
@@ -88,6 +113,11 @@ void alertsCommand(CliContext& ctx, const QStringList& args)
         if (watch->polling()) return;
         std::fprintf(stdout, "%s\n", CliContext::toJsonText(pollJson(ctx.platform, *watch, true)).constData());
         std::fflush(stdout);
+        if (const QString problem = notifyProblem(*watch); !problem.isEmpty()) {
+            const QByteArray line = "error: " + oneLine(problem) + '\n';
+            std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+            std::fflush(stderr);
+        }
     });
     watch->start();
 }

@@ -1,6 +1,7 @@
 #include "Notifier.h"
 
 #include "Log.h"
+#include "util/Text.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -43,13 +44,15 @@ bool DesktopNotifier::notify(const Notification& n)
     hints.insert(QStringLiteral("desktop-entry"), m_desktopEntry);
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(2)));
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    // The body is plain text: a service that reads markup would take "<" as a tag.
-    QString body = n.body;
+    // Outside text made plain (a NUL would cut the call); the body is plain
+    // text too for a service that reads markup, which would take "<" as a tag.
+    const QString title = plainText(n.title);
+    QString body = plainText(n.body, TextLines::Many);
     if (m_markup)
         body.replace('&', QStringLiteral("&amp;"))
             .replace('<', QStringLiteral("&lt;"))
             .replace('>', QStringLiteral("&gt;"));
-    call << m_appName << uint(0) << QString() << n.title << body << actions << hints << int(-1);
+    call << m_appName << uint(0) << QString() << title << body << actions << hints << int(-1);
     const QDBusReply<uint> reply = bus.call(call, QDBus::Block, kCallTimeoutMs);
     if (!reply.isValid()) {
         qCInfo(lcPlatform) << "no notification:" << reply.error().name();

@@ -114,6 +114,9 @@ private slots:
         const CliResult bad = runCli(data.path(), {"screen", "alerts", "add", "650"}, e);
         QCOMPARE(bad.exitCode, 2);
         QVERIFY(bad.err.startsWith("error: A zone code is two letters"));
+        const CliResult unknown = runCli(data.path(), {"screen", "alerts", "add", "xyz999"}, e);
+        QCOMPARE(unknown.exitCode, 2);
+        QCOMPARE(unknown.err, QByteArray("error: XYZ999 is not a marine zone.\n"));
         QVERIFY(m_server.setRoutes({QJsonObject{{"host", "api.weather.gov"},
                                                 {"path", "/alerts/active"},
                                                 {"file", "nwsapi/alerts-active-national-2025-08-21.geo.json"}}}));
@@ -127,6 +130,8 @@ private slots:
         QTest::newRow("not a zone") << QStringList{"alerts", "ANZ650,PKZ411"} << 2
                                     << "error: 'ANZ650,PKZ411' is not a zone code";
         QTest::newRow("a path in a zone") << QStringList{"alerts", "../zones"} << 2 << "error: '../zones' is not";
+        QTest::newRow("no such zone") << QStringList{"alerts", "ANZ650", "xyz999"} << 2
+                                      << "error: 'XYZ999' is not a marine zone";
         QTest::newRow("--once alone") << QStringList{"alerts", "--once"} << 2 << "error: --once goes with --watch";
         QTest::newRow("offline, nothing kept")
             << QStringList{"--offline", "alerts", "ANZ650"} << 1 << "error: no alerts answer (";

@@ -1,7 +1,8 @@
 // The watch of the watched waters against the fixture server: one
 // conditional request, notifications once, kept alerts offline, a bad
 // answer keeping the last good alerts, nothing asked when nothing is
-// watched; and the alerts screen saying so.
+// watched, many alerts told of in a few notifications; and the alerts
+// screen saying so, in plain text.
 #include "FixtureServer.h"
 #include "TestPlatform.h"
 #include "alerts/AlertWatch.h"
@@ -12,6 +13,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
@@ -36,6 +38,39 @@ bool pollAndWait(AlertWatch& watch)
     });
     if (!QTest::qWaitFor([&] { return ended; }, 20000)) qFatal("the poll never ended");
     return read;
+}
+
+// An answer of `count` gale warnings for ANZ338, each its own event, in
+// force at kNow; the texts of the first as given.
+QByteArray gales(int count, const QString& event = QStringLiteral("Gale Warning"),
+                 const QString& text = QStringLiteral("Seas 8 to 10 ft."))
+{
+    QJsonArray features;
+    for (int i = 0; i < count; ++i) {
+        const QString number = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+        features.append(QJsonObject{
+            {"type", "Feature"},
+            {"properties",
+             QJsonObject{{"id", "urn:oid:test." + number},
+                         {"event", i == 0 ? event : QStringLiteral("Gale Warning")},
+                         {"severity", "Moderate"},
+                         {"headline", i == 0 ? text : QStringLiteral("Gale Warning issued")},
+                         {"description", i == 0 ? "* WHAT..." + text + "\n\n* WHERE...New York Harbor." : ""},
+                         {"instruction", i == 0 ? text : QString()},
+                         {"areaDesc", i == 0 ? text : QStringLiteral("New York Harbor")},
+                         {"sent", "2026-11-08T01:48:00-05:00"},
+                         {"onset", "2026-11-08T01:48:00-05:00"},
+                         // A minute apart, or they would be one event said twice.
+                         {"ends", QDateTime::fromString(QStringLiteral("2026-11-09T23:00:00Z"), Qt::ISODate)
+                                      .addSecs(60 * i)
+                                      .toString(Qt::ISODate)},
+                         {"messageType", "Alert"},
+                         {"geocode", QJsonObject{{"UGC", QJsonArray{"ANZ338"}}}},
+                         {"parameters", QJsonObject{{"VTEC", QJsonArray{"/O.NEW.KOKX.GL.W." + number +
+                                                                        ".261108T0648Z-261109T2300Z/"}}}}}}});
+    }
+    return QJsonDocument(QJsonObject{{"type", "FeatureCollection"}, {"features", features}})
+        .toJson(QJsonDocument::Compact);
 }
 
 QJsonArray alertRequests(FixtureServer& server)
@@ -135,6 +170,13 @@ private slots:
                                                   {"resetAt", 700}};
         QTest::newRow("a server error") << QJsonObject{
             {"host", "api.weather.gov"}, {"path", "/alerts/active"}, {"status", 500}};
+        // Features that are not alerts are no all-clear.
+        QTest::newRow("features that are not alerts")
+            << QJsonObject{{"host", "api.weather.gov"}, {"path", "/alerts/active"}, {"body", R"({"features":[1]})"}};
+        QTest::newRow("another answer's features")
+            << QJsonObject{{"host", "api.weather.gov"},
+                           {"path", "/alerts/active"},
+                           {"file", "nwsapi/zones-coastal-point-40.7033_-74.0170.geo.json"}};
     }
     void aBadAnswerKeepsTheLastGoodAlerts()
     {
@@ -175,6 +217,90 @@ private slots:
         QCOMPARE(screen.zones().first().toMap().value("on").toBool(), false);
     }
 
+    // Many new alerts at once: the strongest few singly, the rest in one
+    // notification that opens the screen; all of them recorded.
+    void manyAlertsNotifyTheWorstAndASummary_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("notifications");
+        QTest::newRow("one") << 1 << 1;
+        QTest::newRow("three") << 3 << 3;
+        QTest::newRow("four") << 4 << 4;
+        QTest::newRow("ten thousand") << 10000 << 4;
+    }
+    void manyAlertsNotifyTheWorstAndASummary()
+    {
+        QFETCH(int, count);
+        QFETCH(int, notifications);
+        QVERIFY(m_server.setRoutes({QJsonObject{
+            {"host", "api.weather.gov"}, {"path", "/alerts/active"}, {"body", QString::fromUtf8(gales(count))}}}));
+        TestPlatform p(m_server.prefix(), kNow);
+        p->defaults().setString(keys::kZone, QStringLiteral("ANZ338"));
+        AlertWatch watch(*p);
+        watch.setNotifying(true);
+        QVERIFY(pollAndWait(watch));
+        QCOMPARE(watch.active().size(), count);
+        const QList<Notification>& shown = p.notifier->shown();
+        QCOMPARE(shown.size(), notifications);
+        QCOMPARE(watch.notified().size(), count);
+        for (const Notification& n : shown) QCOMPARE(n.actionLabel, QStringLiteral("Show alerts"));
+        if (count > AlertWatch::kNotifiedSingly) {
+            QCOMPARE(shown.last().title, QStringLiteral("And %1 more alert%2 in force")
+                                             .arg(count - AlertWatch::kNotifiedSingly)
+                                             .arg(count - AlertWatch::kNotifiedSingly == 1 ? "" : "s"));
+            QCOMPARE(shown.first().title, QStringLiteral("Gale Warning"));
+        }
+        // All of them told of: none again.
+        AlertWatch again(*p);
+        again.setNotifying(true);
+        QVERIFY(pollAndWait(again));
+        QCOMPARE(p.notifier->shown().size(), notifications);
+        QCOMPARE(again.notified().size(), 0);
+    }
+
+    // The service's texts reach the screen and the notification plain:
+    // no control character or mark that turns the text's direction; the
+    // paragraphs of the description kept.
+    void theTextsShownArePlain_data()
+    {
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("bell") << QStringLiteral("\a");
+        QTest::newRow("escape") << QStringLiteral("\x1b");
+        QTest::newRow("CR LF") << QStringLiteral("\r\n");
+        QTest::newRow("right-to-left override") << QStringLiteral("\u202E");
+        QTest::newRow("isolates") << QStringLiteral("\u2066\u2067\u2068\u2069");
+        QTest::newRow("NUL") << QString(QChar(0));
+    }
+    void theTextsShownArePlain()
+    {
+        QFETCH(QString, mark);
+        const QString text = "Seas 8" + mark + " ft";
+        QVERIFY(
+            m_server.setRoutes({QJsonObject{{"host", "api.weather.gov"},
+                                            {"path", "/alerts/active"},
+                                            {"body", QString::fromUtf8(gales(1, "Gale" + mark + " Warning", text))}}}));
+        TestPlatform p(m_server.prefix(), kNow);
+        p->defaults().setString(keys::kZone, QStringLiteral("ANZ338"));
+        AlertsScreen screen(*p);
+        screen.watch().setNotifying(true);
+        QVERIFY(pollAndWait(screen.watch()));
+        QCOMPARE(screen.count(), 1);
+        // A line break in a one-line text is a space; inside a paragraph it
+        // joins the lines as the reflow does.
+        const QString space = mark == QLatin1String("\r\n") ? QStringLiteral(" ") : QString();
+        const QString oneLine = "Seas 8" + space + " ft";
+        const QVariantMap row = screen.rows().first().toMap();
+        QCOMPARE(row.value("event").toString(), "Gale" + space + " Warning");
+        QCOMPARE(row.value("headline").toString(), oneLine);
+        QCOMPARE(row.value("zones").toString(), oneLine);
+        QCOMPARE(row.value("description").toString(),
+                 QStringLiteral("* WHAT...Seas 8 ft\n\n* WHERE...New York Harbor."));
+        QCOMPARE(row.value("instruction").toString(), QStringLiteral("Seas 8 ft"));
+        QCOMPARE(p.notifier->shown().size(), 1);
+        QCOMPARE(p.notifier->shown().first().title, "Gale" + space + " Warning");
+        QCOMPARE(p.notifier->shown().first().body, oneLine + '\n' + oneLine);
+    }
+
     // The screen: rows as the list shows them; a zone typed in; a click on
     // a notification opens it.
     void theScreenSaysTheAlerts()
@@ -182,6 +308,8 @@ private slots:
         TestPlatform p(m_server.prefix(), kNow);
         AlertsScreen screen(*p);
         QCOMPARE(screen.addZone(QStringLiteral("ANZ 338")), QString::fromUtf8(AlertsScreen::kNotAZone));
+        QCOMPARE(screen.addZone(QStringLiteral("xyz999")), QStringLiteral("XYZ999 is not a marine zone."));
+        QCOMPARE(screen.zones().size(), 0);
         QCOMPARE(screen.addZone(QStringLiteral("anz338")), QString());
         QVERIFY(QTest::qWaitFor([&] { return !screen.watch().polling() && screen.watch().hasAnswer(); }, 20000));
         QCOMPARE(screen.count(), 1);
@@ -192,6 +320,20 @@ private slots:
                  QStringLiteral("SMALL CRAFT ADVISORY NOW IN EFFECT UNTIL 6 PM EST MONDAY"));
         QVERIFY(row.value("zones").toString().startsWith(QStringLiteral("New York Harbor; ")));
         QVERIFY(row.value("instruction").toString().startsWith(QStringLiteral("Inexperienced mariners")));
+        QCOMPARE(screen.zones().first().toMap().value("name").toString(), QStringLiteral("New York Harbor"));
+
+        // A zone stored that no one knows: listed as such, not asked for.
+        p->defaults().setStringTable(keys::kWatchedZones,
+                                     {{QStringLiteral("ANZ338"), {}, QStringLiteral("added"), QStringLiteral("on")},
+                                      {QStringLiteral("XYZ999"), {}, QStringLiteral("added"), QStringLiteral("on")}});
+        QCOMPARE(screen.zones().size(), 2);
+        const QVariantMap unknown = screen.zones().last().toMap();
+        QCOMPARE(unknown.value("code").toString(), QStringLiteral("XYZ999"));
+        QCOMPARE(unknown.value("known").toBool(), false);
+        QCOMPARE(unknown.value("origin").toString(), QString::fromUtf8(AlertsScreen::kUnknownZone));
+        m_server.clearLog();
+        QVERIFY(pollAndWait(screen.watch()));
+        QCOMPARE(alertRequests(m_server).last()[QLatin1String("query")].toString(), QStringLiteral("zone=ANZ338"));
 
         QSignalSpy showing(&screen, &AlertsScreen::showingChanged);
         p.notifier->click();

@@ -78,10 +78,20 @@ private slots:
         QTest::newRow("features not a list") << QByteArray(R"({"features": {"a": 1}})") << -1;
         QTest::newRow("features of every wrong kind")
             << QByteArray(R"({"features": [1, "x", null, {}, {"properties": []}, {"properties": {"id": 7}},
-                             {"properties": {"id": "a", "geocode": {"UGC": [1, "ANZ650"]}, "references": [7, {}],
-                              "parameters": {"VTEC": "x", "NWSheadline": [null]}}}]})")
+                             {"properties": {"id": "b"}}, {"properties": {"event": "Gale Warning"}},
+                             {"properties": {"id": "a", "event": "Gale Warning", "geocode": {"UGC": [1, "ANZ650"]},
+                              "references": [7, {}], "parameters": {"VTEC": "x", "NWSheadline": [null]}}}]})")
             << 1;
         QTest::newRow("an html page") << QByteArray("<html><body>Service Unavailable</body></html>") << -1;
+        // Features, none of them an alert: not "no alerts in force".
+        QTest::newRow("features that are numbers") << QByteArray(R"({"features":[1]})") << -1;
+        QTest::newRow("another answer's features")
+            << readFixture("nwsapi/zones-coastal-point-40.7033_-74.0170.geo.json") << -1;
+        QTest::newRow("alerts without their event")
+            << QByteArray(R"({"type":"FeatureCollection","features":[{"properties":{"id":"urn:oid:1"}}]})") << -1;
+        QTest::newRow("honestly empty") << QByteArray(R"({"type":"FeatureCollection","features":[]})") << 0;
+        QTest::newRow("two messages, one a statement")
+            << readFixture("nwsapi/alerts-active-anz355-update-2020.geo.json") << 2;
     }
     void theAnswerIsReadOrRefused()
     {
@@ -244,6 +254,8 @@ private slots:
                                          << "Hazards:\n- Winds\n- Seas";
         QTest::newRow("carriage returns") << "a\r\nb\r\n\r\nc"
                                           << "a b\n\nc";
+        QTest::newRow("a carriage return alone") << "a\rb\r\rc"
+                                                 << "a b\n\nc";
         QTest::newRow("empty") << ""
                                << "";
     }
@@ -356,7 +368,8 @@ private slots:
     }
 
     // The watched waters: the last point's zone, the favourites, the added;
-    // switched off and on; codes that are not zones refused.
+    // switched off and on; codes that are not zones refused, stored ones
+    // kept but not watched.
     void watchedWaters()
     {
         TestPlatform p;
@@ -370,7 +383,7 @@ private slots:
         QCOMPARE(watched.all().at(1).name, QStringLiteral("Hudson Canyon to Baltimore Canyon to 1000 FM"));
 
         for (const QString& bad : {QStringLiteral("ANZ65"), QStringLiteral("ANZ650&area=VA"), QStringLiteral("../x"),
-                                   QStringLiteral("ANC650"), QString()})
+                                   QStringLiteral("ANC650"), QString(), QStringLiteral("XYZ999")})
             QVERIFY2(!watched.add(bad), qPrintable(bad));
         QVERIFY(watched.add(QStringLiteral(" lez146 ")));
         QVERIFY(watched.setOn(QStringLiteral("ANZ650"), false));
@@ -394,6 +407,61 @@ private slots:
         // A stored row that is not a zone is skipped.
         d.setStringTable(keys::kWatchedZones, {{QStringLiteral("ANZ650/../x"), {}, QStringLiteral("added"), {}}});
         QCOMPARE(again.codes(), (QStringList{"ANZ652", "ANZ820"}));
+        // A stored zone no one knows stays stored and listed, but is not
+        // watched; the last point's zone is watched whatever its code.
+        const QList<QStringList> stored{{QStringLiteral("XYZ999"), {}, QStringLiteral("added"), QStringLiteral("on")}};
+        d.setStringTable(keys::kWatchedZones, stored);
+        d.setString(keys::kZone, QStringLiteral("PKZ785"));
+        QCOMPARE(again.codes(), (QStringList{"PKZ785", "ANZ820"}));
+        QCOMPARE(again.all().last().code, QStringLiteral("XYZ999"));
+        QVERIFY(!again.all().last().known);
+        QVERIFY(again.all().first().known);
+        QCOMPARE(d.stringTable(keys::kWatchedZones), stored);
+        // The last point's zone, given by the service, can be kept.
+        QVERIFY(again.add(QStringLiteral("PKZ785")));
+    }
+
+    // Zones typed in: only the marine zones the application knows, each
+    // with its name.
+    void knownZonesByName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name"); // empty: refused
+        QTest::newRow("coastal") << "anz650"
+                                 << "Coastal waters from Fenwick Island DE to Chincoteague VA out 20 nm";
+        QTest::newRow("Great Lakes") << " LEZ146"
+                                     << "Avon Point to Willowick OH";
+        QTest::newRow("Alaska offshore") << "PKZ411"
+                                         << "Bering Sea Offshore  West of 180 and East of the International Date Line";
+        QTest::newRow("offshore, the catalogue's") << "GMZ011"
+                                                   << "NW Gulf including Stetson Bank";
+        QTest::newRow("Hawaii") << "PHZ116"
+                                << "Kaiwi Channel";
+        QTest::newRow("St. Lawrence") << "SLZ024"
+                                      << "St. Lawrence River from Ogdensburg to St. Regis NY";
+        QTest::newRow("no such area") << "XYZ999"
+                                      << "";
+        QTest::newRow("no such number") << "ANZ999"
+                                        << "";
+        QTest::newRow("a synopsis, not a zone") << "ANZ899"
+                                                << "";
+        QTest::newRow("a land zone") << "NYZ072"
+                                     << "";
+    }
+    void knownZonesByName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        TestPlatform p;
+        WatchedZones watched(p->defaults());
+        QCOMPARE(watched.add(typed), !name.isEmpty());
+        if (name.isEmpty()) {
+            QCOMPARE(watched.all().size(), 0);
+            return;
+        }
+        QCOMPARE(watched.all().size(), 1);
+        QCOMPARE(watched.all().first().name, name);
+        QCOMPARE(watched.codes(), QStringList{typed.trimmed().toUpper()});
     }
 };
 

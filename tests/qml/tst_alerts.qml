@@ -123,6 +123,9 @@ TestCase {
         field.text = "ANZ 6"
         mouseClick(find(view, "addZoneButton"))
         verify(find(view, "addZoneError").text.startsWith("A zone code is two letters"))
+        field.text = "XYZ999"
+        mouseClick(find(view, "addZoneButton"))
+        compare(find(view, "addZoneError").text, "XYZ999 is not a marine zone.")
         field.text = "anz650"
         mouseClick(find(view, "addZoneButton"))
         compare(find(view, "addZoneError").text, "")
