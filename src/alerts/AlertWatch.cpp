@@ -1,5 +1,7 @@
 #include "AlertWatch.h"
 
+#include "platform/AnswerCache.h"
+
 #include "ActiveAlerts.h"
 #include "platform/AnswerLimits.h"
 #include "platform/FeedState.h"
@@ -69,13 +71,43 @@ void AlertWatch::poll(std::function<void(bool)> done)
     pollZones(m_watched.codes(), std::move(done));
 }
 
-void AlertWatch::pollZones(const QStringList& zones, std::function<void(bool)> done)
+namespace {
+// Zone codes checked and each once, in the order given.
+QStringList cleanCodes(const QStringList& zones)
 {
     QStringList codes;
     for (const QString& z : zones) {
         const QString code = WatchedZones::zoneCode(z);
         if (!code.isEmpty() && !codes.contains(code)) codes << code;
     }
+    return codes;
+}
+} // namespace
+
+bool AlertWatch::readKept()
+{
+    if (m_hasAnswer) return true;
+    const QStringList codes = cleanCodes(m_watched.codes());
+    AnswerCache* cache = m_platform.http().answerCache();
+    if (codes.isEmpty() || !cache) return false;
+    HttpRequest request{requestUrl(m_platform.settings().nwsApiHost, codes), {}, limits::kAlerts};
+    request.keep = true;
+    const auto kept = cache->find(HttpClient::keepKey(request));
+    const auto parsed = kept ? parseAlertsAnswer(kept->body) : std::nullopt;
+    if (!parsed) return false;
+    // Read, not polled: nothing is notified from here.
+    m_zones = codes;
+    m_all = parsed->alerts;
+    m_hasAnswer = true;
+    m_fetchedAt = kept->fetchedAt;
+    m_fromKept = true;
+    emit changed();
+    return true;
+}
+
+void AlertWatch::pollZones(const QStringList& zones, std::function<void(bool)> done)
+{
+    const QStringList codes = cleanCodes(zones);
     QObject* running = replaceFetchContext(m_running, this);
     if (codes != m_zones) {
         // Other waters: what was shown for the old ones no longer applies.

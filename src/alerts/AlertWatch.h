@@ -31,6 +31,10 @@ public:
     // gets whether an answer, the service's or a kept one, was read.
     void poll(std::function<void(bool)> done = {});
     void pollZones(const QStringList& zones, std::function<void(bool)> done = {});
+    // Until an answer was read: the watched waters' kept answer, from the
+    // disk, without asking the service or notifying. True when the watch
+    // has an answer.
+    bool readKept();
     // Polls now, then every kPollSeconds and after the computer wakes.
     void start();
     [[nodiscard]] bool running() const { return m_timer.isActive(); }

@@ -19,8 +19,8 @@ AppRoot::AppRoot(Platform& platform, QObject* parent)
     // A kept forecast's hazards are checked against the watched alerts, which
     // know when each ends; waters they do not cover stay unknown.
     m_forecast.setHazardCheck([this](const QString& zone, const QString& event) -> std::optional<bool> {
-        const AlertWatch& watch = m_alerts.watch();
-        if (zone.isEmpty() || !watch.hasAnswer() || !watch.zones().contains(zone, Qt::CaseInsensitive))
+        AlertWatch& watch = m_alerts.watch();
+        if (zone.isEmpty() || !watch.readKept() || !watch.zones().contains(zone, Qt::CaseInsensitive))
             return std::nullopt;
         for (const CapAlert& a : watch.active())
             if (a.event.compare(event, Qt::CaseInsensitive) == 0 && a.zones.contains(zone, Qt::CaseInsensitive))

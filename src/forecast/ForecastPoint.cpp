@@ -3,6 +3,7 @@
 #include "PointForecastParser.h"
 #include "ZoneForecastParser.h"
 #include "ZoneTextProduct.h"
+#include "platform/AnswerCache.h"
 #include "platform/AnswerLimits.h"
 #include "platform/FeedState.h"
 #include "platform/HttpClient.h"
@@ -263,6 +264,8 @@ void ForecastPoint::collectZoneFromTextProduct(QObject* running, Completion done
         {},
         limits::kZoneForecast};
     zones.keep = true;
+    // Out of reach, the zone's office is known from any point of it.
+    zones.keepAs = zoneOfficeKey(zoneCode);
     QPointer<QObject> guard(running);
     m_platform.http().get(zones, running, [this, gathered, finish, zoneCode, host, guard](const HttpResponse& answer) {
         FeedState read;
@@ -305,6 +308,17 @@ void ForecastPoint::collectZoneFromTextProduct(QObject* running, Completion done
     });
 }
 
+QString ForecastPoint::zoneOfficeKey(const QString& zone)
+{
+    return QStringLiteral("zone office %1").arg(zone);
+}
+
+bool ForecastPoint::textProductKept() const
+{
+    const AnswerCache* cache = m_platform.http().answerCache();
+    return cache && cache->find(zoneOfficeKey(zone));
+}
+
 void ForecastPoint::collectZoneWeather(Completion done)
 {
     isZone = true;
@@ -335,8 +349,11 @@ void ForecastPoint::collectZoneWeather(Completion done)
         const auto page = read.read(m_platform.http(), answer, parseZoneForecast);
         // The service answered, but not with the zone's page (an error
         // status, another page, its error message): the data service's text
-        // product takes its place. Offline, nothing else is asked.
-        if (!page && (read.failure == FetchFailure::HttpStatus || read.failure == FetchFailure::Unreadable)) {
+        // product takes its place. Out of reach, so does the text product
+        // kept from an earlier load of this zone, if there is one.
+        const bool answeredWithout =
+            read.failure == FetchFailure::HttpStatus || read.failure == FetchFailure::Unreadable;
+        if (!page && (answeredWithout || (isConnectionFailure(read.failure) && textProductKept()))) {
             collectZoneFromTextProduct(running, done);
             return;
         }

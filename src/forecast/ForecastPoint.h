@@ -94,6 +94,10 @@ private:
     // of the zone's office, and the zone's alerts as its hazards: when the
     // point forecast service no longer gives the zone's page.
     void collectZoneFromTextProduct(QObject* request, Completion done);
+    // The text product of the zone was read before: its answers are kept.
+    [[nodiscard]] bool textProductKept() const;
+    // The key the zone's office lookup is also kept under.
+    [[nodiscard]] static QString zoneOfficeKey(const QString& zone);
 
     Platform& m_platform;
     QPointer<QObject> m_request; // owns the running fetch's callback

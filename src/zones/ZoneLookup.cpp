@@ -3,6 +3,7 @@
 #include "FeatureAnswer.h"
 #include "ZoneTables.h"
 #include "platform/AnswerLimits.h"
+#include "platform/FeedState.h"
 #include "platform/HttpClient.h"
 #include "platform/Platform.h"
 #include "platform/ServiceBases.h"
@@ -102,21 +103,27 @@ void ZoneLookup::queryLayer(const ZoneLookupService& place, bool last, int layer
     const QUrl url = featureQueryUrl(place, layer, lat, lon);
     QPointer<QObject> guard(context);
     HttpClient& http = m_platform.http();
-    http.get(HttpRequest{url, {}, limits::kFeatureService}, context,
-             [guard, next, failed, gaveWay, last, &http](const HttpResponse& r) {
-                 if (!r.ok()) {
-                     // A place that cannot be found or answers with an error
-                     // status gives way; a slow link does not wait twice.
-                     if (!last && ServiceBases::worthAnotherPlace(r, http.offline())) return queueOn(guard, gaveWay);
-                     return queueOn(guard, [failed] { failed(Result{Result::Kind::NoConnection}); });
-                 }
-                 // Something other than a zone layer's answer (an error
-                 // document, a page, another layer): the next place is asked;
-                 // at the last, it has no feature.
-                 if (!isZoneLayerAnswer(r.body) && !last) return queueOn(guard, gaveWay);
-                 const FeatureAnswer a = parseFeatureAnswer(r.body);
-                 queueOn(guard, [next, a] { next(a); });
-             });
+    // Kept: out of reach, a point looked up before still finds its zone.
+    HttpRequest request{url, {}, limits::kFeatureService};
+    request.keep = true;
+    http.get(request, context, [guard, next, failed, gaveWay, last, &http](const HttpResponse& answer) {
+        FeedState read;
+        const HttpResponse r = read.take(answer);
+        if (read.failure != FetchFailure::None) {
+            // A place that cannot be found or answers with an error
+            // status gives way; a slow link does not wait twice.
+            if (!last && ServiceBases::worthAnotherPlace(answer, http.offline())) return queueOn(guard, gaveWay);
+            return queueOn(guard, [failed] { failed(Result{Result::Kind::NoConnection}); });
+        }
+        // Something other than a zone layer's answer (an error
+        // document, a page, another layer): the next place is asked;
+        // at the last, it has no feature.
+        const bool layerAnswer = isZoneLayerAnswer(r.body);
+        if (!layerAnswer && !last) return queueOn(guard, gaveWay);
+        if (layerAnswer) read.accept(http, r);
+        const FeatureAnswer a = parseFeatureAnswer(r.body);
+        queueOn(guard, [next, a] { next(a); });
+    });
 }
 
 void ZoneLookup::findOffshoreZone(float lat, float lon, QObject* context, Done done)

@@ -1,6 +1,7 @@
 #include "Golden.h"
 #include "RecordingHttpClient.h"
 #include "TestPlatform.h"
+#include "forecast/ForecastPeriods.h"
 #include "forecast/ForecastPoint.h"
 #include "forecast/PointForecastParser.h"
 #include "platform/StoredKeys.h"
@@ -152,6 +153,52 @@ private slots:
         QFETCH(int, displayOffset);
         QFETCH(QString, expected);
         QCOMPARE(tw::makeUTCDate(text, displayOffset).value_or("<none>"), expected);
+    }
+
+    // A kept forecast's periods at a later time: the passed ones left out,
+    // the rest by date in the forecast's own time (across the end of daylight
+    // time too); the service's own answer as it came.
+    void keptPeriodsByDate_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QStringList>("shown"); // "index name"
+        QTest::newRow("the service's answer, whatever the time")
+            << false << "2018-11-09T00:00:00Z" << QStringList{"0 Today", "1 Tonight", "2 Sunday", "3 Sunday Night"};
+        QTest::newRow("kept, in its first period")
+            << true << "2018-11-03T12:00:00Z"
+            << QStringList{"0 Sat 11/3", "1 Sat 11/3 night", "2 Sun 11/4", "3 Sun 11/4 night"};
+        QTest::newRow("kept, a day on") << true << "2018-11-04T12:00:00Z"
+                                        << QStringList{"2 Sun 11/4", "3 Sun 11/4 night"};
+        QTest::newRow("kept, at the end of a period")
+            << true << "2018-11-04T11:00:00Z" << QStringList{"2 Sun 11/4", "3 Sun 11/4 night"};
+        QTest::newRow("kept, the last period lasts twelve hours")
+            << true << "2018-11-05T10:59:00Z" << QStringList{"3 Sun 11/4 night"};
+        QTest::newRow("kept, all passed") << true << "2018-11-05T11:00:00Z" << QStringList{};
+    }
+    void keptPeriodsByDate()
+    {
+        QFETCH(bool, kept);
+        QFETCH(QString, now);
+        QFETCH(QStringList, shown);
+        const QStringList names{"Today", "Tonight", "Sunday", "Sunday Night"};
+        const QStringList starts{"2018-11-03T06:00:00-04:00", "2018-11-03T18:00:00-04:00", "2018-11-04T06:00:00-05:00",
+                                 "2018-11-04T18:00:00-05:00"};
+        QStringList actual;
+        for (const tw::ShownPeriod& p :
+             tw::shownPeriods(names, starts, 4, kept, QDateTime::fromString(now, Qt::ISODate)))
+            actual << QStringLiteral("%1 %2").arg(p.index).arg(p.name);
+        QCOMPARE(actual, shown);
+    }
+
+    // A start that cannot be read keeps its period under the service's name;
+    // no list is read past its end.
+    void keptPeriodsWithBadStarts()
+    {
+        const QDateTime now = QDateTime::fromString("2018-11-04T12:00:00Z", Qt::ISODate);
+        const auto shown =
+            tw::shownPeriods({"Today", "Tonight", "Sunday"}, {"yesterday", "2018-11-03T18:00:00-04:00"}, 5, true, now);
+        QCOMPARE(shown, (QList<tw::ShownPeriod>{{0, "Today"}, {2, "Sunday"}, {3, ""}, {4, ""}}));
     }
 
     void creationTimeOutOfLayout_data()

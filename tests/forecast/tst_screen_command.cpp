@@ -87,6 +87,108 @@ private slots:
         QVERIFY(!alertTitles(s).contains("Error - No Forecast Found"));
     }
 
+    // The text product that stood in for a gone point service is kept: out
+    // of reach, a tap on the same point (its zone looked up from the kept
+    // answers) and the zone switch show it, marked.
+    void aKeptTextProductStandsInOffline()
+    {
+        auto api = [](const QString& path, const QString& file) {
+            return QJsonObject{{"host", "api.weather.gov"}, {"path", path}, {"file", "nwsapi/" + file}};
+        };
+        QVERIFY(m_server.setRoutes({
+            QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"status", 404}},
+            QJsonObject{{"host", "mapservices.weather.noaa.gov"},
+                        {"pathPattern", ".*/MapServer/5/query"},
+                        {"file", "arcgis/marine_ANZ338.json"}},
+            api("/zones", "zones-coastal-point-40.7033_-74.0170.geo.json"),
+            api("/products/types/CWF/locations/OKX/latest", "products-cwf-okx-latest.json"),
+            api("/alerts/active", "alerts-active-zone-ANZ338.geo.json"),
+        }));
+        QTemporaryDir dir;
+        const QStringList tap{"screen", "forecast", "agree", "tap", "40.7033", "-74.0170"};
+        CliResult r = runCli(dir.path(), QStringList{"--now", "2026-11-08T12:00:00Z"} + tap, m_env);
+        QVERIFY(m_server.setRoutes(FixtureServer::demoRoutes()));
+        QCOMPARE(r.value()["state"].toString(), QStringLiteral("zone"));
+        const QStringList offline{"--offline", "--now", "2026-11-08T18:00:00Z", "screen", "forecast"};
+        for (const QStringList& actions : {QStringList{"tap", "40.7033", "-74.0170"}, QStringList{"zone"}}) {
+            r = runCli(dir.path(), offline + actions, m_env);
+            QCOMPARE(r.exitCode, 0);
+            const QJsonValue s = r.value();
+            QCOMPARE(s["state"].toString(), QStringLiteral("zone"));
+            QCOMPARE(s["title"].toString(), QStringLiteral("Zone: ANZ338"));
+            QCOMPARE(s["offline"].toString(), QStringLiteral("Offline \u2014 showing data from 12:00, 6 h ago"));
+            QVERIFY(s["pages"]["periods"].toArray().size() > 5);
+            QVERIFY(!alertTitles(s).contains("No Zone Forecast Found"));
+        }
+    }
+
+    // Where trust is made: a first start without a connection, a new point
+    // offline, and a kept forecast two days later.
+    void theOfflineWalk()
+    {
+        QTemporaryDir dir;
+        // A first start offline: the example station is named and has no
+        // reading yet; nothing reads as a calm of zeros.
+        CliResult r = runCli(dir.path(), {"--offline", "--now", "2018-11-03T12:00:00Z", "screen", "buoy"}, m_env);
+        QCOMPARE(r.exitCode, 1);
+        QJsonValue s = r.value();
+        QCOMPARE(s["title"].toString(), QStringLiteral("SOUTH MICHIGAN (EXAMPLE) - 45007"));
+        QCOMPARE(s["updated"].toString(), QStringLiteral("No report yet"));
+        QVERIFY(s["offline"].toString().startsWith("Offline"));
+        for (const char* value :
+             {"waterTemp", "airTemp", "sigWaveHeight", "pressure", "windSpeed", "windDirection", "gust"})
+            QCOMPARE(s["summary"][value].toString(), QStringLiteral("--"));
+
+        // Online: a point, and the alerts of its zone (they know their ends:
+        // the advisory runs until 6 AM EST on the 4th).
+        QJsonArray routes{QJsonObject{
+            {"host", "api.weather.gov"}, {"path", "/alerts/active"}, {"file", "demo/alerts_ANZ650.geo.json"}}};
+        for (const QJsonValue& v : FixtureServer::demoRoutes()) routes.append(v);
+        QVERIFY(m_server.setRoutes(routes));
+        r = runCli(dir.path(),
+                   {"--now", "2018-11-03T12:00:00Z", "screen", "forecast", "agree", "tap", "37.99", "-75.01"}, m_env);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.value()["pages"]["periods"][0]["text"].toString().section(" - ", 0, 0), QStringLiteral("Today"));
+        r = runCli(dir.path(), {"--now", "2018-11-03T12:00:00Z", "screen", "alerts"}, m_env);
+        QVERIFY(m_server.setRoutes(FixtureServer::demoRoutes()));
+        QCOMPARE(r.value()["count"].toInt(), 1);
+
+        // A new point offline: no forecast, but its tides, computed here.
+        const QStringList later{"--offline", "--now", "2018-11-05T14:00:00Z", "screen", "forecast"};
+        r = runCli(dir.path(), later + QStringList{"tap", "38.5", "-74.8"}, m_env);
+        s = r.value();
+        QCOMPARE(s["state"].toString(), QStringLiteral("empty"));
+        QVERIFY(alertTitles(s).contains("NOAA Server Connection Issue"));
+        QCOMPARE(s["pages"]["tides"]["source"].toString(), QStringLiteral("device"));
+        QVERIFY(s["pages"]["tides"]["station"].toString().startsWith("Tides at "));
+        QVERIFY(s["nextTide"].toString().startsWith("Next "));
+
+        // Two days later: the kept forecast from its current period on, by
+        // date; the advisory that ended on the 4th is not raised.
+        r = runCli(dir.path(), later + QStringList{"refresh"}, m_env);
+        s = r.value();
+        QCOMPARE(s["state"].toString(), QStringLiteral("point"));
+        const QJsonArray periods = s["pages"]["periods"].toArray();
+        QCOMPARE(periods.size(), 5);
+        QStringList names;
+        for (const QJsonValue& p : periods) names << p["text"].toString().section(" - ", 0, 0);
+        QCOMPARE(names, (QStringList{"Mon 11/5", "Mon 11/5 night", "Tue 11/6", "Tue 11/6 night", "Wed 11/7"}));
+        QVERIFY(!alertTitles(s).contains("NWS ALERT"));
+
+        // Without the alerts to tell its end, the hazard is said as it was
+        // when the forecast was fetched, not as issued now.
+        QTemporaryDir other;
+        r = runCli(other.path(),
+                   {"--now", "2018-11-03T12:00:00Z", "screen", "forecast", "agree", "tap", "37.99", "-75.01"}, m_env);
+        QCOMPARE(r.exitCode, 0);
+        r = runCli(other.path(), later + QStringList{"refresh"}, m_env);
+        QString message;
+        for (const QJsonValue& a : r.value()["alerts"].toArray())
+            if (a["title"].toString() == QLatin1String("NWS ALERT")) message = a["message"].toString();
+        QCOMPARE(message, QStringLiteral("\nWhen this forecast was fetched (3 Nov 12:00), the National Weather Service "
+                                         "had an alert in force for this area:\n\nSmall Craft Advisory"));
+    }
+
     // Today's places of the tides and the zone lookup are gone: a tap still
     // gets its tides and a zone from the old places, and the session asks
     // those first from then on.
