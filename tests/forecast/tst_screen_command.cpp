@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(r.value()["pages"]["tides"]["station"].toString(),
                  QStringLiteral("Tides at Buntings Bridge, MD (8570691), 12.1 nm away"));
         QCOMPARE(r.value()["pages"]["tides"]["eventsSource"].toString(), QStringLiteral("service"));
-        QCOMPARE(r.value()["nextTide"].toString(), QStringLiteral("Next high Tue 2:47 AM, 4.2 ft"));
+        QCOMPARE(r.value()["nextTide"].toString(), QStringLiteral("Next high Tue 2:47 AM EDT, 4.2 ft"));
         QCOMPARE(r.value()["pages"]["tides"]["today"].toArray().size(), 0);
 
         QProcessEnvironment away = m_env;
@@ -259,7 +259,8 @@ private slots:
         QCOMPARE(s["pages"]["tides"]["source"].toString(), QStringLiteral("kept"));
         QCOMPARE(s["pages"]["tides"]["count"].toInt(), 192);
         QCOMPARE(s["pages"]["tides"]["eventsSource"].toString(), QStringLiteral("kept"));
-        QCOMPARE(s["nextTide"].toString(), QStringLiteral("Next high 2:47 AM, 4.2 ft"));
+        QCOMPARE(s["nextTide"].toString(), QStringLiteral("Next high 2:47 AM EDT, 4.2 ft"));
+        QCOMPARE(s["pages"]["tides"]["note"].toString(), QStringLiteral("Times are EDT at the station"));
         QCOMPARE(s["pages"]["tides"]["today"].toArray(), (QJsonArray{"High 2:47 AM, 4.2 ft", "Low 8:51 AM, 2.4 ft",
                                                                      "High 3:17 PM, 4.6 ft", "Low 9:41 PM, 2.5 ft"}));
         QCOMPARE(alertTitles(s).count("NOAA Server Connection Issue"), 1);
