@@ -39,6 +39,9 @@ public:
     float longitude = 0;
     QString stationIdString;
     QString updatedAtString;
+    // The computer's zone that updatedAtString is in ("EDT"); empty when it
+    // is the service's own text (a zone forecast's), which names its zone.
+    QString updatedZone;
     QStringList weatherTimeArray;
     QStringList weatherText;
     QStringList iconLinks;

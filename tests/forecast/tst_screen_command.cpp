@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QJsonValue s = r.value();
         QCOMPARE(s["title"].toString(), QStringLiteral("17NM E Chincoteague VA"));
-        QCOMPARE(s["updated"].toString(), QStringLiteral("Updated: 11/03 10:43 AM"));
+        QCOMPARE(s["updated"].toString(), QStringLiteral("Updated: 11/03 10:43 AM UTC"));
         QCOMPARE(s["leftButton"].toObject(), (QJsonObject{{"title", "Zone"}, {"enabled", true}}));
         QCOMPARE(s["panelHeight"].toInt(), 350);
         QCOMPARE(alertTitles(s).last(), QStringLiteral("NWS ALERT"));
