@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(s["summary"]["waterTemp"].toString(), QStringLiteral("66.9"));
         QCOMPARE(s["summary"]["gust"].toString(), QStringLiteral("Gusting to 27 kts"));
         QCOMPARE(s["trend"]["xLabels"].toArray().size(), 12);
-        QCOMPARE(s["trend"]["xLabels"].toArray().last().toString(), QStringLiteral("12:50"));
+        QCOMPARE(s["trend"]["xLabels"].toArray().last().toString(), QStringLiteral("12:50 AM"));
         QCOMPARE(s["trend"]["values"].toArray().first().toDouble(), 4.59);
         QCOMPARE(s["pages"]["count"].toInt(), 4); // with the wave forecast's page
         QCOMPARE(s["pages"]["panel"].toString(), QStringLiteral("summary"));
