@@ -48,6 +48,48 @@ TestCase {
         TestHooks.serveRecordedAnswers(false)
     }
 
+    // A window of the phone's size, started and clear of alerts.
+    function phoneWindow() {
+        const shell = createTemporaryObject(shellComponent, null, { width: 390, height: 844 })
+        shell.visible = true
+        tryCompare(App, "launched", true)
+        tryVerify(() => Forecast.state !== "loading", 5000)
+        clearAlerts()
+        return shell
+    }
+
+    // The wave forecast's arrows stand out from the page by day and at
+    // night alike; by day they keep the bar's teal.
+    function test_theWaveArrowsShowAtNight() {
+        verify(TestHooks.serveRecordedAnswersWith([
+            { "host": "nomads.ncep.noaa.gov", "pathPattern": ".*/gfswave\\.[^/]+\\.bull",
+              "file": "demo/gfswave_44097.bull" }]))
+        App.scheme.choice = "night"
+        const shell = phoneWindow()
+        shell.footer.currentIndex = 1
+        const view = find(shell.contentItem, "buoyScreen")
+        tryVerify(() => Buoys.stations.length > 100 && !Buoys.loadingVisible, 10000)
+        clearAlerts()
+        Buoys.pickRow(Buoys.stations.findIndex(s => s.number === "45007"))
+        tryVerify(() => Buoys.title.endsWith(" - 45007") && !Buoys.loadingVisible, 10000)
+        clearAlerts()
+        const pages = find(find(view, "buoyPanel"), "pageView")
+        tryVerify(() => pages.count >= 3)
+        Buoys.pages.currentIndex = 2
+        tryVerify(() => pages.itemAt(2) && pages.itemAt(2).item && find(pages.itemAt(2).item, "waveArrow"), 5000)
+        const marks = find(pages.itemAt(2).item, "waveMarks")
+        const arrows = Util.all(marks).filter(i => i.objectName === "waveArrow" && i.text === "\u2191")
+        verify(arrows.length > 5, arrows.length + " arrows")
+        for (const arrow of arrows)
+            verify(Util.contrast(arrow.color, Theme.background) >= 4.5,
+                   "arrow " + arrow.color + " on " + Theme.background)
+        App.scheme.choice = "day"
+        for (const arrow of arrows) {
+            compare(arrow.color, Theme.barColor)
+            verify(Util.contrast(arrow.color, Theme.background) >= 4.5)
+        }
+    }
+
     // Every colour of the theme at night; by day the day's.
     function test_everyThemeColourIsRedAtNight() {
         App.scheme.choice = "day"
