@@ -90,6 +90,53 @@ TestCase {
         }
     }
 
+    // Both pins of the forecast map are red at night: the tide station's is
+    // a ring round a dark middle, the forecast point's a filled disc. By day
+    // both are filled, yellow and red.
+    function test_thePinsDifferByShapeAtNight() {
+        App.scheme.choice = "day"
+        const shell = phoneWindow()
+        const map = find(shell.contentItem, "forecastMap")
+        TestHooks.showRegion(37.99, -75.01, 160934.4)
+        mouseClick(map, map.width / 2, map.height / 2)
+        tryCompare(Forecast, "state", "point", 10000)
+        clearAlerts()
+        tryVerify(() => map.drawnPins().length === 2, 5000)
+        // Whether each pin's middle and its ring (7 points out) are lit, in
+        // a grab of the whole window (a grab of an item is cut at its place
+        // in its parent, not in the window).
+        let root = map
+        while (root.parent) root = root.parent
+        function looks() {
+            waitForRendering(map)
+            const image = grabImage(root)
+            const out = {}
+            for (const pin of map.drawnPins()) {
+                verify(pin.x > 12 && pin.x < map.width - 12 && pin.y > 12 && pin.y < map.height - 12, "pin in view")
+                const at = map.mapToItem(root, pin.x, pin.y)
+                const lit = (dx, dy) => {
+                    const c = image.pixel(Math.round(at.x + dx), Math.round(at.y + dy))
+                    return Math.max(c.r, c.g, c.b) > 0.35
+                }
+                out[pin.image] = "middle " + (lit(0, 0) ? "lit" : "dark") + ", ring "
+                        + (lit(7, 0) && lit(-7, 0) && lit(0, 7) && lit(0, -7) ? "lit" : "dark")
+            }
+            return out
+        }
+        let pins = looks()
+        compare(pins.yellowButton, "middle lit, ring lit")
+        compare(pins.redButton, "middle lit, ring lit")
+        App.scheme.choice = "night"
+        pins = looks()
+        compare(pins.yellowButton, "middle lit, ring lit", "the forecast point: filled")
+        compare(pins.redButton, "middle dark, ring lit", "the tide station: a ring")
+        // The legend draws them so.
+        const legend = find(shell.contentItem, "legendView")
+        const swatches = Util.all(legend).filter(i => i.radius === 5)
+        compare(swatches.length, 2)
+        verify(swatches[0].color.a > 0 && swatches[1].color.a === 0 && swatches[1].border.width >= 2)
+    }
+
     // Every colour of the theme at night; by day the day's.
     function test_everyThemeColourIsRedAtNight() {
         App.scheme.choice = "day"
