@@ -137,6 +137,28 @@ TestCase {
         verify(swatches[0].color.a > 0 && swatches[1].color.a === 0 && swatches[1].border.width >= 2)
     }
 
+    // At night the unit in force is ticked and filled, not only brighter.
+    function test_theChosenUnitIsMarkedAtNight() {
+        TestHooks.setDefault("unitsTemperature", undefined)
+        App.scheme.choice = "night"
+        const shell = phoneWindow()
+        Forecast.showSettingsScreen()
+        tryVerify(() => find(shell.contentItem, "unitsSection") !== null, 10000)
+        const section = find(shell.contentItem, "unitsSection")
+        const chosen = find(section, "unit_temp_F")
+        const other = find(section, "unit_temp_C")
+        verify(chosen.checked && !other.checked)
+        compare(chosen.contentItem.text, "\u2713 \u00b0F")
+        compare(other.contentItem.text, "\u00b0C")
+        verify(Util.contrast(chosen.background.color, other.background.color) >= 1.2,
+               chosen.background.color + " against " + other.background.color)
+        // By day as before: the fill and the bold text tell it.
+        App.scheme.choice = "day"
+        compare(chosen.contentItem.text, "\u00b0F")
+        compare(chosen.background.color, Theme.barColor)
+        Forecast.settings.closeAction()
+    }
+
     // Every colour of the theme at night; by day the day's.
     function test_everyThemeColourIsRedAtNight() {
         App.scheme.choice = "day"
