@@ -100,6 +100,8 @@ TestCase {
         TestHooks.showRegion(37.99, -75.01, 160934.4)
         mouseClick(map, map.width / 2, map.height / 2)
         tryCompare(Forecast, "state", "point", 10000)
+        // The point's hazard raises its alert: its shade would dim the map.
+        tryCompare(App.alerts, "title", "NWS ALERT", 10000)
         clearAlerts()
         tryVerify(() => map.drawnPins().length === 2, 5000)
         // Whether each pin's middle and its ring (7 points out) are lit, in
@@ -108,6 +110,7 @@ TestCase {
         let root = map
         while (root.parent) root = root.parent
         function looks() {
+            verify(!App.alerts.showing)
             waitForRendering(map)
             const image = grabImage(root)
             const out = {}
@@ -120,6 +123,10 @@ TestCase {
                 }
                 out[pin.image] = "middle " + (lit(0, 0) ? "lit" : "dark") + ", ring "
                         + (lit(7, 0) && lit(-7, 0) && lit(0, 7) && lit(0, -7) ? "lit" : "dark")
+                // At night a pin is drawn in the night's reds (not kept from the day).
+                if (Theme.night)
+                    verify(nightColour(image.pixel(Math.round(at.x + 7), Math.round(at.y))),
+                           pin.image + " is " + image.pixel(Math.round(at.x + 7), Math.round(at.y)))
             }
             return out
         }
