@@ -33,14 +33,15 @@ void WeekTideCharts::viewDidLoad()
         return first < predictions.size() ? predictions[first].t.left(10) : QString();
     };
     auto dateOf = [](const QString& day) { return QDate::fromString(day, QStringLiteral("yyyy-MM-dd")); };
+    m_dayLabels.clear();
+    const QDateTime now = m_platform.clock().nowInFixedOffset();
     for (int n = 1; n <= kDays; ++n) {
         const QString zones = tides ? tides->stationZones(dateOf(dayOf(n)), dateOf(dayOf(n))) : QString();
         m_charts[n - 1]->setChart(dayTideChart(predictions, n, zones), texts, QString::fromLatin1(kTideTitleFormat));
         m_charts[n - 1]->setPointLabels(labels);
+        // The heading says the zone too: the axis title is small print.
+        m_dayLabels.append(dayTideLabel(now, n) + (zones.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(zones)));
     }
-    m_dayLabels.clear();
-    const QDateTime now = m_platform.clock().nowInFixedOffset();
-    for (int n = 1; n <= kDays; ++n) m_dayLabels.append(dayTideLabel(now, n));
     m_source = tides ? tides->ageText(m_platform.clock().now()) : QString();
     m_sourceKind = tides ? tides->source : QString();
     if (tides && !tides->station.isEmpty())

@@ -364,36 +364,45 @@ private slots:
         QTest::addColumn<QByteArray>("processZone");
         QTest::addColumn<QString>("station");
         QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("heading");
         QTest::addColumn<QString>("axisTitle");
         QTest::addColumn<QString>("events");
         QTest::addColumn<QString>("note");
         // The Battery, New York: daylight time ends at 2 AM on Sunday 4 Nov 2018.
         const QString ny = "Times are EDT, then EST at the station";
         QTest::newRow("New York, Thu 1 Nov: EDT")
-            << QByteArray("America/New_York") << "8518750" << 1 << "Time - EDT at Tide Station"
+            << QByteArray("America/New_York") << "8518750" << 1 << "11/01/2018 - Thursday (EDT)"
+            << "Time - EDT at Tide Station"
             << "High 3:00 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft" << ny;
         QTest::newRow("New York, Sat 3 Nov: EDT")
-            << QByteArray("America/New_York") << "8518750" << 3 << "Time - EDT at Tide Station"
+            << QByteArray("America/New_York") << "8518750" << 3 << "11/03/2018 - Saturday (EDT)"
+            << "Time - EDT at Tide Station"
             << "High 3:00 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft" << ny;
         QTest::newRow("New York, Sun 4 Nov: the change, each time with its zone")
-            << QByteArray("America/New_York") << "8518750" << 4 << "Time - EDT, then EST at Tide Station"
+            << QByteArray("America/New_York") << "8518750" << 4 << "11/04/2018 - Sunday (EDT, then EST)"
+            << "Time - EDT, then EST at Tide Station"
             << "High 12:30 AM EDT, 4.0 ft \u00b7 Low 3:00 PM EST, 1.0 ft" << ny;
         QTest::newRow("New York, Mon 5 Nov: EST")
-            << QByteArray("America/New_York") << "8518750" << 5 << "Time - EST at Tide Station"
+            << QByteArray("America/New_York") << "8518750" << 5 << "11/05/2018 - Monday (EST)"
+            << "Time - EST at Tide Station"
             << "High 3:00 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft" << ny;
         QTest::newRow("New York, Wed 7 Nov: EST")
-            << QByteArray("America/New_York") << "8518750" << 7 << "Time - EST at Tide Station"
+            << QByteArray("America/New_York") << "8518750" << 7 << "11/07/2018 - Wednesday (EST)"
+            << "Time - EST at Tide Station"
             << "High 3:00 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft" << ny;
         // The station's zone, not this process's.
         QTest::newRow("the same station seen from Los Angeles")
-            << QByteArray("America/Los_Angeles") << "8518750" << 5 << "Time - EST at Tide Station"
+            << QByteArray("America/Los_Angeles") << "8518750" << 5 << "11/05/2018 - Monday (EST)"
+            << "Time - EST at Tide Station"
             << "High 3:00 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft" << ny;
         QTest::newRow("Honolulu: no daylight time, HST all week")
-            << QByteArray("America/New_York") << "1612340" << 4 << "Time - HST at Tide Station"
+            << QByteArray("America/New_York") << "1612340" << 4 << "11/04/2018 - Sunday (HST)"
+            << "Time - HST at Tide Station"
             << "High 12:30 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft"
             << "Times are HST at the station";
         QTest::newRow("a station the harmonics file lacks: no zone to name")
-            << QByteArray("America/New_York") << "1732417" << 4 << "Time - Local to Tide Station"
+            << QByteArray("America/New_York") << "1732417" << 4 << "11/04/2018 - Sunday"
+            << "Time - Local to Tide Station"
             << "High 12:30 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft"
             << "Times are local at the station";
     }
@@ -402,6 +411,7 @@ private slots:
         QFETCH(QByteArray, processZone);
         QFETCH(QString, station);
         QFETCH(int, day);
+        QFETCH(QString, heading);
         QFETCH(QString, axisTitle);
         QFETCH(QString, events);
         QFETCH(QString, note);
@@ -413,6 +423,7 @@ private slots:
         t.page->showTideForecast();
         WeekTideCharts* s = t.page->scroll();
         QVERIFY(s);
+        QCOMPARE(s->dayLabels().at(day - 1), heading);
         QCOMPARE(s->chart(day)->chart().xAxis.title, axisTitle);
         QCOMPARE(s->dayEvents().at(day - 1), events);
         QCOMPARE(s->eventsNote(), note);
