@@ -113,7 +113,7 @@ TestCase {
         tryCompare(popup, "opened", true)
         const scrollView = find(popup.contentItem, "scrollView")
         tryVerify(() => find(scrollView, "dayChart7") !== null)
-        compare(find(scrollView, "dayLabel1").text, "11/03/2018 - Saturday")
+        compare(find(scrollView, "dayLabel1").text, "11/03/2018 - Saturday (EDT)")
         verify(find(scrollView, "dayChart1").height > 100)
         mouseClick(find(scrollView, "closeButton"))
         tryCompare(popup, "visible", false)
