@@ -1,5 +1,7 @@
 #include "ActiveAlerts.h"
 
+#include "util/Time.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -210,7 +212,7 @@ QString alertTimesText(const CapAlert& alert, const QDateTime& now, const QTimeZ
     // The zone is named once, after the last time read, unless the two
     // differ (a change of daylight time between them).
     auto abbreviation = [&](const QDateTime& t) {
-        return t.isValid() ? QStringLiteral(" ") + t.toTimeZone(zone).timeZoneAbbreviation() : QString();
+        return t.isValid() ? QStringLiteral(" ") + zoneAbbreviation(t.toTimeZone(zone)) : QString();
     };
     const bool endSaid = !alert.ends.trimmed().isEmpty();
     const QString until = endSaid ? QStringLiteral("until ") + whenText(end, now, zone, alert.ends) + abbreviation(end)

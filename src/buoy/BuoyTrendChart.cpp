@@ -3,6 +3,7 @@
 #include "buoy/BuoyConversions.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QTimeZone>
 #include <QVariantMap>
 #include <cmath>
@@ -22,11 +23,10 @@ QString shortest(float v)
     return QString::number(double(v), 'g', 7);
 }
 
-// "h:mm" on a twelve-hour clock without AM or PM: 13:05 is "1:05", 00:50 "12:50".
+// "h:mm AP" on a twelve-hour clock: 13:05 is "1:05 PM", 00:50 "12:50 AM".
 QString twelveHourTime(const QTime& t)
 {
-    const int h = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-    return QStringLiteral("%1:%2").arg(h).arg(t.minute(), 2, 10, QLatin1Char('0'));
+    return QLocale::c().toString(t, QStringLiteral("h:mm AP"));
 }
 
 // A history height in feet shown in `unit`: metres to two decimals.

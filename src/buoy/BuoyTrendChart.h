@@ -11,7 +11,7 @@ namespace tw {
 
 // The wave-height trend of a station's last reports: record i is history
 // entry i (oldest first) at its height in feet, labelled with its time
-// "h:mm" in a fixed offset of `offsetSeconds` from UTC. In metres the
+// "h:mm AP" in a fixed offset of `offsetSeconds` from UTC. In metres the
 // heights and the axis are the feet of the record turned back by the
 // factor they were made with.
 [[nodiscard]] Chart buoyTrendChart(const QVariantList& history, std::optional<float> swellMax,

@@ -73,6 +73,9 @@ QJsonObject forecastState(AppRoot& root)
     QJsonArray today;
     for (const QVariant& row : record.todaysEventRows())
         today.append(row.toMap().value(QStringLiteral("text")).toString());
+    // What clock the table's times are on, as the page says under it.
+    auto* tidesPage = screen.pages()->pageAt(1);
+    const QString note = tidesPage ? tidesPage->tideEventsNote() : QString();
     QJsonArray pins;
     for (const CustomAnnotation& a : screen.map().mapView()->annotations())
         pins.append(QJsonObject{{"type", a.type},
@@ -115,7 +118,8 @@ QJsonObject forecastState(AppRoot& root)
                                   ? QJsonValue(QJsonValue::Null)
                                   : QJsonValue(tidesAtText(record.station, record.stationName, record.distanceNm))},
                   {"eventsSource", record.events ? QJsonValue(record.eventsSource) : QJsonValue(QJsonValue::Null)},
-                  {"today", today}}}}},
+                  {"today", today},
+                  {"note", note.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(note)}}}}},
         {"pins", pins},
         {"alerts", alertsJson(p)},
         {"opened", opened},

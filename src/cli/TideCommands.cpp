@@ -138,11 +138,8 @@ void tideChartsCommand(CliContext& ctx, const QStringList& args)
                     marker = i;
                     break;
                 }
-            today = QJsonObject{{"xRange", rangeJson(c.x)},
-                                {"yRange", rangeJson(c.y)},
-                                {"xLabels", labels},
-                                {"marker", marker},
-                                {"count", model->count()}};
+            today = QJsonObject{{"xRange", rangeJson(c.x)}, {"yRange", rangeJson(c.y)}, {"xLabels", labels},
+                                {"marker", marker},         {"count", model->count()},  {"xTitle", c.xAxis.title}};
             model->touch(6);
             if (!model->title().isEmpty()) todayTouch = model->title();
         }
@@ -159,6 +156,7 @@ void tideChartsCommand(CliContext& ctx, const QStringList& args)
                                     {"xRange", rangeJson(c.x)},
                                     {"yRange", rangeJson(c.y)},
                                     {"visibleLabels", visible},
+                                    {"xTitle", c.xAxis.title},
                                     {"fill", c.areaFill.hex()}});
         }
         scroll.chart(3)->touch(48 + 6);

@@ -91,7 +91,8 @@ void ForecastPage::viewDidLoad()
             QStringList texts;
             for (const TidePrediction& p : predictions) texts.append(p.v);
             m_tideChart = new ChartModel(this);
-            m_tideChart->setChart(stationTideChart(predictions, stationNow.toString(QStringLiteral("yyyy-MM-dd HH"))),
+            m_tideChart->setChart(stationTideChart(predictions, stationNow.toString(QStringLiteral("yyyy-MM-dd HH")),
+                                                   m_tides->stationZones(stationNow.date(), stationNow.date())),
                                   texts, QString::fromLatin1(kTideTitleFormat));
             m_tideChart->setPointLabels(tidePointLabels(predictions));
             m_tidesAge = m_tides->ageText(m_platform.clock().now());

@@ -151,6 +151,7 @@ void ForecastPoint::applyPointFields(const PointForecastFields& f)
     if (f.creationDate)
         if (auto shown = makeUTCDate(*f.creationDate)) {
             updatedAtString = *shown;
+            updatedZone = m_platform.clock().zoneAbbreviation();
             issuedAt = creationInstant(*f.creationDate).value_or(QDateTime());
         }
 }
@@ -216,6 +217,7 @@ void ForecastPoint::collectZoneFromTextProduct(QObject* running, Completion done
         for (auto it = f.headlines.rbegin(); it != f.headlines.rend(); ++it)
             weatherText.prepend(QStringLiteral("...%1...").arg(*it));
         updatedAtString = f.issued;
+        updatedZone.clear();
         sourceNote = QStringLiteral("Zone forecast from the NWS text product, issued %1").arg(f.issued);
         hazards = gathered->hazards;
         hazardUrls = gathered->hazardUrls;
@@ -365,6 +367,7 @@ void ForecastPoint::collectZoneWeather(Completion done)
             return;
         }
         updatedAtString = page->updatedAt;
+        updatedZone.clear();
         weatherText = page->entries;
         lastFailure = read.serviceFailure;
         keptFrom = read.keptFrom;

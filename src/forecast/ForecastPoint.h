@@ -39,6 +39,9 @@ public:
     float longitude = 0;
     QString stationIdString;
     QString updatedAtString;
+    // The computer's zone that updatedAtString is in ("EDT"); empty when it
+    // is the service's own text (a zone forecast's), which names its zone.
+    QString updatedZone;
     QStringList weatherTimeArray;
     // When each period starts, as the service wrote it (local time with its
     // offset); empty for a zone forecast.

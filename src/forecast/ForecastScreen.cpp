@@ -251,6 +251,12 @@ void ForecastScreen::showPoint(const QString& updatedText)
     update();
 }
 
+QString ForecastScreen::updatedLine() const
+{
+    const QString zone = m_station->updatedZone.isEmpty() ? QString() : QLatin1Char(' ') + m_station->updatedZone;
+    return QStringLiteral("Updated: ") + m_station->updatedAtString + zone;
+}
+
 void ForecastScreen::didFinish()
 {
     m_tapPromptVisible = false;
@@ -294,7 +300,7 @@ void ForecastScreen::didFinish()
         m_refreshEnabled = true;
         m_state = QStringLiteral("point");
         m_platform.scheduler().after(Delay::kStep, m_sequence, [this] { rebuildPages(); });
-        showPoint(QStringLiteral("Updated: %1").arg(m_station->updatedAtString));
+        showPoint(updatedLine());
         m_platform.scheduler().after(Delay::kStep, m_sequence, [this] { loadingFinished(); });
         if (!r.tideStation) {
             m_chrome.setLoading(false);
@@ -310,7 +316,7 @@ void ForecastScreen::didFinishLoadingFromTap()
     m_state = QStringLiteral("point");
     QObject* sequence = newSequence();
     m_platform.scheduler().after(Delay::kStep, sequence, [this] { rebuildPages(); });
-    showPoint(QStringLiteral("Updated: %1").arg(m_station->updatedAtString));
+    showPoint(updatedLine());
     m_platform.scheduler().after(Delay::kStep, sequence, [this] { loadingFinished(); });
     m_tapPromptVisible = false;
     m_titleColor = kDarkGray;
@@ -388,8 +394,7 @@ void ForecastScreen::collectZoneData()
         if (ok) {
             m_state = QStringLiteral("zone");
             // A forecast from elsewhere than the point forecast service says where.
-            showPoint(m_station->sourceNote.isEmpty() ? QStringLiteral("Updated: %1").arg(m_station->updatedAtString)
-                                                      : m_station->sourceNote);
+            showPoint(m_station->sourceNote.isEmpty() ? updatedLine() : m_station->sourceNote);
             m_platform.scheduler().after(Delay::kStep, sequence, [this] { sizePanel(); });
             alertWhenKept();
             return;

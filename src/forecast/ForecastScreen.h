@@ -181,6 +181,9 @@ private:
     void rebuildPages();
     void alertWhenKept();
     void showPoint(const QString& updatedText);
+    // "Updated: 11/03 10:43 AM EDT": the forecast's time, in the computer's
+    // zone, which need not be the point's.
+    [[nodiscard]] QString updatedLine() const;
     void applySmallScreenHeight();
     void showAlert(const QString& type, const QString& title, const QString& message, const QStringList& buttons,
                    int cancelIndex);

@@ -325,7 +325,9 @@ void MapItem::paintPin(QPainter* p, const QString& image, const QPointF& topLeft
     // Drawn once per look and scale, then copied: a view of the whole
     // coast has dozens of pins in every frame.
     const qreal dpr = p->device() ? p->device()->devicePixelRatioF() : 1.0;
-    const QString key = image + QLatin1Char('@') + QString::number(dpr);
+    // Day and night pins differ: a change of scheme must not find the other's.
+    const QString key =
+        image + QLatin1Char('@') + QString::number(dpr) + (Palette::current().night ? QStringLiteral("n") : QString());
     auto it = m_pinSprites.constFind(key);
     if (it == m_pinSprites.cend()) {
         // Room for the shadow below the pin.
@@ -388,6 +390,15 @@ void MapItem::paintPinImage(QPainter* p, const QString& image, const QRectF& r)
         chevron.lineTo(r.center() + QPointF(r.width() * 0.15, 0));
         chevron.lineTo(r.center() + QPointF(-r.width() * 0.1, r.height() * 0.22));
         p->drawPath(chevron);
+    } else if (pal.night && image == QLatin1String("redButton")) {
+        // At night every pin is red: this one (a tide station, a station
+        // offline) is a bright ring round a dark middle, told from the
+        // filled pins by its shape.
+        p->setPen(Qt::NoPen);
+        p->setBrush(pal.pick(Qt::white, Palette::Role::Halo));
+        p->drawEllipse(r);
+        p->setPen(QPen(pal.pick(Qt::white, Palette::Role::Ink), 3));
+        p->drawEllipse(r.adjusted(3.5, 3.5, -3.5, -3.5));
     } else {
         // A round button with a white rim and a soft shadow.
         p->setPen(Qt::NoPen);
@@ -497,7 +508,8 @@ QVariantList MapItem::drawnPins() const
         out.append(QVariantMap{{QStringLiteral("index"), int(p.index)},
                                {QStringLiteral("x"), p.at.x()},
                                {QStringLiteral("y"), p.at.y()},
-                               {QStringLiteral("count"), p.count}});
+                               {QStringLiteral("count"), p.count},
+                               {QStringLiteral("image"), p.view.image}});
     return out;
 }
 

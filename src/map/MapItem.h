@@ -76,8 +76,8 @@ public:
     [[nodiscard]] bool scaleBar() const { return m_scaleBar; }
     [[nodiscard]] bool clusterPins() const { return m_clusterPins; }
     void setClusterPins(bool on);
-    // The pins as drawn in the last layout: where each shows and how many
-    // pins it stands for (more than one for a cluster); for tests.
+    // The pins as drawn in the last layout: where each shows, how many pins
+    // it stands for (more than one for a cluster) and its image; for tests.
     [[nodiscard]] Q_INVOKABLE QVariantList drawnPins() const;
     [[nodiscard]] QString lastTapText() const { return m_lastTapText; }
     // Degrees and decimal minutes: 41\u00b030.000\u2032N 070\u00b042.000\u2032W.
@@ -180,7 +180,7 @@ private:
     bool m_dragging = false;
     QElapsedTimer m_pressClock;
     int m_lastBand = -1;
-    QHash<QString, QImage> m_pinSprites; // by image and pixel ratio
+    QHash<QString, QImage> m_pinSprites; // by image, pixel ratio and scheme
 };
 
 } // namespace tw

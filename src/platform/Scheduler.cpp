@@ -1,5 +1,7 @@
 #include "Scheduler.h"
 
+#include "util/Time.h"
+
 #include <QPointer>
 #include <QTimeZone>
 #include <QTimer>
@@ -28,6 +30,11 @@ QDateTime Clock::now() const
 int Clock::offsetFromUtc() const
 {
     return now().toLocalTime().offsetFromUtc();
+}
+
+QString Clock::zoneAbbreviation() const
+{
+    return tw::zoneAbbreviation(now().toLocalTime());
 }
 
 QDateTime Clock::nowInFixedOffset() const

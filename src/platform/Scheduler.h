@@ -42,6 +42,9 @@ public:
     [[nodiscard]] virtual QDateTime now() const;
     // Seconds east of UTC of the local time zone at now().
     [[nodiscard]] int offsetFromUtc() const;
+    // The local time zone's name at now() ("EDT"), for the times shown in
+    // offsetFromUtc().
+    [[nodiscard]] QString zoneAbbreviation() const;
     // now() shown in a fixed offset equal to offsetFromUtc().
     [[nodiscard]] QDateTime nowInFixedOffset() const;
 

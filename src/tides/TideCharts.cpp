@@ -66,7 +66,13 @@ QDateTime tideStationNow(const QDateTime& now, const std::optional<QString>& sta
     return now.toOffsetFromUtc(deviceOffsetSeconds);
 }
 
-Chart stationTideChart(const QList<TidePrediction>& predictions, const QString& currentHour)
+QString tideTimeAxisTitle(const QString& zones)
+{
+    if (zones.isEmpty()) return QStringLiteral("Time - Local to Tide Station");
+    return QStringLiteral("Time - ") + zones + QStringLiteral(" at Tide Station");
+}
+
+Chart stationTideChart(const QList<TidePrediction>& predictions, const QString& currentHour, const QString& zones)
 {
     Chart c;
     c.x = {0, 23};
@@ -81,7 +87,7 @@ Chart stationTideChart(const QList<TidePrediction>& predictions, const QString& 
     c.titleDrop = 25.5;
 
     // Hours: automatic labels "6:00", four minor ticks between them.
-    c.xAxis.title = QStringLiteral("Time - Local to Tide Station");
+    c.xAxis.title = tideTimeAxisTitle(zones);
     c.xAxis.labelOffset = 10;
     c.xAxis.majorTickLength = -10;
     c.xAxis.minorTickLength = -5;
@@ -101,7 +107,7 @@ ChartColor dayTideFill(int n)
     return fills[std::clamp(n, 1, 7) - 1];
 }
 
-Chart dayTideChart(const QList<TidePrediction>& predictions, int n)
+Chart dayTideChart(const QList<TidePrediction>& predictions, int n, const QString& zones)
 {
     const qsizetype first = 24 * qsizetype(std::clamp(n, 1, 7) - 1);
     Chart c;
@@ -116,7 +122,7 @@ Chart dayTideChart(const QList<TidePrediction>& predictions, int n)
     // One label per prediction with a time, at the count of labels made so
     // far; only 06:00, 12:00 and 18:00 keep their text. Every label is a
     // major tick, with one minor tick between two.
-    c.xAxis.title = QStringLiteral("Time - Local to Tide Station");
+    c.xAxis.title = tideTimeAxisTitle(zones);
     c.xAxis.labelOffset = 10;
     c.xAxis.majorTickLength = -5;
     c.xAxis.minorTickLength = -2;

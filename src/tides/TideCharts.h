@@ -17,10 +17,17 @@ namespace tw {
 // length max - min + 2. No prediction: from -1 with length 2.
 [[nodiscard]] ChartRange tideYRange(const QList<TidePrediction>& predictions, qsizetype from);
 
+// The hours' axis title of a tide chart: "Time - EST at Tide Station" with
+// the zones in force that day ("EDT, then EST"), or "Time - Local to Tide
+// Station" when they are not known.
+[[nodiscard]] QString tideTimeAxisTitle(const QString& zones);
+
 // Today's chart of the station page: hours 0 to 23, the prediction of the
 // station's current hour marked: the one whose "t" begins with
 // `currentHour`, "yyyy-MM-dd HH" on the station's clock (see tideStationNow).
-[[nodiscard]] Chart stationTideChart(const QList<TidePrediction>& predictions, const QString& currentHour);
+// `zones` as tideTimeAxisTitle takes them.
+[[nodiscard]] Chart stationTideChart(const QList<TidePrediction>& predictions, const QString& currentHour,
+                                     const QString& zones = {});
 
 // Now on a tide station's clock, which its predictions' times are on: in the
 // station's time zone (an IANA name) when it is known, else in the device's
@@ -28,8 +35,9 @@ namespace tw {
 [[nodiscard]] QDateTime tideStationNow(const QDateTime& now, const std::optional<QString>& stationTimeZone,
                                        int deviceOffsetSeconds);
 
-// Chart N (1 to 7) of the seven-day charts: the hours of day N.
-[[nodiscard]] Chart dayTideChart(const QList<TidePrediction>& predictions, int n);
+// Chart N (1 to 7) of the seven-day charts: the hours of day N, with the
+// zones in force that day (as tideTimeAxisTitle takes them).
+[[nodiscard]] Chart dayTideChart(const QList<TidePrediction>& predictions, int n, const QString& zones = {});
 [[nodiscard]] ChartColor dayTideFill(int n);
 
 // "MM/dd/yyyy - EEEE" of now + (n - 1) days, in now's own offset.

@@ -1,5 +1,7 @@
 #include "TideEvents.h"
 
+#include "util/Time.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -70,12 +72,20 @@ QString tideEventKind(const QString& type)
     return type == QLatin1String("H") ? QStringLiteral("High") : QStringLiteral("Low");
 }
 
-QString nextTideText(const TidePrediction& event, const QDateTime& stationNow)
+QString tideEventZone(const QString& t, const QTimeZone& stationZone)
+{
+    const QDateTime wall = eventTime(t);
+    if (!wall.isValid() || !stationZone.isValid()) return {};
+    return zoneAbbreviation(QDateTime(wall.date(), wall.time(), stationZone));
+}
+
+QString nextTideText(const TidePrediction& event, const QDateTime& stationNow, const QString& zone)
 {
     const QDateTime time = eventTime(event.t);
     QString when = tideEventTime(event.t);
     if (time.isValid() && time.date() != stationNow.date())
         when = QLocale::c().toString(time.date(), QStringLiteral("ddd ")) + when;
+    if (time.isValid() && !zone.isEmpty()) when += QLatin1Char(' ') + zone;
     return QStringLiteral("Next ") + tideEventKind(event.type).toLower() + QLatin1Char(' ') + when +
            QStringLiteral(", ") + tideEventHeight(event.v);
 }
@@ -92,11 +102,14 @@ QStringList tidePointLabels(const QList<TidePrediction>& predictions)
     return labels;
 }
 
-QVariantList tideEventRows(const QList<TidePrediction>& events)
+QVariantList tideEventRows(const QList<TidePrediction>& events, const std::optional<QTimeZone>& eachZone)
 {
     QVariantList rows;
     for (const TidePrediction& e : events) {
-        const QString time = tideEventTime(e.t), height = tideEventHeight(e.v), kind = tideEventKind(e.type);
+        QString time = tideEventTime(e.t);
+        const QString height = tideEventHeight(e.v), kind = tideEventKind(e.type);
+        if (eachZone)
+            if (const QString zone = tideEventZone(e.t, *eachZone); !zone.isEmpty()) time += QLatin1Char(' ') + zone;
         rows.append(
             QVariantMap{{QStringLiteral("time"), time},
                         {QStringLiteral("height"), height},

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <QVariantList>
 #include <optional>
 
@@ -28,16 +29,21 @@ namespace tw {
 [[nodiscard]] QString tideEventHeight(const QString& v);
 // "High" or "Low".
 [[nodiscard]] QString tideEventKind(const QString& type);
-// "Next high 3:42 PM, 4.6 ft"; "Next low Tue 3:42 AM, 0.3 ft" when it is
-// not on the day of `stationNow`.
-[[nodiscard]] QString nextTideText(const TidePrediction& event, const QDateTime& stationNow);
+// The name of the station's zone at an event's "t" ("EDT", "EST"); empty
+// when "t" is not a time.
+[[nodiscard]] QString tideEventZone(const QString& t, const QTimeZone& stationZone);
+// "Next high 3:42 PM EDT, 4.6 ft" with the zone's name `zone`; "Next low Tue
+// 3:42 AM EDT, 0.3 ft" when it is not on the day of `stationNow`.
+[[nodiscard]] QString nextTideText(const TidePrediction& event, const QDateTime& stationNow, const QString& zone);
 
 // What a touch on each hourly prediction's dot says: "Sat 3 PM, 4.6 ft";
 // empty for a prediction whose time cannot be read.
 [[nodiscard]] QStringList tidePointLabels(const QList<TidePrediction>& predictions);
 
 // Rows of an events table: each {"time": "3:42 PM", "height": "4.6 ft",
-// "kind": "High", "text": "High 3:42 PM, 4.6 ft"}.
-[[nodiscard]] QVariantList tideEventRows(const QList<TidePrediction>& events);
+// "kind": "High", "text": "High 3:42 PM, 4.6 ft"}. With `eachZone` (a day
+// whose zone changes) every time says its zone: "3:42 PM EST".
+[[nodiscard]] QVariantList tideEventRows(const QList<TidePrediction>& events,
+                                         const std::optional<QTimeZone>& eachZone = std::nullopt);
 
 } // namespace tw

@@ -7,6 +7,7 @@
 #include "platform/Scheduler.h"
 #include "platform/Settings.h"
 #include "util/Age.h"
+#include "util/Time.h"
 
 namespace tw {
 
@@ -19,30 +20,68 @@ QString TideRecord::ageText(const QDateTime& now) const
     return agoText(QStringLiteral("tides fetched"), fetchedAt, now);
 }
 
-QDateTime TideRecord::stationNow() const
+std::optional<QTimeZone> TideRecord::stationZone() const
 {
     if (station != m_zoneStation) {
         m_zoneStation = station;
         m_zone =
             station.isEmpty() ? std::nullopt : HarmonicsFile::at(m_platform.settings().harmonicsFile).timeZone(station);
     }
-    return tideStationNow(m_platform.clock().now(), m_zone, m_platform.clock().offsetFromUtc());
+    if (!m_zone) return std::nullopt;
+    QTimeZone zone(m_zone->toLatin1());
+    if (!zone.isValid()) return std::nullopt;
+    return zone;
+}
+
+QDateTime TideRecord::stationNow() const
+{
+    const std::optional<QTimeZone> zone = stationZone();
+    if (zone) return m_platform.clock().now().toTimeZone(*zone);
+    return tideStationNow(m_platform.clock().now(), std::nullopt, m_platform.clock().offsetFromUtc());
+}
+
+namespace {
+
+// The abbreviations in force in `zone` over whole days `first` to `last`.
+QStringList zonesOfDays(const QTimeZone& zone, const QDate& first, const QDate& last)
+{
+    if (!first.isValid() || !last.isValid()) return {};
+    return zoneAbbreviations(zone, QDateTime(first, QTime(0, 0), zone), QDateTime(last.addDays(1), QTime(0, 0), zone));
+}
+
+} // namespace
+
+QString TideRecord::stationZones(const QDate& first, const QDate& last) const
+{
+    const std::optional<QTimeZone> zone = stationZone();
+    return zone ? zonesOfDays(*zone, first, last).join(QStringLiteral(", then ")) : QString();
 }
 
 QString TideRecord::stationTimeText() const
 {
-    const QDateTime now = stationNow();
-    const QString zone = now.timeZoneAbbreviation();
-    // A bare offset ("UTC-05:00") says less than the plain words.
-    if (zone.isEmpty() || zone.startsWith(QLatin1String("UTC")) || zone.startsWith(QLatin1String("GMT")))
-        return QStringLiteral("Times are local at the station");
-    return QStringLiteral("Times are ") + zone + QStringLiteral(" at the station");
+    const QDate today = stationNow().date();
+    return stationTimeText(today, today);
+}
+
+QString TideRecord::stationTimeText(const QDate& first, const QDate& last) const
+{
+    const QString zones = stationZones(first, last);
+    if (zones.isEmpty()) return QStringLiteral("Times are local at the station");
+    return QStringLiteral("Times are ") + zones + QStringLiteral(" at the station");
+}
+
+QVariantList TideRecord::eventRowsOfDay(const QString& day) const
+{
+    if (!events) return {};
+    const QDate date = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+    const std::optional<QTimeZone> zone = stationZone();
+    const bool changes = zone && zonesOfDays(*zone, date, date).size() > 1;
+    return tideEventRows(tideEventsOfDay(tideEventsOf(*events), day), changes ? zone : std::nullopt);
 }
 
 QVariantList TideRecord::todaysEventRows() const
 {
-    if (!events) return {};
-    return tideEventRows(tideEventsOfDay(tideEventsOf(*events), stationNow().toString(QStringLiteral("yyyy-MM-dd"))));
+    return eventRowsOfDay(stationNow().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QString TideRecord::nextTideText() const
@@ -50,7 +89,9 @@ QString TideRecord::nextTideText() const
     if (!events) return {};
     const QDateTime now = stationNow();
     const std::optional<TidePrediction> next = nextTideEvent(tideEventsOf(*events), now);
-    return next ? tw::nextTideText(*next, now) : QString();
+    if (!next) return {};
+    const std::optional<QTimeZone> zone = stationZone();
+    return tw::nextTideText(*next, now, zone ? tideEventZone(next->t, *zone) : QStringLiteral("station time"));
 }
 
 void TideRecord::cancel()

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimeZone>
 #include <QVariantList>
 #include <functional>
 #include <optional>
@@ -58,11 +59,20 @@ public:
     // its time zone where the harmonics file knows the station, else in the
     // device's offset.
     [[nodiscard]] QDateTime stationNow() const;
-    // "Times are EST at the station": what the events' times are on.
+    // The zones in force at the station over days `first` to `last` of its
+    // clock: "EST", or "EDT, then EST" across the end of daylight time;
+    // empty where the station's zone is not known.
+    [[nodiscard]] QString stationZones(const QDate& first, const QDate& last) const;
+    // "Times are EST at the station" (today's, or those of days `first` to
+    // `last`): what the events' times are on.
     [[nodiscard]] QString stationTimeText() const;
-    // Today's highs and lows on the station's clock, as tideEventRows.
+    [[nodiscard]] QString stationTimeText(const QDate& first, const QDate& last) const;
+    // A day's highs and lows ("yyyy-MM-dd" on the station's clock) as
+    // tideEventRows; on a day the zone changes each time says its zone.
+    [[nodiscard]] QVariantList eventRowsOfDay(const QString& day) const;
     [[nodiscard]] QVariantList todaysEventRows() const;
-    // "Next high 3:42 PM, 4.6 ft" from the events; empty without one.
+    // "Next high 3:42 PM EDT, 4.6 ft" from the events ("3:42 PM station
+    // time" where the station's zone is not known); empty without one.
     [[nodiscard]] QString nextTideText() const;
 
     // Fetches the hourly predictions of station `number` between two
@@ -122,6 +132,8 @@ private:
     QPointer<QObject> m_fetch;
     bool m_concurrentRequests = true;
     bool m_wantsEvents = false;
+    // The station's time zone, where the harmonics file knows the station.
+    [[nodiscard]] std::optional<QTimeZone> stationZone() const;
     // The station's time zone, looked up once per station: the title block
     // asks for the next tide whenever the screen changes.
     mutable QString m_zoneStation;

@@ -26,13 +26,22 @@ void WeekTideCharts::viewDidLoad()
     QStringList texts;
     for (const TidePrediction& p : predictions) texts.append(p.v);
     const QStringList labels = tidePointLabels(predictions);
-    for (int n = 1; n <= kDays; ++n) {
-        m_charts[n - 1]->setChart(dayTideChart(predictions, n), texts, QString::fromLatin1(kTideTitleFormat));
-        m_charts[n - 1]->setPointLabels(labels);
-    }
+    // Day N is the date of its first hour; each day names its own zone (the
+    // week may cross a change of daylight time).
+    auto dayOf = [&predictions](int n) {
+        const qsizetype first = 24 * qsizetype(n - 1);
+        return first < predictions.size() ? predictions[first].t.left(10) : QString();
+    };
+    auto dateOf = [](const QString& day) { return QDate::fromString(day, QStringLiteral("yyyy-MM-dd")); };
     m_dayLabels.clear();
     const QDateTime now = m_platform.clock().nowInFixedOffset();
-    for (int n = 1; n <= kDays; ++n) m_dayLabels.append(dayTideLabel(now, n));
+    for (int n = 1; n <= kDays; ++n) {
+        const QString zones = tides ? tides->stationZones(dateOf(dayOf(n)), dateOf(dayOf(n))) : QString();
+        m_charts[n - 1]->setChart(dayTideChart(predictions, n, zones), texts, QString::fromLatin1(kTideTitleFormat));
+        m_charts[n - 1]->setPointLabels(labels);
+        // The heading says the zone too: the axis title is small print.
+        m_dayLabels.append(dayTideLabel(now, n) + (zones.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(zones)));
+    }
     m_source = tides ? tides->ageText(m_platform.clock().now()) : QString();
     m_sourceKind = tides ? tides->source : QString();
     if (tides && !tides->station.isEmpty())
@@ -42,14 +51,17 @@ void WeekTideCharts::viewDidLoad()
         tides && tides->events ? tideEventsOf(*tides->events) : QList<TidePrediction>{};
     m_dayEvents.clear();
     for (int n = 1; n <= kDays; ++n) {
-        const qsizetype first = 24 * qsizetype(n - 1);
         QStringList texts;
-        if (first < predictions.size())
-            for (const QVariant& row : tideEventRows(tideEventsOfDay(events, predictions[first].t.left(10))))
+        if (tides && !dayOf(n).isEmpty())
+            for (const QVariant& row : tides->eventRowsOfDay(dayOf(n)))
                 texts.append(row.toMap().value(QStringLiteral("text")).toString());
         m_dayEvents.append(texts.join(QStringLiteral(" \u00b7 ")));
     }
-    if (!events.isEmpty()) m_eventsNote = tides->stationTimeText();
+    if (!events.isEmpty()) {
+        const QDate first = dateOf(dayOf(1));
+        m_eventsNote =
+            first.isValid() ? tides->stationTimeText(first, first.addDays(kDays - 1)) : tides->stationTimeText();
+    }
 }
 
 void WeekTideCharts::closeAction()

@@ -1059,13 +1059,13 @@ private slots:
         QCOMPARE(c.x, (tw::ChartRange{0, 12}));
         QCOMPARE(c.points.size(), 12);
         QCOMPARE(c.title, QStringLiteral("Swell Height Trend"));
-        // 13:05 and 00:50 local on a twelve-hour clock.
-        QCOMPARE(c.xAxis.labels.at(0).text, QStringLiteral("1:05"));
-        QCOMPARE(c.xAxis.labels.at(11).text, QStringLiteral("12:05"));
+        // 13:05 and 00:05 local on a twelve-hour clock, with AM or PM.
+        QCOMPARE(c.xAxis.labels.at(0).text, QStringLiteral("1:05 PM"));
+        QCOMPARE(c.xAxis.labels.at(11).text, QStringLiteral("12:05 AM"));
         QCOMPARE(c.xAxis.majorTicks.size(), 12);
         history[1] = historyEntry(QDateTime(QDate(2024, 5, 18), QTime(5, 50), QTimeZone::utc()), 6.56f, 8, 270);
         c = tw::buoyTrendChart(history, 6.56f + 4.0f, 4.0f, -5 * 3600);
-        QCOMPARE(c.xAxis.labels.at(1).text, QStringLiteral("12:50"));
+        QCOMPARE(c.xAxis.labels.at(1).text, QStringLiteral("12:50 AM"));
         QCOMPARE(float(c.y.length), 10.56f);
         QCOMPARE(c.yAxis.title, QStringLiteral("Wave Height (ft)"));
         QCOMPARE(c.xAxis.title, QStringLiteral("Time"));

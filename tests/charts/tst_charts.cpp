@@ -337,7 +337,7 @@ private slots:
         // A narrow phone keeps every other one, the newest among them.
         const QList<PlacedLabel> narrow = ChartGeometry(trend, QSizeF(300, 300)).xLabels(measure);
         QVERIFY(narrow.size() < 12 && narrow.size() >= 3);
-        QCOMPARE(narrow.last().text, QStringLiteral("11:50"));
+        QCOMPARE(narrow.last().text, QStringLiteral("11:50 AM"));
         const double step = narrow[1].box.center().x() - narrow[0].box.center().x();
         for (qsizetype i = 1; i < narrow.size(); ++i)
             QVERIFY(std::abs(narrow[i].box.center().x() - narrow[i - 1].box.center().x() - step) < 0.01);

@@ -163,7 +163,7 @@ private slots:
         s.tap(37.99, -75.01);
         QCOMPARE(s.screen->state(), QStringLiteral("point"));
         QCOMPARE(s.screen->title(), QStringLiteral("17NM E Chincoteague VA"));
-        QCOMPARE(s.screen->updated(), QStringLiteral("Updated: 11/03 10:43 AM"));
+        QCOMPARE(s.screen->updated(), QStringLiteral("Updated: 11/03 10:43 AM UTC"));
         QCOMPARE(s.screen->leftButtonTitle(), QStringLiteral("Zone"));
         QVERIFY(s.screen->leftButtonEnabled());
         QVERIFY(s.screen->refreshEnabled());
@@ -222,6 +222,39 @@ private slots:
         QVERIFY(tides->tidesVisible());
         QCOMPARE(tides->hourNumberString(), QStringLiteral("12"));
         QCOMPARE(tides->tideChart()->chart().markerRecords, QList<int>{12});
+    }
+
+    // The title block holds two clocks: the forecast's time in this
+    // computer's zone and the next tide in the station's. Each names its zone.
+    void theTitleBlockNamesEachTimesZone_data()
+    {
+        QTest::addColumn<QByteArray>("processZone");
+        QTest::addColumn<QString>("updated");
+        QTest::newRow("the computer in New York") << QByteArray("America/New_York") << "Updated: 11/03 6:43 AM EDT";
+        QTest::newRow("in Los Angeles") << QByteArray("America/Los_Angeles") << "Updated: 11/03 3:43 AM PDT";
+        QTest::newRow("in Honolulu") << QByteArray("Pacific/Honolulu") << "Updated: 11/03 12:43 AM HST";
+        QTest::newRow("on UTC") << QByteArray("UTC") << "Updated: 11/03 10:43 AM UTC";
+    }
+    void theTitleBlockNamesEachTimesZone()
+    {
+        QFETCH(QByteArray, processZone);
+        QFETCH(QString, updated);
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", processZone);
+        auto restore = qScopeGuard([&zone] {
+            if (zone.isEmpty())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+        });
+        // 8 AM at the station (8570691, Maryland), whatever the zone here.
+        Screen s(m_server, true, 2, QStringLiteral("2018-09-25T12:00:00Z"));
+        s.tap(37.99, -75.01);
+        QCOMPARE(s.screen->state(), QStringLiteral("point"));
+        QCOMPARE(s.screen->updated(), updated);
+        QCOMPARE(s.screen->nextTide(), QStringLiteral("Next low 8:51 AM EDT, 2.4 ft"));
+        // The record keeps its field as it was.
+        QCOMPARE(s.screen->map().station()->updatedAtString, updated.mid(9).chopped(4));
     }
 
     void hazardButtons_data()

@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QJsonValue s = r.value();
         QCOMPARE(s["title"].toString(), QStringLiteral("17NM E Chincoteague VA"));
-        QCOMPARE(s["updated"].toString(), QStringLiteral("Updated: 11/03 10:43 AM"));
+        QCOMPARE(s["updated"].toString(), QStringLiteral("Updated: 11/03 10:43 AM UTC"));
         QCOMPARE(s["leftButton"].toObject(), (QJsonObject{{"title", "Zone"}, {"enabled", true}}));
         QCOMPARE(s["panelHeight"].toInt(), 350);
         QCOMPARE(alertTitles(s).last(), QStringLiteral("NWS ALERT"));
@@ -346,7 +346,7 @@ private slots:
         QCOMPARE(r.value()["pages"]["tides"]["station"].toString(),
                  QStringLiteral("Tides at Buntings Bridge, MD (8570691), 12.1 nm away"));
         QCOMPARE(r.value()["pages"]["tides"]["eventsSource"].toString(), QStringLiteral("service"));
-        QCOMPARE(r.value()["nextTide"].toString(), QStringLiteral("Next high Tue 2:47 AM, 4.2 ft"));
+        QCOMPARE(r.value()["nextTide"].toString(), QStringLiteral("Next high Tue 2:47 AM EDT, 4.2 ft"));
         QCOMPARE(r.value()["pages"]["tides"]["today"].toArray().size(), 0);
 
         QProcessEnvironment away = m_env;
@@ -361,7 +361,8 @@ private slots:
         QCOMPARE(s["pages"]["tides"]["source"].toString(), QStringLiteral("kept"));
         QCOMPARE(s["pages"]["tides"]["count"].toInt(), 192);
         QCOMPARE(s["pages"]["tides"]["eventsSource"].toString(), QStringLiteral("kept"));
-        QCOMPARE(s["nextTide"].toString(), QStringLiteral("Next high 2:47 AM, 4.2 ft"));
+        QCOMPARE(s["nextTide"].toString(), QStringLiteral("Next high 2:47 AM EDT, 4.2 ft"));
+        QCOMPARE(s["pages"]["tides"]["note"].toString(), QStringLiteral("Times are EDT at the station"));
         QCOMPARE(s["pages"]["tides"]["today"].toArray(), (QJsonArray{"High 2:47 AM, 4.2 ft", "Low 8:51 AM, 2.4 ft",
                                                                      "High 3:17 PM, 4.6 ft", "Low 9:41 PM, 2.5 ft"}));
         QCOMPARE(alertTitles(s).count("NOAA Server Connection Issue"), 1);
@@ -422,7 +423,7 @@ private slots:
         QCOMPARE(s["summary"]["waterTemp"].toString(), QStringLiteral("66.9"));
         QCOMPARE(s["summary"]["gust"].toString(), QStringLiteral("Gusting to 27 kts"));
         QCOMPARE(s["trend"]["xLabels"].toArray().size(), 12);
-        QCOMPARE(s["trend"]["xLabels"].toArray().last().toString(), QStringLiteral("12:50"));
+        QCOMPARE(s["trend"]["xLabels"].toArray().last().toString(), QStringLiteral("12:50 AM"));
         QCOMPARE(s["trend"]["values"].toArray().first().toDouble(), 4.59);
         QCOMPARE(s["pages"]["count"].toInt(), 4); // with the wave forecast's page
         QCOMPARE(s["pages"]["panel"].toString(), QStringLiteral("summary"));

@@ -76,7 +76,7 @@ TestCase {
         clearAlerts()
         tryCompare(Forecast, "state", "point", 5000)
         compare(find(shell.contentItem, "pointTitle").text, "17NM E Chincoteague VA")
-        compare(find(shell.contentItem, "pointUpdated").text, "Updated: 11/03 10:43 AM")
+        compare(find(shell.contentItem, "pointUpdated").text, "Updated: 11/03 10:43 AM UTC")
         // Page 0 lists the periods, with their icons.
         const panel = find(shell.contentItem, "forecastPanel")
         tryVerify(() => panel.visible && find(panel, "periodRow8") !== null, 5000)
@@ -113,7 +113,7 @@ TestCase {
         tryCompare(popup, "opened", true)
         const scrollView = find(popup.contentItem, "scrollView")
         tryVerify(() => find(scrollView, "dayChart7") !== null)
-        compare(find(scrollView, "dayLabel1").text, "11/03/2018 - Saturday")
+        compare(find(scrollView, "dayLabel1").text, "11/03/2018 - Saturday (EDT)")
         verify(find(scrollView, "dayChart1").height > 100)
         mouseClick(find(scrollView, "closeButton"))
         tryCompare(popup, "visible", false)

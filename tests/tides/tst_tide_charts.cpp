@@ -57,14 +57,49 @@ QStringList visibleLabels(const Chart& c)
     return out;
 }
 
+// `days` days of hourly predictions from 00:00 of `first` on the station's
+// clock, 24 a day, and the station's highs and lows at `events` ("yyyy-MM-dd
+// HH:mm" and "H" or "L").
+QJsonObject weekFrom(const QDate& first, int days = 8)
+{
+    QJsonArray predictions;
+    for (int i = 0; i < 24 * days; ++i)
+        predictions.append(QJsonObject{
+            {"t",
+             QDateTime(first, QTime(0, 0), Qt::UTC).addSecs(3600 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
+            {"v", "2.000"}});
+    return QJsonObject{{"predictions", predictions}};
+}
+QJsonObject eventsAt(const QList<QPair<QString, QString>>& events)
+{
+    QJsonArray list;
+    for (const auto& [t, type] : events)
+        list.append(QJsonObject{{"t", t}, {"v", type == "H" ? "4.000" : "1.000"}, {"type", type}});
+    return QJsonObject{{"predictions", list}};
+}
+
+// A high and a low each day of 1 to 8 Nov 2018 at 03:00 and 15:00, the
+// high of Sunday 4 Nov, the day daylight time ends, at 00:30.
+QJsonObject eventsOfTheWeek()
+{
+    QList<QPair<QString, QString>> list;
+    for (int d = 1; d <= 8; ++d) {
+        const QString date = QDate(2018, 11, d).toString("yyyy-MM-dd");
+        list.append({date + (d == 4 ? " 00:30" : " 03:00"), "H"});
+        list.append({date + " 15:00", "L"});
+    }
+    return eventsAt(list);
+}
+
 // A station page 1 over a tide record, as the station row builds it.
 struct TidePage {
     explicit TidePage(const QJsonObject& document, const QString& now = QStringLiteral("2024-05-17T14:20:00"),
-                      const QString& station = {})
+                      const QString& station = {}, const QJsonObject& events = {})
         : p({}, now), icons(*p), tides(*p)
     {
         tides.document = document;
         tides.station = station;
+        if (!events.isEmpty()) tides.events = events;
         page = std::make_unique<ForecastPage>(*p, icons, nullptr, &tides, 1);
         page->viewDidLoad();
     }
@@ -257,6 +292,141 @@ private slots:
         s->closeAction();
         QCOMPARE(closed.size(), 1);
         QVERIFY(!t.page->scroll());
+    }
+
+    // Today's tides say the station's zone: the next tide in the title
+    // block, the chart, and the note under the table; on the day daylight
+    // time ends each time in the table says its own.
+    void todaysTidesNameTheStationsZone_data()
+    {
+        QTest::addColumn<QByteArray>("processZone");
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QString>("nextTide");
+        QTest::addColumn<QStringList>("table");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("axisTitle");
+        const QStringList plain{"3:00 AM", "3:00 PM"};
+        QTest::newRow("New York, Sat 3 Nov, 8 AM EDT")
+            << QByteArray("UTC") << "8518750"
+            << "2018-11-03T12:00:00Z"
+            << "Next low 3:00 PM EDT, 1.0 ft" << plain << "Times are EDT at the station"
+            << "Time - EDT at Tide Station";
+        QTest::newRow("New York, Sat 3 Nov, 10 PM EDT: Sunday's first, before the change")
+            << QByteArray("America/Los_Angeles") << "8518750"
+            << "2018-11-04T02:00:00Z"
+            << "Next high Sun 12:30 AM EDT, 4.0 ft" << plain << "Times are EDT at the station"
+            << "Time - EDT at Tide Station";
+        QTest::newRow("New York, Sun 4 Nov, the change: each time says its zone")
+            << QByteArray("UTC") << "8518750"
+            << "2018-11-04T12:00:00Z"
+            << "Next low 3:00 PM EST, 1.0 ft" << QStringList{"12:30 AM EDT", "3:00 PM EST"}
+            << "Times are EDT, then EST at the station"
+            << "Time - EDT, then EST at Tide Station";
+        QTest::newRow("New York, Mon 5 Nov, 7 AM EST")
+            << QByteArray("America/New_York") << "8518750"
+            << "2018-11-05T12:00:00Z"
+            << "Next low 3:00 PM EST, 1.0 ft" << plain << "Times are EST at the station"
+            << "Time - EST at Tide Station";
+        QTest::newRow("a station the harmonics file lacks: the station's time, unnamed")
+            << QByteArray("UTC") << "1732417"
+            << "2018-11-03T12:00:00Z"
+            << "Next low 3:00 PM station time, 1.0 ft" << plain << "Times are local at the station"
+            << "Time - Local to Tide Station";
+    }
+    void todaysTidesNameTheStationsZone()
+    {
+        QFETCH(QByteArray, processZone);
+        QFETCH(QString, station);
+        QFETCH(QString, now);
+        QFETCH(QString, nextTide);
+        QFETCH(QStringList, table);
+        QFETCH(QString, note);
+        QFETCH(QString, axisTitle);
+        struct Zone {
+            explicit Zone(const QByteArray& z) { qputenv("TZ", z); }
+            ~Zone() { qputenv("TZ", "UTC"); }
+        } zone(processZone);
+        TidePage t(weekFrom(QDate(2018, 11, 1)), now, station, eventsOfTheWeek());
+        QCOMPARE(t.page->nextTide(), nextTide);
+        QStringList times;
+        for (const QVariant& row : t.page->tideEvents()) times << row.toMap().value("time").toString();
+        QCOMPARE(times, table);
+        QCOMPARE(t.page->tideEventsNote(), note);
+        QCOMPARE(t.page->tideChart()->chart().xAxis.title, axisTitle);
+    }
+
+    // Each of the seven days names the zone in force at the station that
+    // day, in the chart and in the note over them; on the day daylight time
+    // ends every time of the day says its zone.
+    void eachDayNamesItsOwnZone_data()
+    {
+        QTest::addColumn<QByteArray>("processZone");
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("axisTitle");
+        QTest::addColumn<QString>("events");
+        QTest::addColumn<QString>("note");
+        // The Battery, New York: daylight time ends at 2 AM on Sunday 4 Nov 2018.
+        const QString ny = "Times are EDT, then EST at the station";
+        QTest::newRow("New York, Thu 1 Nov: EDT")
+            << QByteArray("America/New_York") << "8518750" << 1 << "11/01/2018 - Thursday (EDT)"
+            << "Time - EDT at Tide Station"
+            << "High 3:00 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft" << ny;
+        QTest::newRow("New York, Sat 3 Nov: EDT")
+            << QByteArray("America/New_York") << "8518750" << 3 << "11/03/2018 - Saturday (EDT)"
+            << "Time - EDT at Tide Station"
+            << "High 3:00 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft" << ny;
+        QTest::newRow("New York, Sun 4 Nov: the change, each time with its zone")
+            << QByteArray("America/New_York") << "8518750" << 4 << "11/04/2018 - Sunday (EDT, then EST)"
+            << "Time - EDT, then EST at Tide Station"
+            << "High 12:30 AM EDT, 4.0 ft \u00b7 Low 3:00 PM EST, 1.0 ft" << ny;
+        QTest::newRow("New York, Mon 5 Nov: EST")
+            << QByteArray("America/New_York") << "8518750" << 5 << "11/05/2018 - Monday (EST)"
+            << "Time - EST at Tide Station"
+            << "High 3:00 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft" << ny;
+        QTest::newRow("New York, Wed 7 Nov: EST")
+            << QByteArray("America/New_York") << "8518750" << 7 << "11/07/2018 - Wednesday (EST)"
+            << "Time - EST at Tide Station"
+            << "High 3:00 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft" << ny;
+        // The station's zone, not this process's.
+        QTest::newRow("the same station seen from Los Angeles")
+            << QByteArray("America/Los_Angeles") << "8518750" << 5 << "11/05/2018 - Monday (EST)"
+            << "Time - EST at Tide Station"
+            << "High 3:00 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft" << ny;
+        QTest::newRow("Honolulu: no daylight time, HST all week")
+            << QByteArray("America/New_York") << "1612340" << 4 << "11/04/2018 - Sunday (HST)"
+            << "Time - HST at Tide Station"
+            << "High 12:30 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft"
+            << "Times are HST at the station";
+        QTest::newRow("a station the harmonics file lacks: no zone to name")
+            << QByteArray("America/New_York") << "1732417" << 4 << "11/04/2018 - Sunday"
+            << "Time - Local to Tide Station"
+            << "High 12:30 AM, 4.0 ft \u00b7 Low 3:00 PM, 1.0 ft"
+            << "Times are local at the station";
+    }
+    void eachDayNamesItsOwnZone()
+    {
+        QFETCH(QByteArray, processZone);
+        QFETCH(QString, station);
+        QFETCH(int, day);
+        QFETCH(QString, heading);
+        QFETCH(QString, axisTitle);
+        QFETCH(QString, events);
+        QFETCH(QString, note);
+        struct Zone {
+            explicit Zone(const QByteArray& z) { qputenv("TZ", z); }
+            ~Zone() { qputenv("TZ", "UTC"); }
+        } zone(processZone);
+        TidePage t(weekFrom(QDate(2018, 11, 1)), "2018-11-01T14:00:00Z", station, eventsOfTheWeek());
+        t.page->showTideForecast();
+        WeekTideCharts* s = t.page->scroll();
+        QVERIFY(s);
+        QCOMPARE(s->dayLabels().at(day - 1), heading);
+        QCOMPARE(s->chart(day)->chart().xAxis.title, axisTitle);
+        QCOMPARE(s->dayEvents().at(day - 1), events);
+        QCOMPARE(s->eventsNote(), note);
     }
 
     void onATabletTheScrollIsTaller()

@@ -132,6 +132,8 @@ private slots:
         // The day's heights run from 2.375 to 4.524: above 0, so from 0 to max + 2.
         QCOMPARE(today["yRange"].toArray(), (QJsonArray{0, 6.524}));
         QCOMPARE(today["xLabels"].toArray().first().toObject(), (QJsonObject{{"location", 0}, {"text", "0:00"}}));
+        // The harmonics file does not know this station: its zone goes unnamed.
+        QCOMPARE(today["xTitle"].toString(), QStringLiteral("Time - Local to Tide Station"));
         QCOMPARE(o["touch"]["today"].toString(), QStringLiteral("3.292 ft"));
         // One day recorded: chart 1 has it, chart 3 has nothing to touch.
         const QJsonArray days = o["days"].toArray();
@@ -139,6 +141,7 @@ private slots:
         QCOMPARE(days[0]["label"].toString(), QStringLiteral("01/01/2021 - Friday"));
         QCOMPARE(days[0]["visibleLabels"].toArray(), (QJsonArray{"06:00", "12:00", "18:00"}));
         QCOMPARE(days[0]["fill"].toString(), QStringLiteral("#D30045"));
+        QCOMPARE(days[0]["xTitle"].toString(), QStringLiteral("Time - Local to Tide Station"));
         QCOMPARE(days[2]["xRange"].toArray(), (QJsonArray{48, 23}));
         QCOMPARE(days[2]["visibleLabels"].toArray(), QJsonArray{});
         QVERIFY(o["touch"]["day3"].isNull());

@@ -462,15 +462,15 @@ private slots:
         QTest::addColumn<QStringList>("today");
         QTest::newRow("before the first")
             << "2019-08-30 00:10"
-            << "Next high 4:39 AM, 11.1 ft"
+            << "Next high 4:39 AM PDT, 11.1 ft"
             << QStringList{"High 4:39 AM, 11.1 ft", "Low 11:23 AM, -2.1 ft", "High 6:18 PM, 11.9 ft"};
         QTest::newRow("on an event: the one after")
             << "2019-08-30 11:23"
-            << "Next high 6:18 PM, 11.9 ft"
+            << "Next high 6:18 PM PDT, 11.9 ft"
             << QStringList{"High 4:39 AM, 11.1 ft", "Low 11:23 AM, -2.1 ft", "High 6:18 PM, 11.9 ft"};
         QTest::newRow("after the last of the day: the next day's, named")
             << "2019-08-30 23:00"
-            << "Next low Sat 12:03 AM, 4.1 ft"
+            << "Next low Sat 12:03 AM PDT, 4.1 ft"
             << QStringList{"High 4:39 AM, 11.1 ft", "Low 11:23 AM, -2.1 ft", "High 6:18 PM, 11.9 ft"};
         QTest::newRow("after them all") << "2019-09-02 00:00"
                                         << "" << QStringList{};
@@ -494,7 +494,9 @@ private slots:
         QCOMPARE(read.size(), 4);
         const QDateTime now = QDateTime::fromString(stationNow, "yyyy-MM-dd HH:mm");
         const auto found = tw::nextTideEvent(read, now);
-        QCOMPARE(found ? tw::nextTideText(*found, now) : QString(), next);
+        // Seattle's clock names its zone at the event's time.
+        const QTimeZone seattle("America/Los_Angeles");
+        QCOMPARE(found ? tw::nextTideText(*found, now, tw::tideEventZone(found->t, seattle)) : QString(), next);
         QStringList texts;
         for (const QVariant& row : tw::tideEventRows(tw::tideEventsOfDay(read, now.toString("yyyy-MM-dd"))))
             texts << row.toMap().value("text").toString();

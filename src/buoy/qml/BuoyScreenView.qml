@@ -125,9 +125,10 @@ Page {
                             anchors.centerIn: parent
                             spacing: 3
                             Repeater {
+                                // At night an offline station's pin is a ring, as the map draws it.
                                 model: [{ "swatch": Theme.pinGreenColor, "text": "Your station" },
                                         { "swatch": Theme.pinYellowColor, "text": "Reporting" },
-                                        { "swatch": Theme.pinRedColor, "text": "Offline" }]
+                                        { "swatch": Theme.pinRedColor, "text": "Offline", "ring": Theme.night }]
                                 Row {
                                     required property var modelData
                                     spacing: 5
@@ -135,9 +136,9 @@ Page {
                                         width: 10
                                         height: 10
                                         radius: 5
-                                        color: parent.modelData.swatch
-                                        border.color: Theme.borderColor
-                                        border.width: 0.5
+                                        color: parent.modelData.ring ? "transparent" : parent.modelData.swatch
+                                        border.color: parent.modelData.ring ? Theme.textColor : Theme.borderColor
+                                        border.width: parent.modelData.ring ? 2 : 0.5
                                         anchors.verticalCenter: parent.verticalCenter
                                     }
                                     Label {

@@ -199,10 +199,12 @@ Item {
                     x: marksRow.markX(index) - width / 2
                     spacing: 0
                     Label {
+                        objectName: "waveArrow"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: mark.modelData.hasDirection ? "\u2191" : " "
                         rotation: mark.modelData.towards
-                        color: Theme.barColor
+                        // The bar's teal by day; at night the bar's colour is near black.
+                        color: Theme.accentColor
                         font.pixelSize: 13
                         font.bold: true
                     }

@@ -193,9 +193,11 @@ Page {
                     anchors.centerIn: parent
                     spacing: 3
                     Repeater {
+                        // At night the tide station's pin is a ring, as the map draws it.
                         model: [{ "swatch": Theme.forecastAreaColor, "round": false, "text": "Point forecast areas" },
                                 { "swatch": Theme.pinYellowColor, "round": true, "text": "Forecast point" },
-                                { "swatch": Theme.pinRedColor, "round": true, "text": "Tide station" }]
+                                { "swatch": Theme.pinRedColor, "round": true, "text": "Tide station",
+                                  "ring": Theme.night }]
                         Row {
                             required property var modelData
                             spacing: 5
@@ -203,9 +205,9 @@ Page {
                                 width: 10
                                 height: 10
                                 radius: parent.modelData.round ? 5 : 1
-                                color: parent.modelData.swatch
-                                border.color: Theme.borderColor
-                                border.width: 0.5
+                                color: parent.modelData.ring ? "transparent" : parent.modelData.swatch
+                                border.color: parent.modelData.ring ? Theme.textColor : Theme.borderColor
+                                border.width: parent.modelData.ring ? 2 : 0.5
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             Label {

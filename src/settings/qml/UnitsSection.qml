@@ -5,9 +5,9 @@ import QtQuick.Layouts
 import Tidewren
 
 // The units the screens show: a row for each quantity with its choices side
-// by side; the one in force is filled. A choice is stored at once and every
-// screen shows it. Tab moves between the choices, Space or Enter picks one,
-// the arrows step through a row's choices.
+// by side; the one in force is filled (and ticked at night). A choice is
+// stored at once and every screen shows it. Tab moves between the choices,
+// Space or Enter picks one, the arrows step through a row's choices.
 Column {
     id: section
     objectName: "unitsSection"
@@ -85,7 +85,8 @@ Column {
                             Keys.onEnterPressed: clicked()
                             onClicked: section.units.choose(quantityRow.modelData.quantity, modelData.code)
                             contentItem: Label {
-                                text: choice.modelData.text
+                                // At night every colour is a red: the choice in force is ticked too.
+                                text: (Theme.night && choice.chosen ? "\u2713 " : "") + choice.modelData.text
                                 textFormat: Text.PlainText
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter
@@ -96,7 +97,8 @@ Column {
                                 color: choice.chosen ? Theme.barTitleColor : Theme.accentColor
                             }
                             background: Rectangle {
-                                color: choice.chosen ? Theme.barColor : choice.down ? Theme.rowIconColor : Theme.background
+                                color: choice.chosen ? (Theme.night ? Theme.controlHighlight : Theme.barColor)
+                                                     : choice.down ? Theme.rowIconColor : Theme.background
                                 border.color: choice.visualFocus ? Theme.textColor : Theme.accentColor
                                 border.width: choice.visualFocus ? 2 : 1
                                 radius: 5
