@@ -78,6 +78,7 @@ void AlertsScreen::update()
         emit openedChanged();
     }
     emit changed();
+    if (m_showing) openWanted();
 }
 
 QVariantList AlertsScreen::rows() const
@@ -163,8 +164,28 @@ void AlertsScreen::open()
     emit showingChanged();
 }
 
+void AlertsScreen::openAlertById(const QString& id)
+{
+    m_wanted = id;
+    open();
+    openWanted();
+}
+
+void AlertsScreen::openWanted()
+{
+    if (m_wanted.isEmpty()) return;
+    for (qsizetype i = 0; i < m_active.size(); ++i) {
+        const CapAlert& a = m_active.at(i);
+        if (a.id == m_wanted || a.references.contains(m_wanted)) {
+            m_wanted.clear();
+            return openAlert(int(i));
+        }
+    }
+}
+
 void AlertsScreen::close()
 {
+    m_wanted.clear();
     if (m_opened != -1) {
         m_opened = -1;
         emit openedChanged();

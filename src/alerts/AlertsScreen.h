@@ -59,6 +59,10 @@ public:
     Q_INVOKABLE void open();
     Q_INVOKABLE void close();
     Q_INVOKABLE void openAlert(int index);
+    // Opens the screen on the alert of that identifier ("urn:oid:…"), or on
+    // the one that updated it; on the list while it is not (yet) among the
+    // alerts in force.
+    void openAlertById(const QString& id);
     Q_INVOKABLE void back();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void setZoneOn(const QString& code, bool on);
@@ -98,6 +102,9 @@ private:
     QList<CapAlert> m_active;
     bool m_showing = false;
     int m_opened = -1;
+    // An alert asked for by its identifier, opened once it is in force.
+    QString m_wanted;
+    void openWanted();
     // Alerts end by the clock too, between polls.
     QTimer m_tick;
     QTimer m_settle;

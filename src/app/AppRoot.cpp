@@ -12,6 +12,7 @@ AppRoot::AppRoot(Platform& platform, QObject* parent)
         m_buoys.setReady();
         if (m_watchAlerts) m_alerts.start();
     });
+    connect(&m_forecast, &ForecastScreen::alertWanted, &m_alerts, &AlertsScreen::openAlertById);
     // A new point or favourite may change the watched waters.
     connect(&m_forecast, &ForecastScreen::changed, &m_alerts, &AlertsScreen::watchedMayHaveChanged);
     // The favourites report their closing to the forecast screen that opened them.

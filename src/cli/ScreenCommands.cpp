@@ -1,6 +1,7 @@
 // `screen NAME [ACTION ...]`: a screen's view model run headless from
 // start-up through the given actions, its visible state printed as JSON.
 #include "Cli.h"
+#include "alerts/AlertsScreen.h"
 #include "app/AppRoot.h"
 #include "buoy/BuoyStationPage.h"
 #include "charts/ChartModel.h"
@@ -85,6 +86,15 @@ QJsonObject forecastState(AppRoot& root)
     QJsonArray opened;
     for (const QUrl& u : static_cast<RecordingOpeners&>(p.openers()).opened())
         opened.append(QString::fromUtf8(u.toEncoded()));
+    // The alerts screen, when a hazard button opened it.
+    QJsonValue alertsScreen(QJsonValue::Null);
+    if (AlertsScreen& alerts = root.alerts(); alerts.showing()) {
+        const QVariantList rows = alerts.rows();
+        const int at = alerts.opened();
+        alertsScreen =
+            QJsonObject{{"opened", at >= 0 && at < rows.size() ? QJsonValue(rows.at(at).toMap().value("id").toString())
+                                                               : QJsonValue(QJsonValue::Null)}};
+    }
     return QJsonObject{
         {"state", screen.state()},
         {"title", screen.title()},
@@ -123,6 +133,7 @@ QJsonObject forecastState(AppRoot& root)
         {"pins", pins},
         {"alerts", alertsJson(p)},
         {"opened", opened},
+        {"alertsScreen", alertsScreen},
         {"requests", requestsJson(p)},
     };
 }

@@ -211,6 +211,15 @@ void ForecastScreen::alertButton(const QString& type, int button)
         const qsizetype entry = urls.size() >= 6 ? 0 : button - 1;
         if (entry < urls.size()) {
             QString address = urls.at(entry);
+            // An alert of the data service is a document for programs: it
+            // opens on the alerts screen, not in the browser.
+            const QUrl url(address);
+            const QString path = url.path();
+            if (url.host().compare(m_platform.settings().nwsApiHost, Qt::CaseInsensitive) == 0 &&
+                path.startsWith(QLatin1String("/alerts/urn:"))) {
+                emit alertWanted(path.mid(int(sizeof("/alerts/") - 1)));
+                return;
+            }
             address.remove(QStringLiteral("amp;"));
             m_platform.openers().openInBrowser(QUrl(address));
         }

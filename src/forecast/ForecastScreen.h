@@ -168,6 +168,9 @@ signals:
     void performSegue(const QString& identifier);
     // Close whatever this screen presented.
     void dismiss();
+    // A hazard button of an alert the data service names by its identifier
+    // ("urn:oid:…"): to be shown on the alerts screen.
+    void alertWanted(const QString& id);
 
 private:
     void viewDidLoad();

@@ -66,7 +66,10 @@ private slots:
             api("/alerts/active", "alerts-active-zone-ANZ338.geo.json"),
         }));
         QTemporaryDir dir;
-        const CliResult r = runCli(dir.path(), {"screen", "forecast", "agree", "tap", "40.7033", "-74.0170"}, m_env);
+        const CliResult r = runCli(dir.path(),
+                                   {"--now", "2026-11-08T12:00:00Z", "screen", "forecast", "agree", "tap", "40.7033",
+                                    "-74.0170", "alert-button", "1"},
+                                   m_env);
         QVERIFY(m_server.setRoutes(FixtureServer::demoRoutes()));
         QCOMPARE(r.exitCode, 0);
         const QJsonValue s = r.value();
@@ -85,6 +88,11 @@ private slots:
             hazardShown = hazardShown || a["buttons"].toArray().contains(QJsonValue("Small Craft Advisory"));
         QVERIFY(hazardShown);
         QVERIFY(!alertTitles(s).contains("Error - No Forecast Found"));
+        // Its button opens the alert on the alerts screen, not the data
+        // service's document in the browser.
+        QCOMPARE(s["opened"].toArray(), QJsonArray());
+        QCOMPARE(s["alertsScreen"]["opened"].toString(),
+                 QStringLiteral("urn:oid:2.49.0.1.840.0.59e16cc8ba4c86b00bee7c5e08c327085a29588b.003.1"));
     }
 
     // The text product that stood in for a gone point service is kept: out
