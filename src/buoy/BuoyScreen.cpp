@@ -499,8 +499,10 @@ QString BuoyScreen::lastUpdated(const QDateTime& when) const
     if (!when.isValid()) return QStringLiteral("Last Updated: Unknown");
     // The calendar year ("yy"), also in the last days of December.
     const QDateTime local = when.toOffsetFromUtc(m_platform.clock().offsetFromUtc());
+    // Named: the station's clock may be another than this computer's.
     return QStringLiteral("Last Updated: ") +
-           QLocale(QLocale::English, QLocale::UnitedStates).toString(local, QStringLiteral("MM/dd/yy h:mm AP"));
+           QLocale(QLocale::English, QLocale::UnitedStates).toString(local, QStringLiteral("MM/dd/yy h:mm AP")) +
+           QLatin1Char(' ') + m_platform.clock().zoneAbbreviation();
 }
 
 void BuoyScreen::viewingBuoyData()

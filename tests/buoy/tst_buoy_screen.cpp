@@ -374,7 +374,7 @@ private slots:
         QCOMPARE(s.finished, QList<bool>{true});
         QCOMPARE(s.screen->title(), QStringLiteral("SOUTH MICHIGAN (EXAMPLE) - 45007"));
         // 00:50 UTC, five hours behind.
-        QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 09/24/18 7:50 PM"));
+        QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 09/24/18 7:50 PM EST"));
         QVERIFY(!s.screen->loadingVisible() && s.screen->swipeVisible() && s.screen->titleVisible());
         QCOMPARE(s.screen->contentAlpha(), 1.0);
         QCOMPARE(s.screen->pages()->numberOfPages(), 4); // with the wave forecast's page
@@ -411,7 +411,7 @@ private slots:
         for (int i = 0; i < 4; ++i) QVERIFY(!s.page(i)->waveForecastVisible());
         QCOMPARE(s.page(2)->panel(), QStringLiteral("rate"));
         // The title tells the time of the newest report in the history.
-        QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 09/24/18 7:50 PM"));
+        QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 09/24/18 7:50 PM EST"));
         QCOMPARE(s.installation("loadsbc").toInt(), 1);
         QVERIFY(!s.screen->loadingVisible());
     }
@@ -691,7 +691,7 @@ private slots:
         QVERIFY(s.screen->loadingVisible());
         s.settle(2);
         QCOMPARE(s.screen->title(), QStringLiteral("Alpha - A1"));
-        QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 08/01/18 10:10 AM"));
+        QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 08/01/18 10:10 AM EST"));
         QVERIFY(s.screen->observedAge() != observedAge);
         QCOMPARE(s.screen->pages()->generation(), generation + 1);
         QVERIFY(!s.screen->loadingVisible());
@@ -849,7 +849,7 @@ private slots:
                      "#yr  mo dy hr mn degT m/s  m/s     m   sec   sec degT   hPa  degC  degC  degC  nmi  hPa    ft\n"
                      "2024 12 30 15 00 210 5.1 7.0 1.2 8 6.2 270 1013.2 -1.5 12.3 15.1 MM -1.3 MM\n"}}})));
         Screen s(m_server, Mode::Concurrent);
-        QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 12/30/24 10:00 AM"));
+        QCOMPARE(s.screen->updated(), QStringLiteral("Last Updated: 12/30/24 10:00 AM EST"));
         // Seen at the test's clock (2018): a report from the future has no age.
         QCOMPARE(s.screen->observedAge(), QString());
         const QVariantMap summary = s.page(0)->summary();

@@ -427,7 +427,7 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QJsonValue s = r.value();
         QCOMPARE(s["title"].toString(), QStringLiteral("SOUTH MICHIGAN (EXAMPLE) - 45007"));
-        QCOMPARE(s["updated"].toString(), QStringLiteral("Last Updated: 09/25/18 12:50 AM"));
+        QCOMPARE(s["updated"].toString(), QStringLiteral("Last Updated: 09/25/18 12:50 AM UTC"));
         QCOMPARE(s["summary"]["waterTemp"].toString(), QStringLiteral("66.9"));
         QCOMPARE(s["summary"]["gust"].toString(), QStringLiteral("Gusting to 27 kts"));
         QCOMPARE(s["trend"]["xLabels"].toArray().size(), 12);

@@ -78,7 +78,7 @@ TestCase {
         // At this clock neither of the demo's bulletins for the station can
         // be read: the regular finish, the three station pages.
         compare(Buoys.pages.numberOfPages, 3)
-        compare(find(view, "monthLabel").text, "Last Updated: 09/25/18 12:50 AM")
+        compare(find(view, "monthLabel").text, "Last Updated: 09/25/18 12:50 AM UTC")
         // The list shows the same stations; a flip turns to it and back.
         find(view, "flipButton").clicked()
         tryVerify(() => find(view, "listContainerView").visible, 3000)
