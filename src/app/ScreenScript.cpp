@@ -1,5 +1,7 @@
 #include "ScreenScript.h"
 
+#include "alerts/AlertsScreen.h"
+
 #include "map/MapItem.h"
 
 #include "AppRoot.h"
@@ -95,6 +97,8 @@ void ScreenScript::next()
         // The demo's clock moved on, to show ages.
         const QDateTime at = Clock::parseInstant(words.value(1));
         if (at.isValid()) m_root.platform().clock().setFixedNow(at);
+        // Time passing at once is a wake from sleep: the alerts are asked again.
+        m_root.alerts().refresh();
     } else if (verb == QLatin1String("serverstop")) {
         // The demo's answer server goes away, as the connection does at sea.
         bool ok = false;
