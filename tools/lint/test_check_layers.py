@@ -21,6 +21,17 @@ cli: util platform tides forecast app
 """
 
 
+# One include for every edge LAYERS allows: the file allows only what is used.
+EVERY_EDGE = {
+    "platform/Uses.cpp": '#include "util/A.h"\n',
+    "tides/Uses.cpp": '#include "util/A.h"\n#include "platform/A.h"\n',
+    "forecast/Uses.cpp": '#include "util/A.h"\n#include "platform/A.h"\n#include "tides/A.h"\n',
+    "app/Uses.cpp": '#include "util/A.h"\n#include "platform/A.h"\n#include "tides/A.h"\n#include "forecast/A.h"\n',
+    "cli/Uses.cpp": '#include "util/A.h"\n#include "platform/A.h"\n#include "tides/A.h"\n#include "forecast/A.h"\n'
+                    '#include "app/A.h"\n',
+}
+
+
 def make_tree(root, files, layers=LAYERS):
     """A small src/ under `root` with the layers and files given."""
     src = os.path.join(root, "src")
@@ -37,7 +48,7 @@ def make_tree(root, files, layers=LAYERS):
 class TestCheckLayers(unittest.TestCase):
     def faults(self, files, layers=LAYERS):
         root = self.enterContext(tempfile.TemporaryDirectory())
-        make_tree(root, files, layers)
+        make_tree(root, {**EVERY_EDGE, **files}, layers)
         return check_layers.check(root)
 
     def test_downward_and_own_includes_pass(self):
@@ -75,6 +86,14 @@ class TestCheckLayers(unittest.TestCase):
         self.assertEqual(faults, ["src/zones/ is not in src/layers.txt"])
         faults = self.faults({}, LAYERS + "alerts: util\n")
         self.assertEqual(faults, ["src/layers.txt names alerts/, which src/ does not have"])
+
+    def test_an_allowed_edge_no_file_uses_is_named(self):
+        layers = LAYERS.replace("tides: util platform", "tides: util platform\nzones: util platform")
+        root = self.enterContext(tempfile.TemporaryDirectory())
+        make_tree(root, {**EVERY_EDGE, "zones/Lookup.cpp": '#include "platform/Http.h"\n'}, layers)
+        faults = check_layers.check(root)
+        self.assertEqual(faults, ["src/layers.txt:5: zones/ may use util/, but none of its files does: "
+                                  "allow only what is used"])
 
     def test_a_relative_path_does_not_get_round_it(self):
         faults = self.faults({"tides/Feed.cpp": '#include "../forecast/Point.h"\n'})
