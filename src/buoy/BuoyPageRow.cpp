@@ -22,7 +22,6 @@ BuoyStationPage* BuoyPageRow::pageAt(int index)
     if (index < 0 || index >= numberOfPages()) return nullptr;
     auto* page =
         new BuoyStationPage(m_platform, m_parent.buoy(), index, numberOfPages(), this, m_wave ? &*m_wave : nullptr);
-    page->delegate = this;
     page->viewDidLoad();
     keep(page);
     return page;

@@ -20,23 +20,13 @@ public:
     virtual void viewingLightstation(qint64 section) = 0;
     // One of the station's own pages is shown.
     virtual void viewingBuoyData() = 0;
-    virtual void addHistoricalEnergyData() {}
-    virtual void removeHistoricalEnergyData() {}
-};
-
-// What a buoy page tells its container.
-class BuoyStationPageDelegate {
-public:
-    virtual ~BuoyStationPageDelegate() = default;
-    virtual void parentAddHistoricalData() = 0;
-    virtual void parentRemoveHistoricalData() = 0;
 };
 
 // The row of buoy pages under the buoy screen: the summary, the trend chart,
 // with a current wave-model forecast its page, the rate panel, and after a
 // stale forecast one page per lightstation section and a last page. Every page asked for is new, built from the
 // parent's own record; a reset rebuilds the row from page 0.
-class BuoyPageRow : public PageContainer, public BuoyStationPageDelegate {
+class BuoyPageRow : public PageContainer {
     Q_OBJECT
 public:
     BuoyPageRow(Platform& platform, BuoyPageRowOwner& parent, QObject* owner = nullptr);
@@ -51,9 +41,6 @@ public:
     void showingWeatherOnly(std::optional<int> count, std::optional<WaveOutlook> forecast = std::nullopt);
     // The forecast the row shows a page of, if any.
     [[nodiscard]] const std::optional<WaveOutlook>& waveOutlook() const { return m_wave; }
-
-    void parentAddHistoricalData() override { m_parent.addHistoricalEnergyData(); }
-    void parentRemoveHistoricalData() override { m_parent.removeHistoricalEnergyData(); }
 
 private:
     // A swipe that came to rest on page b: reported to the parent.

@@ -186,7 +186,7 @@ void BuoyScreen::mapDidFinishLoading()
 }
 
 void BuoyScreen::didPickStation(const QString& number, const QString& name, const QString& dataType,
-                                const QString& tideStation, const QString&, const QString&)
+                                const QString& tideStation)
 {
     m_buoy->number = number;
     m_buoy->name = name;

@@ -134,8 +134,8 @@ public:
     // StationMapDelegate
     void mapDidStartLoading() override;
     void mapDidFinishLoading() override;
-    void didPickStation(const QString& number, const QString& name, const QString& dataType, const QString& tideStation,
-                        const QString& latitude, const QString& longitude) override;
+    void didPickStation(const QString& number, const QString& name, const QString& dataType,
+                        const QString& tideStation) override;
     // BuoyPageRowOwner
     BuoyObservations* buoy() override { return m_buoy; }
     void viewingLightstation(qint64) override {}

@@ -13,7 +13,6 @@ namespace tw {
 
 class BuoyObservations;
 class Platform;
-class BuoyStationPageDelegate;
 struct WaveOutlook;
 
 // One page of the buoy row; its index decides the panel. Page 0 is the
@@ -53,8 +52,6 @@ public:
     BuoyStationPage(Platform& platform, BuoyObservations* buoy, int index, int numberOfPages, QObject* parent = nullptr,
                     const WaveOutlook* forecast = nullptr);
     ~BuoyStationPage() override;
-
-    BuoyStationPageDelegate* delegate = nullptr; // not owned
 
     void viewDidLoad();
     // Fills the summary panel from the record.

@@ -90,7 +90,6 @@ void StationMap::pinRecords(bool typeFromDataType)
 CustomAnnotationView StationMap::viewForAnnotation(const CustomAnnotation& a)
 {
     CustomAnnotationView v;
-    v.reuseIdentifier = QStringLiteral("whatever");
     v.enabled = true;
     v.alpha = 1.0;
     v.canShowCallout = true;
@@ -141,10 +140,7 @@ void StationMap::calloutAccessoryTapped(int index)
         pinRecords(true);
     });
     m_map.deselectAnnotations();
-    if (delegate)
-        delegate->didPickStation(pin.number, pin.name, pin.dataType, pin.tideStation,
-                                 QString::asprintf("%f", pin.coordinate.latitude),
-                                 QString::asprintf("%f", pin.coordinate.longitude));
+    if (delegate) delegate->didPickStation(pin.number, pin.name, pin.dataType, pin.tideStation);
 }
 
 } // namespace tw

@@ -16,9 +16,9 @@ public:
     virtual ~StationMapDelegate() = default;
     virtual void mapDidStartLoading() = 0;
     virtual void mapDidFinishLoading() = 0;
-    // A picked station; the position as "%f" texts.
+    // A picked station (its position is kept in the installation record).
     virtual void didPickStation(const QString& number, const QString& name, const QString& dataType,
-                                const QString& tideStation, const QString& latitude, const QString& longitude) = 0;
+                                const QString& tideStation) = 0;
 };
 
 // The map of the Great Lakes stations the backend knows: pins in three

@@ -144,7 +144,6 @@ void ForecastMap::pinOverlaysOnMap()
 CustomAnnotationView ForecastMap::viewForAnnotation(const CustomAnnotation& a)
 {
     CustomAnnotationView v;
-    v.reuseIdentifier = QStringLiteral("whatever");
     v.image = a.type == QLatin1String("Tide") ? QStringLiteral("redButton") : QStringLiteral("yellowButton");
     // The forecast point is what was tapped: its pin is never under the tide pin.
     v.layer = a.type == QLatin1String("Tide") ? 0 : 1;
@@ -237,8 +236,6 @@ void ForecastMap::weather()
             emit tidesOfFailedForecast();
         });
 }
-
-void ForecastMap::didClickAPin(double, double) {}
 
 void ForecastMap::showTideStation(const NearestTideStation& station)
 {

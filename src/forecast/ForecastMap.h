@@ -77,7 +77,6 @@ public:
     void cancelTap();
     // Centres the map on the user's position.
     void locateUser();
-    void didClickAPin(double latitude, double longitude);
     // Pins the tide station of the point shown, in place of any earlier
     // tide pin.
     void showTideStation(const NearestTideStation& station);

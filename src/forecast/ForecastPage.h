@@ -14,7 +14,6 @@ class ForecastPoint;
 class TideRecord;
 class Platform;
 class PeriodIcons;
-class ForecastPageDelegate;
 class ChartModel;
 
 // One page of the station row: its index decides the panel. Page 0 lists the
@@ -55,8 +54,6 @@ class ForecastPage : public QObject, public WeekTideChartsDelegate {
 public:
     ForecastPage(Platform& platform, PeriodIcons& icons, ForecastPoint* station, TideRecord* tides, int index,
                  QObject* parent = nullptr);
-
-    ForecastPageDelegate* delegate = nullptr; // not owned
 
     // The page set-up: which panel shows, and its contents.
     void viewDidLoad();

@@ -18,7 +18,6 @@ ForecastPage* ForecastPageRow::pageAt(int index)
 {
     if (index < 0 || index >= numberOfPages()) return nullptr;
     auto* page = new ForecastPage(m_platform, m_icons, m_parent.station(), m_parent.tides(), index, this);
-    page->delegate = this;
     page->viewDidLoad();
     keep(page);
     return page;

@@ -16,24 +16,12 @@ public:
     virtual ~ForecastPageRowOwner() = default;
     virtual ForecastPoint* station() = 0;
     virtual TideRecord* tides() = 0;
-    virtual void addHistoricalEnergyData() {}
-    virtual void removeHistoricalEnergyData() {}
-    virtual void didClickAPin(float latitude, float longitude) = 0;
-};
-
-// What a station page tells its container.
-class ForecastPageDelegate {
-public:
-    virtual ~ForecastPageDelegate() = default;
-    virtual void parentAddHistoricalData() = 0;
-    virtual void parentRemoveHistoricalData() = 0;
-    virtual void didClickAPin(float latitude, float longitude) = 0;
 };
 
 // The row of station pages under the forecast screen: a page count, the page
 // shown, and a fresh page for every index asked for, built from the parent's
 // own records (shared, never copied). A reset rebuilds the row from page 0.
-class ForecastPageRow : public PageContainer, public ForecastPageDelegate {
+class ForecastPageRow : public PageContainer {
     Q_OBJECT
 public:
     ForecastPageRow(Platform& platform, PeriodIcons& icons, ForecastPageRowOwner& parent, QObject* owner = nullptr);
@@ -43,10 +31,6 @@ public:
     Q_INVOKABLE tw::ForecastPage* pageAt(int index) override;
     // Three pages, a new page 0 shown.
     void backToInitialView();
-
-    void parentAddHistoricalData() override { m_parent.addHistoricalEnergyData(); }
-    void parentRemoveHistoricalData() override { m_parent.removeHistoricalEnergyData(); }
-    void didClickAPin(float latitude, float longitude) override { m_parent.didClickAPin(latitude, longitude); }
 
 private:
     Platform& m_platform;

@@ -144,7 +144,6 @@ public:
 
     // ForecastPageRowOwner
     ForecastPoint* station() override { return m_station; }
-    void didClickAPin(float latitude, float longitude) override { m_map.didClickAPin(latitude, longitude); }
 
     // From the screens this one presents.
     void termsScreenDidAgree() override;
@@ -175,12 +174,12 @@ signals:
 private:
     void viewDidLoad();
     void launchPrompts();
-    void loadingState();    // A
-    void didFinish();       // B
-    void showZoneData();    // F (from the switch)
-    void collapse();        // H
-    void sizePanel();       // I
-    void loadingFinished(); // J
+    void loadingState();
+    void didFinish();    // the saved point's load
+    void showZoneData(); // the zone, from the switch
+    void collapse();
+    void sizePanel();
+    void loadingFinished();
     void rebuildPages();
     void alertWhenKept();
     void showPoint(const QString& updatedText);

@@ -35,7 +35,6 @@ struct CustomAnnotation {
 
 // How a pin is drawn: its image and callout.
 struct CustomAnnotationView {
-    QString reuseIdentifier;
     QString image; // "yellowButton", "redButton", "blueButton", "greenButton"
     bool canShowCallout = false;
     QString rightCalloutImage; // the accessory, e.g. "rightArrow"

@@ -54,7 +54,7 @@ class AllPins : public QObject, public PinViewProvider {
 public:
     CustomAnnotationView viewForAnnotation(const CustomAnnotation& a) override
     {
-        return CustomAnnotationView{QStringLiteral("pin"), a.type, true, QStringLiteral("rightArrow"), true, 1.0, 0};
+        return CustomAnnotationView{a.type, true, QStringLiteral("rightArrow"), true, 1.0, 0};
     }
 };
 

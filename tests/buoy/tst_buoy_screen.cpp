@@ -146,11 +146,11 @@ struct MapDelegate : tw::StationMapDelegate {
     QStringList picked;
     void mapDidStartLoading() override { calls << "mapDidStartLoading"; }
     void mapDidFinishLoading() override { calls << "mapDidFinishLoading"; }
-    void didPickStation(const QString& number, const QString& name, const QString& dataType, const QString& tideStation,
-                        const QString& latitude, const QString& longitude) override
+    void didPickStation(const QString& number, const QString& name, const QString& dataType,
+                        const QString& tideStation) override
     {
         calls << "didSelect";
-        picked = {number, name, dataType, tideStation, latitude, longitude};
+        picked = {number, name, dataType, tideStation};
     }
 };
 
@@ -282,8 +282,8 @@ private slots:
         map.viewDidLoad();
         QTRY_VERIFY(d.calls.contains("mapDidFinishLoading"));
         map.calloutAccessoryTapped(0);
-        // Handed over at once, the single-precision position as "%f".
-        QCOMPARE(d.picked, (QStringList{"A1", "Alpha", "Weather", "", "42.674000", "-87.026001"}));
+        // Handed over at once; the position is kept in the installation record.
+        QCOMPARE(d.picked, (QStringList{"A1", "Alpha", "Weather", ""}));
         QCOMPARE(p->backend().installationValue("glName").toString(), QStringLiteral("Alpha"));
         QCOMPARE(p->backend().installationValue("glNumber").toString(), QStringLiteral("A1"));
         QCOMPARE(p->backend().installationValue("glDataType").toString(), QStringLiteral("Weather"));

@@ -244,7 +244,6 @@ private slots:
         a.name = name;
         const auto v = map.viewForAnnotation(a);
         QCOMPARE(v.image, image);
-        QCOMPARE(v.reuseIdentifier, QStringLiteral("whatever"));
         QCOMPARE(v.rightCalloutImage, QStringLiteral("rightArrow"));
         QVERIFY(!v.canShowCallout);
     }

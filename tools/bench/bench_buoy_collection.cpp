@@ -121,8 +121,7 @@ int main(int argc, char* argv[])
                 const int before = finished;
                 QElapsedTimer t;
                 t.start();
-                screen.didPickStation(c.number, QStringLiteral("Station"), QStringLiteral("Weather"), c.tideStation, {},
-                                      {});
+                screen.didPickStation(c.number, QStringLiteral("Station"), QStringLiteral("Weather"), c.tideStation);
                 if (!waitFor([&] { return finished > before && !screen.collecting(); })) {
                     std::fprintf(stderr, "the collection did not finish\n");
                     return 1;

@@ -9,9 +9,8 @@ import Tidewren
 Page {
     id: page
     objectName: "alertsView"
-    property var screen: Alerts
-    readonly property bool opened: screen.opened >= 0
-    readonly property var openedRow: opened ? screen.rows[screen.opened] : null
+    readonly property bool opened: Alerts.opened >= 0
+    readonly property var openedRow: opened ? Alerts.rows[Alerts.opened] : null
     background: Rectangle { color: Theme.background }
 
     function levelText(row) {
@@ -23,19 +22,19 @@ Page {
         leftText: page.opened ? "\u2039 Alerts" : "Close"
         leftName: "alertsCloseButton"
         leftAccessibleName: page.opened ? "Back to the alerts" : "Close the alerts"
-        onLeftClicked: page.opened ? page.screen.back() : page.screen.close()
+        onLeftClicked: page.opened ? Alerts.back() : Alerts.close()
         BarButton {
             objectName: "alertsRefreshButton"
             text: "\u21BB"
             pixelSize: 20
             visible: !page.opened
             Accessible.name: "Check for alerts now"
-            onClicked: page.screen.refresh()
+            onClicked: Alerts.refresh()
         }
     }
 
     // Escape closes what is open.
-    Keys.onEscapePressed: page.opened ? screen.back() : screen.close()
+    Keys.onEscapePressed: page.opened ? Alerts.back() : Alerts.close()
 
     ColumnLayout {
         anchors.fill: parent
@@ -44,7 +43,7 @@ Page {
         OfflineBar {
             objectName: "alertsStateBar"
             Layout.fillWidth: true
-            message: page.screen.stateText
+            message: Alerts.stateText
         }
 
         // The list and the watched waters.
@@ -68,9 +67,9 @@ Page {
 
                 Label {
                     objectName: "alertsEmpty"
-                    visible: page.screen.rows.length === 0 && text.length > 0
+                    visible: Alerts.rows.length === 0 && text.length > 0
                     Layout.fillWidth: true
-                    text: page.screen.emptyText
+                    text: Alerts.emptyText
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     color: Theme.secondaryTextColor
@@ -79,7 +78,7 @@ Page {
                 }
 
                 Repeater {
-                    model: page.screen.rows
+                    model: Alerts.rows
                     delegate: ItemDelegate {
                         id: card
                         required property var modelData
@@ -90,7 +89,7 @@ Page {
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.event + ", " + modelData.level + ", " + modelData.zones + ", "
                                          + modelData.times
-                        onClicked: page.screen.openAlert(index)
+                        onClicked: Alerts.openAlert(index)
                         padding: 0
                         background: Rectangle {
                             color: Theme.alertCardColor
@@ -186,7 +185,7 @@ Page {
                     objectName: "alertsChecked"
                     visible: text.length > 0
                     Layout.fillWidth: true
-                    text: page.screen.checkedText
+                    text: Alerts.checkedText
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     color: Theme.secondaryTextColor
@@ -213,7 +212,7 @@ Page {
                     color: Theme.secondaryTextColor
                 }
                 Repeater {
-                    model: page.screen.zones
+                    model: Alerts.zones
                     // The zone's name on a line of its own; under it its code, where it
                     // comes from, and its buttons.
                     delegate: ColumnLayout {
@@ -248,20 +247,20 @@ Page {
                                 visible: zoneRow.modelData.keepable
                                 text: "Keep"
                                 Accessible.name: "Keep watching " + zoneRow.modelData.code + " after the next tap"
-                                onClicked: page.screen.addZone(zoneRow.modelData.code)
+                                onClicked: Alerts.addZone(zoneRow.modelData.code)
                             }
                             Button {
                                 objectName: "removeZone" + zoneRow.index
                                 visible: zoneRow.modelData.added
                                 text: "Remove"
                                 Accessible.name: "Remove " + zoneRow.modelData.code + " from the zones you added"
-                                onClicked: page.screen.removeZone(zoneRow.modelData.code)
+                                onClicked: Alerts.removeZone(zoneRow.modelData.code)
                             }
                             Switch {
                                 objectName: "watchZone" + zoneRow.index
                                 checked: zoneRow.modelData.on
                                 Accessible.name: "Watch " + zoneRow.modelData.code
-                                onToggled: page.screen.setZoneOn(zoneRow.modelData.code, checked)
+                                onToggled: Alerts.setZoneOn(zoneRow.modelData.code, checked)
                             }
                         }
                     }
@@ -285,7 +284,7 @@ Page {
                         text: "Add"
                         Accessible.name: "Watch this zone"
                         onClicked: {
-                            addError.text = page.screen.addZone(zoneField.text)
+                            addError.text = Alerts.addZone(zoneField.text)
                             if (addError.text.length === 0) zoneField.text = ""
                         }
                     }

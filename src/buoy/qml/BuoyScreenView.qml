@@ -9,12 +9,11 @@ import Tidewren
 Page {
     id: page
     objectName: "buoyView"
-    property var screen: Buoys
 
     // Loaded when first shown, as a tab's screen is: nothing is asked for,
     // and no alert raised, for a tab the user has not opened.
-    Component.onCompleted: if (visible) screen.attach()
-    onVisibleChanged: if (visible) screen.attach()
+    Component.onCompleted: if (visible) Buoys.attach()
+    onVisibleChanged: if (visible) Buoys.attach()
 
     header: PageHeader {
         showsAlerts: true
@@ -23,21 +22,21 @@ Page {
         leftName: "settingsButton"
         leftAccessibleName: "Settings"
         leftPixelSize: 20
-        onLeftClicked: page.screen.showSettingsScreen()
+        onLeftClicked: Buoys.showSettingsScreen()
         BarButton {
             objectName: "flipButton"
-            Accessible.name: page.screen.isList ? "Show the map" : "Show the list of stations"
+            Accessible.name: Buoys.isList ? "Show the map" : "Show the list of stations"
             // "hamburger" turns to the list, "bluemapicon" back to the map.
-            text: page.screen.flipImage === "hamburger" ? "\u2630" : "Map"
-            pixelSize: page.screen.flipImage === "hamburger" ? 22 : 15
-            onClicked: page.screen.flip()
+            text: Buoys.flipImage === "hamburger" ? "\u2630" : "Map"
+            pixelSize: Buoys.flipImage === "hamburger" ? 22 : 15
+            onClicked: Buoys.flip()
         }
     }
 
     // From 700 points wide the map stands beside a side pane with the
     // title and the pages; below that (and while no station is picked) the
     // pages sit under the map as on a phone.
-    readonly property bool wide: width >= 700 && (screen.titleVisible || screen.swipeVisible)
+    readonly property bool wide: width >= 700 && (Buoys.titleVisible || Buoys.swipeVisible)
 
     GridLayout {
         id: column
@@ -67,7 +66,7 @@ Page {
             Flipable {
                 id: flipable
                 anchors.fill: parent
-                property bool flipped: page.screen.isList
+                property bool flipped: Buoys.isList
                 front: Item {
                     objectName: "mapContainerView"
                     anchors.fill: parent
@@ -76,11 +75,11 @@ Page {
                         id: map
                         objectName: "buoyMap"
                         anchors.fill: parent
-                        model: page.screen.mapModel
-                        pinViews: page.screen.pinViews
+                        model: Buoys.mapModel
+                        pinViews: Buoys.pinViews
                         tileLayer: MapLayers.tiles
                         clusterPins: true
-                        onCalloutAccessoryTapped: (index) => page.screen.calloutAccessoryTapped(index)
+                        onCalloutAccessoryTapped: (index) => Buoys.calloutAccessoryTapped(index)
                         // From the keyboard: arrows pan, + and - zoom; the list
                         // (the button at the top right) picks a station.
                         activeFocusOnTab: true
@@ -177,7 +176,7 @@ Page {
                         clip: true
                         // Rows only while the list shows: behind the map
                         // they would only hold memory.
-                        model: parent.visible ? page.screen.stations : []
+                        model: parent.visible ? Buoys.stations : []
                         ScrollBar.vertical: ScrollBar {}
                         delegate: ItemDelegate {
                             id: row
@@ -189,7 +188,7 @@ Page {
                             Accessible.name: row.modelData.name + " " + row.modelData.number
                             Keys.onUpPressed: nextItemInFocusChain(false).forceActiveFocus()
                             Keys.onDownPressed: nextItemInFocusChain(true).forceActiveFocus()
-                            onClicked: page.screen.pickRow(index)
+                            onClicked: Buoys.pickRow(index)
                             contentItem: RowLayout {
                                 spacing: 10
                                 Rectangle {
@@ -238,7 +237,7 @@ Page {
             Rectangle {
                 objectName: "loadingView"
                 anchors.centerIn: parent
-                visible: page.screen.loadingVisible
+                visible: Buoys.loadingVisible
                 width: 170
                 height: 110
                 radius: 10
@@ -250,14 +249,14 @@ Page {
                     spacing: 8
                     BusyIndicator {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        running: page.screen.spinning
+                        running: Buoys.spinning
                         width: 40
                         height: 40
                     }
                     Label {
                         objectName: "loadingLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: page.screen.loadingText
+                        text: Buoys.loadingText
                         textFormat: Text.PlainText
                         color: Theme.loadingTextColor
                         font.bold: true
@@ -280,8 +279,8 @@ Page {
                 objectName: "titleView"
                 Layout.fillWidth: true
                 Layout.preferredHeight: titleColumn.implicitHeight + 14
-                visible: page.screen.titleVisible
-                opacity: page.screen.contentAlpha
+                visible: Buoys.titleVisible
+                opacity: Buoys.contentAlpha
                 color: Theme.background
                 MouseArea {
                     anchors.fill: parent
@@ -304,7 +303,7 @@ Page {
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
-                        onClicked: page.screen.hideButton()
+                        onClicked: Buoys.hideButton()
                     }
                     ColumnLayout {
                         id: titleColumn
@@ -328,7 +327,7 @@ Page {
                                 textFormat: Text.PlainText
                                 font.bold: true
                                 font.pixelSize: 16
-                                text: page.screen.stationName
+                                text: Buoys.stationName
                                 color: Theme.titleTextColor
                             }
                             Label {
@@ -338,7 +337,7 @@ Page {
                                 visible: text.length > 0
                                 textFormat: Text.PlainText
                                 font: nameLabel.font
-                                text: page.screen.stationNumber.length > 0 ? " - " + page.screen.stationNumber : ""
+                                text: Buoys.stationNumber.length > 0 ? " - " + Buoys.stationNumber : ""
                                 color: nameLabel.color
                             }
                         }
@@ -348,9 +347,9 @@ Page {
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.WordWrap
                             textFormat: Text.PlainText
-                            text: page.screen.updated
+                            text: Buoys.updated
                             // Light grey, still readable on white.
-                            color: page.screen.updatedColor === "lightGray" ? Theme.updatedLightColor : Theme.updatedColor
+                            color: Buoys.updatedColor === "lightGray" ? Theme.updatedLightColor : Theme.updatedColor
                             font.pixelSize: 12
                         }
                         Label {
@@ -362,16 +361,17 @@ Page {
                             textFormat: Text.PlainText
                             // Amber past two hours, red past six: an old report
                             // is not today's sea.
-                            text: [page.screen.observedAge, page.screen.forecastAge].filter(t => t.length > 0).join(" \u00B7 ")
-                            color: page.screen.observedLevel === "red" ? Theme.ageRedColor
-                                 : page.screen.observedLevel === "amber" ? Theme.ageAmberColor : Theme.secondaryTextColor
+                            text: Buoys.observedAge + (Buoys.observedAge.length > 0 && Buoys.forecastAge.length > 0 ? " \u00B7 " : "")
+                                  + Buoys.forecastAge
+                            color: Buoys.observedLevel === "red" ? Theme.ageRedColor
+                                 : Buoys.observedLevel === "amber" ? Theme.ageAmberColor : Theme.secondaryTextColor
                             font.pixelSize: 11
-                            font.bold: page.screen.observedLevel !== "normal"
+                            font.bold: Buoys.observedLevel !== "normal"
                         }
                         OfflineBar {
                             objectName: "offlineBar"
                             Layout.fillWidth: true
-                            message: page.screen.offline
+                            message: Buoys.offline
                         }
                     }
                     BarButton {
@@ -384,7 +384,7 @@ Page {
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
-                        onClicked: page.screen.refreshButton()
+                        onClicked: Buoys.refreshButton()
                     }
                 }
             }
@@ -394,12 +394,12 @@ Page {
                 objectName: "buoyPanel"
                 Layout.fillWidth: true
                 Layout.fillHeight: page.wide
-                Layout.preferredHeight: !page.screen.swipeVisible ? 0
+                Layout.preferredHeight: !Buoys.swipeVisible ? 0
                                         : page.wide ? -1
                                         : Math.min(App.device.tablet ? 520 : 330, Math.max(120, (column.height - titleView.height) * 0.6))
-                visible: page.screen.swipeVisible
-                opacity: page.screen.contentAlpha
-                container: page.screen.pages
+                visible: Buoys.swipeVisible
+                opacity: Buoys.contentAlpha
+                container: Buoys.pages as PageContainer
                 pageSource: Qt.resolvedUrl("BuoyStationPageView.qml")
                 MouseArea {
                     anchors.fill: parent
@@ -409,7 +409,7 @@ Page {
             }
             Item {
                 // Keeps the title at the top of the side pane while the pages load.
-                Layout.fillHeight: page.wide && !page.screen.swipeVisible
+                Layout.fillHeight: page.wide && !Buoys.swipeVisible
             }
         }
     }

@@ -9,22 +9,21 @@ import Tidewren
 Page {
     id: page
     objectName: "forecastView"
-    property var screen: Forecast
 
-    Component.onCompleted: screen.attach()
-    StackView.onActivated: screen.viewDidAppear()
+    Component.onCompleted: Forecast.attach()
+    StackView.onActivated: Forecast.viewDidAppear()
 
     header: PageHeader {
         showsAlerts: true
-        title: page.screen.screenTitle
-        leftText: page.screen.leftButtonTitle
+        title: Forecast.screenTitle
+        leftText: Forecast.leftButtonTitle
         leftName: "zoneButton"
-        leftEnabled: page.screen.leftButtonEnabled
-        onLeftClicked: page.screen.zoneAction()
+        leftEnabled: Forecast.leftButtonEnabled
+        onLeftClicked: Forecast.zoneAction()
         BarButton {
             objectName: "infoButton"
             Accessible.name: "About the point forecast"
-            onClicked: page.screen.showForecastInfo()
+            onClicked: Forecast.showForecastInfo()
             contentItem: Item {
                 implicitWidth: 24
                 implicitHeight: 24
@@ -51,21 +50,21 @@ Page {
             text: "\u2699"
             pixelSize: 20
             Accessible.name: "Settings"
-            onClicked: page.screen.showSettingsScreen()
+            onClicked: Forecast.showSettingsScreen()
         }
         BarButton {
             objectName: "locateButton"
             text: "\u25CE"
             pixelSize: 20
             Accessible.name: "Show my position"
-            onClicked: page.screen.locateUser()
+            onClicked: Forecast.locateUser()
         }
     }
 
     // From 700 points wide the map stands beside a side pane with the
     // title and the pages; below that (and while nothing is shown) the
     // pages sit under the map as on a phone.
-    readonly property bool wide: width >= 700 && (screen.titleBlockVisible || screen.panelVisible)
+    readonly property bool wide: width >= 700 && (Forecast.titleBlockVisible || Forecast.panelVisible)
 
     GridLayout {
         id: column
@@ -85,11 +84,11 @@ Page {
                 id: map
                 objectName: "forecastMap"
                 anchors.fill: parent
-                model: page.screen.mapModel
-                pinViews: page.screen.pinViews
+                model: Forecast.mapModel
+                pinViews: Forecast.pinViews
                 tileLayer: MapLayers.tiles
-                graticule: page.screen.graticule
-                onTapped: (x, y) => page.screen.tap(x, y)
+                graticule: Forecast.graticule
+                onTapped: (x, y) => Forecast.tap(x, y)
                 // From the keyboard: arrows pan, + and - zoom, Enter asks
                 // for the forecast at the centre.
                 activeFocusOnTab: true
@@ -103,7 +102,7 @@ Page {
                 Keys.onPressed: (event) => {
                     if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal) zoomBy(2, width / 2, height / 2)
                     else if (event.key === Qt.Key_Minus) zoomBy(0.5, width / 2, height / 2)
-                    else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) page.screen.tap(width / 2, height / 2)
+                    else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) Forecast.tap(width / 2, height / 2)
                     else return
                     event.accepted = true
                 }
@@ -154,10 +153,10 @@ Page {
                 anchors.top: parent.top
                 anchors.right: parent.right
                 anchors.margins: 8
-                visible: page.screen.offshoreButtonVisible
+                visible: Forecast.offshoreButtonVisible
                 text: "Offshore Forecasts"
                 font.pixelSize: 13
-                onClicked: page.screen.openOffshore()
+                onClicked: Forecast.openOffshore()
                 contentItem: Label {
                     text: offshoreButton.text
                     font: offshoreButton.font
@@ -181,7 +180,7 @@ Page {
                 anchors.bottom: parent.bottom
                 anchors.margins: 8
                 // On a short map the legend would cover the scale and the pins.
-                visible: page.screen.legendVisible && parent.height >= 200
+                visible: Forecast.legendVisible && parent.height >= 200
                 width: legend.implicitWidth + 14
                 height: legend.implicitHeight + 10
                 radius: 3
@@ -229,7 +228,7 @@ Page {
                 anchors.top: parent.top
                 // Below the scale bar and the offshore button.
                 anchors.topMargin: 60
-                visible: page.screen.mapNotice !== ""
+                visible: Forecast.mapNotice !== ""
                 width: Math.min(parent.width - 32, mapNotice.implicitWidth + 28)
                 height: mapNotice.implicitHeight + 18
                 radius: 8
@@ -243,7 +242,7 @@ Page {
                     width: parent.width - 28
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    text: page.screen.mapNotice
+                    text: Forecast.mapNotice
                     textFormat: Text.PlainText
                     font.bold: true
                     color: Theme.textColor
@@ -256,7 +255,7 @@ Page {
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 24
-                visible: page.screen.tapPromptVisible
+                visible: Forecast.tapPromptVisible
                 width: Math.min(parent.width - 32, tapAny.implicitWidth + 28)
                 height: tapAny.implicitHeight + 18
                 radius: 8
@@ -282,7 +281,7 @@ Page {
             Rectangle {
                 objectName: "loadingView"
                 anchors.centerIn: parent
-                visible: page.screen.loadingVisible
+                visible: Forecast.loadingVisible
                 width: 170
                 height: 110
                 radius: 10
@@ -294,14 +293,14 @@ Page {
                     spacing: 8
                     BusyIndicator {
                         anchors.horizontalCenter: parent.horizontalCenter
-                        running: page.screen.spinning
+                        running: Forecast.spinning
                         width: 40
                         height: 40
                     }
                     Label {
                         objectName: "loadingLabel"
                         anchors.horizontalCenter: parent.horizontalCenter
-                        text: page.screen.loadingText
+                        text: Forecast.loadingText
                         textFormat: Text.PlainText
                         color: Theme.loadingTextColor
                         font.bold: true
@@ -324,7 +323,7 @@ Page {
                 objectName: "titleBlock"
                 Layout.fillWidth: true
                 Layout.preferredHeight: titleColumn.implicitHeight + 14
-                visible: page.screen.titleBlockVisible
+                visible: Forecast.titleBlockVisible
                 color: Theme.background
                 // The block takes its own taps: none reaches the map.
                 MouseArea {
@@ -343,7 +342,7 @@ Page {
                         text: "\u25BE"
                         pixelSize: 18
                         Accessible.name: "Hide the forecast"
-                        Accessible.description: page.screen.title
+                        Accessible.description: Forecast.title
                         contentItem: Label {
                             text: "\u25BE"
                             font.pixelSize: 18
@@ -351,7 +350,7 @@ Page {
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
-                        onClicked: page.screen.hideForecastAction()
+                        onClicked: Forecast.hideForecastAction()
                     }
                     ColumnLayout {
                         id: titleColumn
@@ -365,8 +364,8 @@ Page {
                             textFormat: Text.PlainText
                             font.bold: true
                             font.pixelSize: 16
-                            text: page.screen.title
-                            color: page.screen.titleColor === "purple" ? Theme.markedTitleColor : Theme.titleTextColor
+                            text: Forecast.title
+                            color: Forecast.titleColor === "purple" ? Theme.markedTitleColor : Theme.titleTextColor
                         }
                         Label {
                             objectName: "pointUpdated"
@@ -374,7 +373,7 @@ Page {
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.WordWrap
                             textFormat: Text.PlainText
-                            text: page.screen.updated
+                            text: Forecast.updated
                             color: Theme.secondaryTextColor
                             font.pixelSize: 12
                         }
@@ -384,7 +383,7 @@ Page {
                             visible: text.length > 0
                             horizontalAlignment: Text.AlignHCenter
                             textFormat: Text.PlainText
-                            text: page.screen.age
+                            text: Forecast.age
                             color: Theme.secondaryTextColor
                             font.pixelSize: 11
                         }
@@ -395,7 +394,7 @@ Page {
                             horizontalAlignment: Text.AlignHCenter
                             elide: Text.ElideRight
                             textFormat: Text.PlainText
-                            text: page.screen.nextTide
+                            text: Forecast.nextTide
                             color: Theme.textColor
                             font.pixelSize: 12
                             font.bold: true
@@ -403,12 +402,12 @@ Page {
                         OfflineBar {
                             objectName: "offlineBar"
                             Layout.fillWidth: true
-                            message: page.screen.offline
+                            message: Forecast.offline
                         }
                         Label {
                             objectName: "introLabel"
                             Layout.fillWidth: true
-                            visible: page.screen.introVisible
+                            visible: Forecast.introVisible
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.WordWrap
                             textFormat: Text.PlainText
@@ -419,7 +418,7 @@ Page {
                     }
                     BarButton {
                         objectName: "refreshButton"
-                        enabled: page.screen.refreshEnabled
+                        enabled: Forecast.refreshEnabled
                         Accessible.name: "Refresh"
                         contentItem: Label {
                             text: "\u21BB"
@@ -428,7 +427,7 @@ Page {
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                         }
-                        onClicked: page.screen.refreshButton()
+                        onClicked: Forecast.refreshButton()
                     }
                 }
             }
@@ -440,11 +439,11 @@ Page {
                 // The panel never takes more than 60% of the space below the bar:
                 // on a short phone the map keeps room to be tapped.
                 Layout.fillHeight: page.wide
-                Layout.preferredHeight: !page.screen.panelVisible ? 0
+                Layout.preferredHeight: !Forecast.panelVisible ? 0
                                         : page.wide ? -1
-                                        : Math.min(page.screen.panelHeight, Math.max(120, (column.height - titleBlock.height) * 0.6))
-                visible: page.screen.panelVisible && page.screen.panelHeight > 0
-                container: page.screen.pages
+                                        : Math.min(Forecast.panelHeight, Math.max(120, (column.height - titleBlock.height) * 0.6))
+                visible: Forecast.panelVisible && Forecast.panelHeight > 0
+                container: Forecast.pages as PageContainer
                 pageSource: Qt.resolvedUrl("ForecastPageView.qml")
                 // The panel takes its own swipes and taps.
                 MouseArea {
@@ -455,7 +454,7 @@ Page {
             }
             Item {
                 // Keeps the title at the top of the side pane while the pages load.
-                Layout.fillHeight: page.wide && !page.screen.panelVisible
+                Layout.fillHeight: page.wide && !Forecast.panelVisible
             }
         }
     }
