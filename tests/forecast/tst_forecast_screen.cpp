@@ -19,6 +19,7 @@
 #include "platform/UserDefaults.h"
 #include "tides/TideRecord.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -546,6 +547,52 @@ private slots:
             const QDateTime beforeDone = road[i - 1].started.addMSecs(road[i - 1].elapsedMs);
             QVERIFY2((road[i].started >= beforeDone) == serial, qPrintable(road[i].url.toString()));
         }
+    }
+
+    // An earlier point's leftovers (its icons the period list asked for,
+    // held back by the one-a-second pace of their host) do not hold up the
+    // next tap's forecast: the newer load's request goes first.
+    void theNextTapGoesBeforeTheLastPointsIcons()
+    {
+        QFile f(QStringLiteral(TIDEWREN_FIXTURES_DIR "/mapclick/point_ANZ650.json"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QJsonObject point = QJsonDocument::fromJson(f.readAll()).object();
+        QJsonObject data = point["data"].toObject();
+        QJsonArray icons;
+        for (int i = 1; i <= 9; ++i)
+            icons.append(QStringLiteral("http://forecast.weather.gov/newimages/medium/zz_code%1.png").arg(i));
+        data["iconLink"] = icons;
+        point["data"] = data;
+        QJsonArray routes = demoRoutes();
+        routes.prepend(QJsonObject{{"host", "forecast.weather.gov"},
+                                   {"path", "/MapClick.php"},
+                                   {"queryPattern", "lat=.*"},
+                                   {"body", QString::fromUtf8(QJsonDocument(point).toJson())}});
+        routes.prepend(QJsonObject{{"host", "forecast.weather.gov"},
+                                   {"pathPattern", "/newimages/medium/zz_code.*"},
+                                   {"file", "forecast.weather.gov/images/wtf/medium/m_few.png"}});
+        QVERIFY(m_server.setRoutes(routes));
+        Screen s(m_server);
+        s.tap(37.99, -75.01);
+        QCOMPARE(s.screen->state(), QStringLiteral("point"));
+        m_server.clearLog();
+        // Drawing the period list asks for its nine icons; a tap follows.
+        (void)s.screen->pages()->pageAt(0)->weather()->rows();
+        QVERIFY2(s.p->http().held() > 3, qPrintable(QString::number(s.p->http().held())));
+        QElapsedTimer t;
+        t.start();
+        s.screen->map().handleMapTapAt(tw::GeoPoint{38.5, -74.5});
+        QTRY_COMPARE_WITH_TIMEOUT(s.screen->state(), QStringLiteral("point"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.screen->loadingVisible(), 15000);
+        QVERIFY2(t.elapsed() < 2500,
+                 qPrintable(QStringLiteral("the tap's forecast showed after %1 ms").arg(t.elapsed())));
+        QStringList asked;
+        for (const QJsonValue& e : m_server.log())
+            if (e["host"] == "forecast.weather.gov")
+                asked << (e["path"] == "/MapClick.php" ? QStringLiteral("forecast") : QStringLiteral("icon"));
+        const qsizetype forecastAt = asked.indexOf("forecast");
+        QVERIFY2(forecastAt >= 0 && forecastAt < 5, qPrintable(asked.join(", ")));
+        QVERIFY2(asked.count("icon") < 9, qPrintable(asked.join(", ")));
     }
 
     // A zone switch, a refresh or a new tap replaces the load under way

@@ -270,6 +270,54 @@ private slots:
         QVERIFY(m_server.setRoutes(baseRoutes()));
     }
 
+    // Held requests go newest load first: a newer context's request leaves
+    // at the host's next turn, before an older one's leftovers; and the held
+    // requests of a context that is gone are dropped at once, never sent.
+    void aNewerLoadGoesBeforeAnOlderOnesLeftovers_data()
+    {
+        QTest::addColumn<bool>("olderGone");
+        QTest::newRow("the older load still waits") << false;
+        QTest::newRow("the older load is gone") << true;
+    }
+    void aNewerLoadGoesBeforeAnOlderOnesLeftovers()
+    {
+        QFETCH(bool, olderGone);
+        QVERIFY(
+            m_server.setRoutes(QJsonArray{QJsonObject{{"host", "pace.gov"}, {"pathPattern", "/.*"}, {"body", "a"}}}));
+        m_server.clearLog();
+        NetworkHttpClient client(m_settings); // one a second past a burst of four
+        auto* older = new QObject;
+        QObject newer;
+        int olderAnswered = 0;
+        bool newerAnswered = false;
+        for (int i = 0; i < 9; ++i)
+            client.get(HttpRequest{QUrl(QStringLiteral("https://pace.gov/icon%1").arg(i)), {}}, older,
+                       [&](const HttpResponse&) { ++olderAnswered; });
+        QCOMPARE(client.held(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(olderAnswered, 4, 900); // the burst; the leftovers wait
+        if (olderGone) {
+            delete older;
+            older = nullptr;
+            QCOMPARE(client.held(), 0);
+        }
+        QElapsedTimer t;
+        t.start();
+        client.get(HttpRequest{QUrl("https://pace.gov/forecast"), {}}, &newer,
+                   [&](const HttpResponse& r) { newerAnswered = r.ok(); });
+        QTRY_VERIFY_WITH_TIMEOUT(newerAnswered, 8000);
+        QVERIFY2(t.elapsed() < 1700, qPrintable(QStringLiteral("the newer request took %1 ms").arg(t.elapsed())));
+        QStringList paths;
+        for (const QJsonValue& e : m_server.log()) paths << e["path"].toString();
+        QCOMPARE(paths.indexOf("/forecast"), 4); // right after the burst
+        QCOMPARE(client.held(), olderGone ? 0 : 5);
+        delete older;
+        QCOMPARE(client.held(), 0);
+        QTest::qWait(1200);
+        QCOMPARE(olderAnswered, 4);
+        QCOMPARE(m_server.log().size(), 5);
+        QVERIFY(m_server.setRoutes(baseRoutes()));
+    }
+
     void retryAfterValues()
     {
         const QDateTime now = QDateTime::fromString("2026-12-17T10:00:00Z", Qt::ISODate);
