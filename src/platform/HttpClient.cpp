@@ -258,7 +258,8 @@ NetworkHttpClient::NetworkHttpClient(const Settings& settings, QObject* parent)
     : HttpClient(parent), m_nam(new QNetworkAccessManager(this)), m_timeoutMs(settings.httpTimeoutSeconds * 1000),
       m_userAgent(makeUserAgent(settings.supportAddress)), m_settings(settings)
 {
-    m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects are followed here, each hop in its host's turn (see redirectOf).
+    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_clock.start();
 }
 
@@ -358,6 +359,40 @@ void NetworkHttpClient::serveHost(const QString& host)
     }
 }
 
+std::optional<HttpRequest> NetworkHttpClient::redirectOf(const HttpRequest& request, int status, const QUrl& sentTo,
+                                                         const QByteArray& location) const
+{
+    if (request.redirects >= kMostRedirects || location.trimmed().isEmpty()) return std::nullopt;
+    const QUrl to = sentTo.resolved(QUrl::fromEncoded(location.trimmed()));
+    const QString scheme = to.scheme().toLower();
+    // Only the web's own schemes, and never from https down to http.
+    if (!to.isValid() || to.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return std::nullopt;
+    if (sentTo.scheme().toLower() == QLatin1String("https") && scheme == QLatin1String("http")) return std::nullopt;
+    HttpRequest next = request;
+    next.redirects = request.redirects + 1;
+    // Back under the service prefix: the service's own address, so the hop
+    // is paced and logged as the service's.
+    QString prefix = m_settings.servicePrefix;
+    while (prefix.endsWith(QLatin1Char('/'))) prefix.chop(1);
+    const QString target = QString::fromUtf8(to.toEncoded());
+    if (request.rewrite && !prefix.isEmpty() && target.startsWith(prefix + QLatin1Char('/'))) {
+        next.url = QUrl::fromEncoded(
+            (request.url.scheme() + QStringLiteral("://") + target.mid(prefix.size() + 1)).toUtf8(), QUrl::StrictMode);
+        if (!next.url.isValid() || next.url.host().isEmpty()) return std::nullopt;
+    } else {
+        next.url = to;
+        next.rewrite = false;
+    }
+    // A 303, and a 301 or 302 after a POST, is followed by a GET; 307 and
+    // 308 keep the method and the body.
+    if ((status == 303 && request.method != "HEAD") || ((status == 301 || status == 302) && request.method == "POST")) {
+        next.method = "GET";
+        next.body.clear();
+    }
+    return next;
+}
+
 void NetworkHttpClient::transmit(const HttpRequest& request, QObject* context, Completion done)
 {
     const QUrl target = request.rewrite ? m_settings.rewrite(request.url) : request.url;
@@ -445,6 +480,20 @@ void NetworkHttpClient::transmit(const HttpRequest& request, QObject* context, C
             if (r.failure != FetchFailure::None)
                 qCDebug(lcHttp) << "failed" << reply->url().toString(QUrl::RemoveQuery) << failureName(r.failure)
                                 << r.error;
+            if (isRedirect(r.status) && !(guarded && !guard)) {
+                // Each hop is a request of its own: it waits for its host's
+                // turn like any other, and a loop ends after kMostRedirects.
+                if (auto next = redirectOf(request, r.status, reply->url(), reply->rawHeader("Location"))) {
+                    qCDebug(lcHttp) << "redirected" << r.status << "to" << next->url.toString(QUrl::RemoveQuery);
+                    return sendInTurn(*next, guard, std::move(done));
+                }
+                const int status = r.status;
+                r = HttpResponse{};
+                r.failure = FetchFailure::BadRedirect;
+                r.error =
+                    QStringLiteral("A redirect (%1) that is not followed: a loop, or to another scheme.").arg(status);
+                if (HttpLogEntry* entry = logEntry(index)) entry->failure = r.failure;
+            }
             const QString host = request.url.host();
             if (r.status == 429 || r.status == 503) {
                 const auto told = retryAfterSeconds(reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc());

@@ -56,6 +56,8 @@ struct HttpRequest {
     // Set by the client on the one request it sends again when a busy
     // service said when to come back (429 or 503 with Retry-After).
     bool retried = false;
+    // Set by the client: how many redirects led to this request.
+    int redirects = 0;
 
     static constexpr qint64 kDefaultMaxBytes = 8 * 1024 * 1024;
 };
@@ -216,6 +218,8 @@ public:
     // A busy service that does not say when to come back is left alone
     // for this long, doubled at each busy answer in a row.
     static constexpr qint64 kFirstBackOffSeconds = 2;
+    // The most redirects one request follows; one more is a loop.
+    static constexpr int kMostRedirects = 5;
 
     [[nodiscard]] int held() const override;
 
@@ -254,6 +258,9 @@ private:
     quint64 loadOf(QObject* context);
     // A context is gone: its held requests are dropped, never sent.
     void forget(const QObject* context);
+    // The request a redirect answer sends on to, if it may be followed.
+    [[nodiscard]] std::optional<HttpRequest> redirectOf(const HttpRequest& request, int status, const QUrl& sentTo,
+                                                        const QByteArray& location) const;
 
     QNetworkAccessManager* m_nam;
     int m_timeoutMs;
