@@ -50,6 +50,9 @@ ForecastScreen::ForecastScreen(Platform& platform, QObject* parent)
         if (m_state != QLatin1String("loading")) rebuildPages();
         update();
     });
+    // The highs and lows come after the tides: the title block's next tide
+    // fills in (the tides page fills in by itself).
+    connect(m_tides, &TideRecord::eventsArrived, this, [this] { update(); });
     ticker->start(60 * 1000);
 }
 

@@ -549,6 +549,61 @@ private slots:
         }
     }
 
+    // The forecast and its tides show without waiting for the highs and
+    // lows: a slow high/low answer fills the table in when it comes, a
+    // stalled one with this device's highs and lows, marked.
+    void slowHighsAndLowsFillInAfterTheForecast_data()
+    {
+        QTest::addColumn<QJsonObject>("hilo"); // how the high/low request is answered
+        QTest::addColumn<QString>("eventsSource");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("late") << QJsonObject{{"latencyMs", 4000}, {"file", "coops/predictions_hilo_week_demo.json"}}
+                              << "service"
+                              << "Times are EDT at the station";
+        QTest::newRow("stalled, no answer") << QJsonObject{{"stall", true}, {"stallSeconds", 4}} << "device"
+                                            << "Times are EDT at the station; highs and lows computed on this device";
+    }
+    void slowHighsAndLowsFillInAfterTheForecast()
+    {
+        QFETCH(QJsonObject, hilo);
+        QFETCH(QString, eventsSource);
+        QFETCH(QString, note);
+        QJsonObject route = hilo;
+        route["host"] = "api.tidesandcurrents.noaa.gov";
+        route["path"] = "/api/prod/datagetter";
+        route["queryPattern"] = ".*interval=hilo.*";
+        QJsonArray routes = demoRoutes();
+        routes.prepend(route);
+        Screen s(m_server, true, 2, QStringLiteral("2018-09-25T12:00:00Z"));
+        QVERIFY(m_server.setRoutes(routes));
+        QElapsedTimer t;
+        t.start();
+        s.screen->map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
+        QTRY_COMPARE_WITH_TIMEOUT(s.screen->state(), QStringLiteral("point"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.screen->loadingVisible(), 10000);
+        const qint64 shown = t.elapsed();
+        QVERIFY2(shown < 2500, qPrintable(QStringLiteral("the forecast showed after %1 ms").arg(shown)));
+        // The tides are there; their highs and lows are not yet.
+        auto* page = s.screen->pages()->pageAt(1);
+        QVERIFY(page->tidesVisible());
+        QCOMPARE(page->tideChart()->count(), 192);
+        QVERIFY(page->tideEvents().isEmpty());
+        QVERIFY(s.screen->nextTide().isEmpty());
+        QVERIFY(s.screen->tides()->eventsPending());
+        QSignalSpy filled(page, &tw::ForecastPage::tideEventsChanged);
+        // (A connection closed without an answer is asked once more: a
+        // stall costs twice its length.)
+        QTRY_VERIFY_WITH_TIMEOUT(!page->tideEvents().isEmpty(), 20000);
+        QVERIFY2(t.elapsed() >= 3500, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(filled.size(), 1);
+        QCOMPARE(s.screen->tides()->eventsSource, eventsSource);
+        QCOMPARE(page->tideEventsNote(), note);
+        QVERIFY(page->nextTide().startsWith("Next "));
+        QVERIFY(s.screen->nextTide().startsWith("Next "));
+        QCOMPARE(s.screen->state(), QStringLiteral("point"));
+        QVERIFY(!titles(s.p->alerts()).contains("Tide Error"));
+    }
+
     // An earlier point's leftovers (its icons the period list asked for,
     // held back by the one-a-second pace of their host) do not hold up the
     // next tap's forecast: the newer load's request goes first.
