@@ -181,6 +181,8 @@ private:
     void collapse();        // H
     void sizePanel();       // I
     void loadingFinished(); // J
+    // The Weather Service alert of the hazards of the forecast shown.
+    void raiseHazardAlert();
     void rebuildPages();
     void alertWhenKept();
     void showPoint(const QString& updatedText);

@@ -604,6 +604,63 @@ private slots:
         QVERIFY(!titles(s.p->alerts()).contains("Tide Error"));
     }
 
+    // A zone forecast from the NWS text product shows once its product is
+    // there; the zone's alerts follow: their hazard alert is raised when
+    // they come, and without them the forecast shows alone.
+    void aZoneForecastDoesNotWaitForItsAlerts_data()
+    {
+        QTest::addColumn<QJsonObject>("alerts"); // how /alerts/active is answered
+        QTest::addColumn<bool>("hazard");
+        QTest::newRow("late") << QJsonObject{{"latencyMs", 4000}, {"file", "nwsapi/alerts-active-zone-ANZ338.geo.json"}}
+                              << true;
+        QTest::newRow("stalled, no answer") << QJsonObject{{"stall", true}, {"stallSeconds", 4}} << false;
+    }
+    void aZoneForecastDoesNotWaitForItsAlerts()
+    {
+        QFETCH(QJsonObject, alerts);
+        QFETCH(bool, hazard);
+        QJsonObject alertsRoute = alerts;
+        alertsRoute["host"] = "api.weather.gov";
+        alertsRoute["path"] = "/alerts/active";
+        auto api = [](const QString& path, const QString& file) {
+            return QJsonObject{{"host", "api.weather.gov"}, {"path", path}, {"file", "nwsapi/" + file}};
+        };
+        Screen s(m_server, true, 2, QStringLiteral("2026-11-08T12:00:00Z"));
+        while (s.p->alerts().showing()) s.p->alerts().respond(0);
+        QVERIFY(m_server.setRoutes({
+            QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"status", 404}},
+            QJsonObject{{"host", "mapservices.weather.noaa.gov"},
+                        {"pathPattern", ".*/MapServer/5/query"},
+                        {"file", "arcgis/marine_ANZ338.json"}},
+            api("/zones", "zones-coastal-point-40.7033_-74.0170.geo.json"),
+            api("/products/types/CWF/locations/OKX/latest", "products-cwf-okx-latest.json"),
+            alertsRoute,
+        }));
+        QElapsedTimer t;
+        t.start();
+        s.screen->map().handleMapTapAt(tw::GeoPoint{40.7033, -74.0170});
+        QTRY_COMPARE_WITH_TIMEOUT(s.screen->state(), QStringLiteral("zone"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.screen->loadingVisible(), 10000);
+        const qint64 shown = t.elapsed();
+        QVERIFY2(shown < 2500, qPrintable(QStringLiteral("the forecast showed after %1 ms").arg(shown)));
+        QVERIFY(s.screen->updated().startsWith("Zone forecast from the NWS text product"));
+        QVERIFY(s.screen->pages()->pageAt(0)->weather()->numberOfRows() > 5);
+        QVERIFY(!titles(s.p->alerts()).contains("NWS ALERT"));
+        if (hazard) {
+            QTRY_VERIFY_WITH_TIMEOUT(titles(s.p->alerts()).contains("NWS ALERT"), 10000);
+            QVERIFY2(t.elapsed() >= 3500, qPrintable(QString::number(t.elapsed())));
+            QCOMPARE(s.p->alerts().shown().last().buttons, (QStringList{"OK", "Small Craft Advisory"}));
+            QCOMPARE(s.screen->map().station()->hazards, QStringList{"Small Craft Advisory"});
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!s.p->http().busy(), 20000);
+            QTest::qWait(50);
+            QVERIFY(!titles(s.p->alerts()).contains("NWS ALERT"));
+            QVERIFY(s.screen->map().station()->hazards.isEmpty());
+        }
+        QCOMPARE(s.screen->state(), QStringLiteral("zone"));
+        QVERIFY(!titles(s.p->alerts()).contains("No Zone Forecast Found"));
+    }
+
     // An earlier point's leftovers (its icons the period list asked for,
     // held back by the one-a-second pace of their host) do not hold up the
     // next tap's forecast: the newer load's request goes first.
