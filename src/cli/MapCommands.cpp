@@ -127,7 +127,7 @@ void tapCommand(CliContext& ctx, const QStringList& args)
         return;
     }
     auto* map = new ForecastMap(ctx.platform, &ctx.platform);
-    auto* delegate = new RecordingMapDelegate(ctx.platform, [&ctx, map] {
+    auto report = [&ctx, map](const QString& refused) {
         auto* d = dynamic_cast<RecordingMapDelegate*>(map->delegate);
         QJsonArray pins;
         for (const CustomAnnotation& a : map->mapView()->annotations())
@@ -138,9 +138,10 @@ void tapCommand(CliContext& ctx, const QStringList& args)
                                     {"longitude", a.coordinate.longitude},
                                     {"image", map->viewForAnnotation(a).image}});
         TideRecord* tides = d->tides();
-        const QString failure = roadFailure(ctx.platform.alerts(), d->calls, true);
+        const QString failure = refused.isEmpty() ? roadFailure(ctx.platform.alerts(), d->calls, true) : refused;
         ctx.finish(QJsonObject{{"calls", d->calls},
                                {"alerts", alertsJson(ctx.platform)},
+                               {"notice", map->notice()},
                                {"pins", pins},
                                {"station", map->station()->toJson()},
                                {"tideDictionary",
@@ -149,10 +150,12 @@ void tapCommand(CliContext& ctx, const QStringList& args)
                                {keys::kOffshoreFavourites, favouritesJson(ctx.platform.defaults())},
                                {"requests", requestsJson(ctx.platform)}},
                    failure.isEmpty() ? 0 : 1, failure);
-    });
+    };
+    auto* delegate = new RecordingMapDelegate(ctx.platform, [report] { report({}); });
     delegate->setParent(map);
     map->delegate = delegate;
-    map->handleMapTapAt(GeoPoint{lat, lon});
+    // A refused tap asks nothing and ends here: no call of the map follows.
+    if (!map->handleMapTapAt(GeoPoint{lat, lon})) report(QStringLiteral("the tap was refused: %1").arg(map->notice()));
 }
 
 } // namespace

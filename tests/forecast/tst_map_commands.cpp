@@ -3,6 +3,7 @@
 #include "CliRunner.h"
 #include "FixtureServer.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -258,6 +259,30 @@ private slots:
         QVERIFY2(r.stderrIsOwn(), r.err.constData());
         // The forecast itself was shown.
         QCOMPARE(r.value()["station"]["stationIdString"].toString(), QStringLiteral("17NM E Chincoteague VA"));
+    }
+
+    // A tap on land is refused: it ends at once with the land notice, asks
+    // nothing and fails.
+    void aTapOnLandEndsAtOnce()
+    {
+        QTemporaryDir dir;
+        m_server.clearLog();
+        QElapsedTimer t;
+        t.start();
+        const CliResult r = runCli(dir.path(), {"tap", "40.0", "-100.0"}, m_env);
+        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.value()["notice"].toString(),
+                 QStringLiteral("That point is on land \u2014 tap a point in the water"));
+        QVERIFY2(r.err.contains("error: the tap was refused: That point is on land"), r.err.constData());
+        QCOMPARE(r.value()["calls"].toArray(), QJsonArray());
+        QCOMPARE(r.value()["requests"].toArray(), QJsonArray());
+        QCOMPARE(m_server.log().size(), 0);
+        // The forecast screen's tap on land asks nothing either, and ends.
+        const CliResult s = runCli(dir.path(), {"screen", "forecast", "agree", "tap", "40.0", "-100.0"}, m_env);
+        QCOMPARE(s.exitCode, 1); // first use: no forecast shows
+        QCOMPARE(s.value()["mapNotice"].toString(), r.value()["notice"].toString());
+        QCOMPARE(m_server.log().size(), 0);
     }
 
     void usage()
