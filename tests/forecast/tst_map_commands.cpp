@@ -178,10 +178,12 @@ private slots:
         QCOMPARE(callNames(r.value()["calls"]), QStringList{"didFinishLoadingFromTapFail"});
         QCOMPARE(alertTitles(r.value()["alerts"]), QStringList{"NOAA Server Connection Issue"});
         QCOMPARE(r.value()["alerts"][0]["buttons"].toArray(), (QJsonArray{"OK", "Check NOAA Issue Status Page"}));
-        // An error document with status 200 reads as no feature.
+        // An error document with status 200 is the service's failure too:
+        // it says nothing of the point.
         const CliResult e =
             lookup(dir.path(), {layer(5, "error.json"), layer(6, "error.json"), layer(8, "error.json")});
-        QCOMPARE(alertTitles(e.value()["alerts"]), QStringList{"Error - No Forecast Found"});
+        QCOMPARE(e.exitCode, 1);
+        QCOMPARE(alertTitles(e.value()["alerts"]), QStringList{"NOAA Server Connection Issue"});
     }
 
     void tapNearATideStation()
