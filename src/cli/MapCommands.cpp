@@ -57,9 +57,10 @@ QJsonArray favouritesJson(const UserDefaults& d)
     return out;
 }
 
+// A point the map can show: what a tap or the zone lookup may be given.
 bool parsePoint(CliContext& ctx, const QStringList& args, float* lat, float* lon)
 {
-    const auto la = ctx.number(QStringLiteral("latitude"), args.value(0), -90, 90);
+    const auto la = ctx.number(QStringLiteral("latitude"), args.value(0), -kMapMostLatitude, kMapMostLatitude);
     const auto lo = la ? ctx.number(QStringLiteral("longitude"), args.value(1), -180, 180) : std::nullopt;
     if (!la || !lo) return false;
     *lat = float(*la);
@@ -180,7 +181,7 @@ void basemapCommand(CliContext& ctx, const QStringList& args)
         ctx.usage(QStringLiteral("basemap takes LAT LON SPAN_METRES [--view WIDTHxHEIGHT]"));
         return;
     }
-    const auto la = ctx.number(QStringLiteral("latitude"), rest[0], -85, 85);
+    const auto la = ctx.number(QStringLiteral("latitude"), rest[0], -kMapMostLatitude, kMapMostLatitude);
     const auto lo = la ? ctx.number(QStringLiteral("longitude"), rest[1], -180, 180) : std::nullopt;
     const auto span = lo ? ctx.number(QStringLiteral("span"), rest[2], 200, 40000000) : std::nullopt;
     if (!span) return;

@@ -287,6 +287,34 @@ private slots:
         QCOMPARE(m_server.log().size(), 0);
     }
 
+    // A point the map cannot show is refused before anything is asked,
+    // naming the argument, with the bounds `basemap` takes.
+    void pointsBeyondTheMapAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("zone-lookup at the pole")
+            << QStringList{"zone-lookup", "90", "-70"} << "latitude '90' is outside -85..85";
+        QTest::newRow("zone-lookup past the map")
+            << QStringList{"zone-lookup", "-85.5", "-70", "--second-stage"} << "latitude '-85.5' is outside -85..85";
+        QTest::newRow("tap at the south pole") << QStringList{"tap", "-90", "0"} << "latitude '-90' is outside -85..85";
+        QTest::newRow("tap past the date line")
+            << QStringList{"tap", "40", "180.5"} << "longitude '180.5' is outside -180..180";
+        QTest::newRow("the screen's tap at the pole")
+            << QStringList{"screen", "forecast", "tap", "89.9", "0"} << "latitude '89.9' is outside -85..85";
+    }
+    void pointsBeyondTheMapAreRefused()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        m_server.clearLog();
+        const CliResult r = runCli(dir.path(), args, m_env);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(("error: " + says).toUtf8()), r.err.constData());
+        QCOMPARE(m_server.log().size(), 0);
+    }
+
     void usage()
     {
         QTemporaryDir dir;
