@@ -50,6 +50,10 @@ private:
     int m_status = 0;
 };
 
+// The latitudes the map shows (its projection stops short of the poles):
+// what `basemap`, `tap`, `zone-lookup` and the forecast screen's `tap` take.
+inline constexpr double kMapMostLatitude = 85;
+
 using CommandFn = std::function<void(CliContext& ctx, const QStringList& args)>;
 
 struct CommandInfo {

@@ -57,9 +57,10 @@ QJsonArray favouritesJson(const UserDefaults& d)
     return out;
 }
 
+// A point the map can show: what a tap or the zone lookup may be given.
 bool parsePoint(CliContext& ctx, const QStringList& args, float* lat, float* lon)
 {
-    const auto la = ctx.number(QStringLiteral("latitude"), args.value(0), -90, 90);
+    const auto la = ctx.number(QStringLiteral("latitude"), args.value(0), -kMapMostLatitude, kMapMostLatitude);
     const auto lo = la ? ctx.number(QStringLiteral("longitude"), args.value(1), -180, 180) : std::nullopt;
     if (!la || !lo) return false;
     *lat = float(*la);
@@ -127,7 +128,7 @@ void tapCommand(CliContext& ctx, const QStringList& args)
         return;
     }
     auto* map = new ForecastMap(ctx.platform, &ctx.platform);
-    auto* delegate = new RecordingMapDelegate(ctx.platform, [&ctx, map] {
+    auto report = [&ctx, map](const QString& refused) {
         auto* d = dynamic_cast<RecordingMapDelegate*>(map->delegate);
         QJsonArray pins;
         for (const CustomAnnotation& a : map->mapView()->annotations())
@@ -138,9 +139,10 @@ void tapCommand(CliContext& ctx, const QStringList& args)
                                     {"longitude", a.coordinate.longitude},
                                     {"image", map->viewForAnnotation(a).image}});
         TideRecord* tides = d->tides();
-        const QString failure = roadFailure(ctx.platform.alerts(), d->calls, true);
+        const QString failure = refused.isEmpty() ? roadFailure(ctx.platform.alerts(), d->calls, true) : refused;
         ctx.finish(QJsonObject{{"calls", d->calls},
                                {"alerts", alertsJson(ctx.platform)},
+                               {"notice", map->notice()},
                                {"pins", pins},
                                {"station", map->station()->toJson()},
                                {"tideDictionary",
@@ -149,10 +151,12 @@ void tapCommand(CliContext& ctx, const QStringList& args)
                                {keys::kOffshoreFavourites, favouritesJson(ctx.platform.defaults())},
                                {"requests", requestsJson(ctx.platform)}},
                    failure.isEmpty() ? 0 : 1, failure);
-    });
+    };
+    auto* delegate = new RecordingMapDelegate(ctx.platform, [report] { report({}); });
     delegate->setParent(map);
     map->delegate = delegate;
-    map->handleMapTapAt(GeoPoint{lat, lon});
+    // A refused tap asks nothing and ends here: no call of the map follows.
+    if (!map->handleMapTapAt(GeoPoint{lat, lon})) report(QStringLiteral("the tap was refused: %1").arg(map->notice()));
 }
 
 } // namespace
@@ -177,7 +181,7 @@ void basemapCommand(CliContext& ctx, const QStringList& args)
         ctx.usage(QStringLiteral("basemap takes LAT LON SPAN_METRES [--view WIDTHxHEIGHT]"));
         return;
     }
-    const auto la = ctx.number(QStringLiteral("latitude"), rest[0], -85, 85);
+    const auto la = ctx.number(QStringLiteral("latitude"), rest[0], -kMapMostLatitude, kMapMostLatitude);
     const auto lo = la ? ctx.number(QStringLiteral("longitude"), rest[1], -180, 180) : std::nullopt;
     const auto span = lo ? ctx.number(QStringLiteral("span"), rest[2], 200, 40000000) : std::nullopt;
     if (!span) return;

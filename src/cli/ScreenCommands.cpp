@@ -421,7 +421,8 @@ void screenCommand(CliContext& ctx, const QStringList& args)
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString& verb = args[i];
         if (verb == QLatin1String("tap")) {
-            const auto lat = ctx.number(QStringLiteral("latitude"), args.value(i + 1), -90, 90);
+            const auto lat =
+                ctx.number(QStringLiteral("latitude"), args.value(i + 1), -kMapMostLatitude, kMapMostLatitude);
             const auto lon = lat ? ctx.number(QStringLiteral("longitude"), args.value(i + 2), -180, 180) : std::nullopt;
             if (!lon) return;
             actions.append({verb, *lat, *lon});

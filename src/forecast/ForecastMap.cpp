@@ -162,12 +162,12 @@ void ForecastMap::handleMapTap(const QPointF& p)
     handleMapTapAt(m_map.coordinateForPoint(p));
 }
 
-void ForecastMap::handleMapTapAt(const GeoPoint& c)
+bool ForecastMap::handleMapTapAt(const GeoPoint& c)
 {
     // Nothing is asked for a point on land; what is shown stays.
     if (LandBands::shared().isLandAwayFromShore(c.latitude, c.longitude, kShoreMeters)) {
         setNotice(QString::fromUtf8(maptexts::kOnLand), m_noticeLifetimeMs);
-        return;
+        return false;
     }
     setNotice({});
     newTapContext();
@@ -193,6 +193,7 @@ void ForecastMap::handleMapTapAt(const GeoPoint& c)
     m_map.addAnnotation(pin);
     if (delegate) delegate->mapDidStartLoading();
     m_platform.scheduler().after(Delay::kShortStep, m_tap, [this] { weather(); });
+    return true;
 }
 
 void ForecastMap::weather()

@@ -69,7 +69,9 @@ public:
 
     // A single tap on the map at view point `p`.
     void handleMapTap(const QPointF& p);
-    void handleMapTapAt(const GeoPoint& coordinate);
+    // False when the tap is refused (on land): the notice says so, nothing
+    // is asked and the delegate is told nothing.
+    bool handleMapTapAt(const GeoPoint& coordinate);
     // Drops the running tap, or the zone lookup of the saved point: its point
     // forecast, tide-station query, tides, lookup requests and queued steps
     // end without touching a record or telling the screen. The records' own

@@ -99,13 +99,12 @@ void ForecastPage::viewDidLoad()
             m_tidesKept = m_tides->source == QLatin1String("kept");
             if (!m_tides->station.isEmpty())
                 m_tidesStation = tidesAtText(m_tides->station, m_tides->stationName, m_tides->distanceNm);
-            if (m_tides->events) {
-                m_nextTide = m_tides->nextTideText();
-                m_tideEvents = m_tides->todaysEventRows();
-                m_tideEventsNote = m_tides->stationTimeText();
-                if (m_tides->eventsSource == QLatin1String("device") && m_tides->source != QLatin1String("device"))
-                    m_tideEventsNote += QStringLiteral("; highs and lows computed on this device");
-            }
+            takeTideEvents();
+            // Highs and lows that come after the tides fill in.
+            connect(m_tides, &TideRecord::eventsArrived, this, [this] {
+                takeTideEvents();
+                emit tideEventsChanged();
+            });
         } else {
             m_noTideVisible = true;
         }
@@ -117,6 +116,19 @@ void ForecastPage::viewDidLoad()
     default:
         break;
     }
+}
+
+void ForecastPage::takeTideEvents()
+{
+    m_nextTide.clear();
+    m_tideEvents.clear();
+    m_tideEventsNote.clear();
+    if (!m_tides->events) return;
+    m_nextTide = m_tides->nextTideText();
+    m_tideEvents = m_tides->todaysEventRows();
+    m_tideEventsNote = m_tides->stationTimeText();
+    if (m_tides->eventsSource == QLatin1String("device") && m_tides->source != QLatin1String("device"))
+        m_tideEventsNote += QStringLiteral("; highs and lows computed on this device");
 }
 
 void ForecastPage::showTideForecast()

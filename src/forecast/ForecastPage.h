@@ -45,11 +45,11 @@ class ForecastPage : public QObject, public WeekTideChartsDelegate {
     // "Tides at NAME (NUMBER), 6.2 nm away".
     Q_PROPERTY(QString tidesStation READ tidesStation CONSTANT)
     // "Next high 3:42 PM, 4.6 ft"; empty without highs and lows.
-    Q_PROPERTY(QString nextTide READ nextTide CONSTANT)
+    Q_PROPERTY(QString nextTide READ nextTide NOTIFY tideEventsChanged)
     // Today's highs and lows on the station's clock (see tideEventRows), and
-    // what clock that is.
-    Q_PROPERTY(QVariantList tideEvents READ tideEvents CONSTANT)
-    Q_PROPERTY(QString tideEventsNote READ tideEventsNote CONSTANT)
+    // what clock that is. They may come after the tides: then they fill in.
+    Q_PROPERTY(QVariantList tideEvents READ tideEvents NOTIFY tideEventsChanged)
+    Q_PROPERTY(QString tideEventsNote READ tideEventsNote NOTIFY tideEventsChanged)
     Q_PROPERTY(bool ratePanelVisible READ ratePanelVisible CONSTANT)
 public:
     ForecastPage(Platform& platform, PeriodIcons& icons, ForecastPoint* station, TideRecord* tides, int index,
@@ -94,6 +94,7 @@ signals:
     // "showTable": the seven-day charts (`scroll`) are to be shown.
     void performSegue(const QString& identifier);
     void scrollChanged();
+    void tideEventsChanged();
 
 public:
     static constexpr char kNoWeather[] = "No Weather Results Found";
@@ -103,6 +104,9 @@ public:
                                        "or it sent none.";
 
 private:
+    // The highs and lows of the tides shown, as the record has them now.
+    void takeTideEvents();
+
     Platform& m_platform;
     QPointer<ForecastPoint> m_station;
     QPointer<TideRecord> m_tides;

@@ -196,8 +196,10 @@ void ForecastPoint::collectZoneFromTextProduct(QObject* running, Completion done
 {
     const QString host = m_platform.settings().nwsApiHost;
     const QString zoneCode = zone;
+    // The forecast shows once its product is there; the zone's alerts are an
+    // extra that follows when it comes.
     struct Gathered {
-        int left = 2;
+        bool ended = false; // the forecast was handed over, or failed
         std::optional<ZoneTextForecast> forecast;
         FetchFailure failure = FetchFailure::Unreadable;
         QDateTime keptFrom;
@@ -205,7 +207,8 @@ void ForecastPoint::collectZoneFromTextProduct(QObject* running, Completion done
     };
     auto gathered = std::make_shared<Gathered>();
     auto finish = [this, gathered, done] {
-        if (--gathered->left > 0) return;
+        if (gathered->ended) return;
+        gathered->ended = true;
         if (!gathered->forecast) {
             lastFailure = gathered->failure;
             keptFrom = {};
@@ -255,7 +258,12 @@ void ForecastPoint::collectZoneFromTextProduct(QObject* running, Completion done
                 }
             }
         }
-        finish();
+        // After the forecast: its hazards fill in.
+        if (!gathered->ended || !gathered->forecast || gathered->hazards.isEmpty()) return;
+        hazards = gathered->hazards;
+        hazardUrls = gathered->hazardUrls;
+        emit changed();
+        emit hazardsArrived();
     });
 
     // The zone's office, then its products in turn until one has the zone.

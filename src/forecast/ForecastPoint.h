@@ -87,6 +87,9 @@ public:
 
 signals:
     void changed();
+    // The hazards of a zone forecast came after it (the text product's
+    // zone alerts).
+    void hazardsArrived();
 
 private:
     QObject* startRequest();
@@ -95,7 +98,9 @@ private:
     void applyPointFields(const PointForecastFields& f);
     // The zone forecast from the data service's latest marine text product
     // of the zone's office, and the zone's alerts as its hazards: when the
-    // point forecast service no longer gives the zone's page.
+    // point forecast service no longer gives the zone's page. The forecast
+    // does not wait for the alerts: hazards that come later are added and
+    // told (hazardsArrived).
     void collectZoneFromTextProduct(QObject* request, Completion done);
     // The text product of the zone was read before: its answers are kept.
     [[nodiscard]] bool textProductKept() const;

@@ -50,6 +50,14 @@ ForecastScreen::ForecastScreen(Platform& platform, QObject* parent)
         if (m_state != QLatin1String("loading")) rebuildPages();
         update();
     });
+    // The highs and lows come after the tides: the title block's next tide
+    // fills in (the tides page fills in by itself).
+    connect(m_tides, &TideRecord::eventsArrived, this, [this] { update(); });
+    // A zone forecast's hazards that come after it: raised then (while it
+    // is still loading, its own finish raises them).
+    connect(m_station, &ForecastPoint::hazardsArrived, this, [this] {
+        if (m_state == QLatin1String("zone") && !m_chrome.loadingVisible()) raiseHazardAlert();
+    });
     ticker->start(60 * 1000);
 }
 
@@ -516,6 +524,18 @@ void ForecastScreen::rebuildPages()
 
 void ForecastScreen::loadingFinished()
 {
+    raiseHazardAlert();
+    m_chrome.setDataVisible(true);
+    m_offshoreButtonVisible = true;
+    m_legendVisible = true;
+    m_chrome.setLoading(false);
+    m_panelHeight = m_fullPanelHeight;
+    m_introVisible = !hasSavedPoint();
+    update();
+}
+
+void ForecastScreen::raiseHazardAlert()
+{
     // A kept forecast's hazards were in force when it was fetched: those the
     // watched alerts know to have ended are not raised, and the rest are
     // said as of then.
@@ -543,13 +563,6 @@ void ForecastScreen::loadingFinished()
                  : text(many ? forecasttexts::kNwsAlertsMessage : forecasttexts::kNwsAlertMessage).arg(list);
         showAlert(QStringLiteral("alert"), text(forecasttexts::kNwsAlertTitle), message, buttons, 0);
     }
-    m_chrome.setDataVisible(true);
-    m_offshoreButtonVisible = true;
-    m_legendVisible = true;
-    m_chrome.setLoading(false);
-    m_panelHeight = m_fullPanelHeight;
-    m_introVisible = !hasSavedPoint();
-    update();
 }
 
 void ForecastScreen::showForecastInfo()

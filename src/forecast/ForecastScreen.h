@@ -180,6 +180,8 @@ private:
     void collapse();
     void sizePanel();
     void loadingFinished();
+    // The Weather Service alert of the hazards of the forecast shown.
+    void raiseHazardAlert();
     void rebuildPages();
     void alertWhenKept();
     void showPoint(const QString& updatedText);

@@ -44,6 +44,14 @@ double groundMeters(const QPointF& a, const QPointF& b)
     return std::hypot((b.x() - a.x()) * k, b.y() - a.y()) * 111319.49;
 }
 
+// A longitude in -180..180: `east` keeps 180 (an edge on the date line).
+double wrappedLongitude(double x, bool east)
+{
+    double w = x - 360.0 * std::floor((x + 180.0) / 360.0); // -180 <= w < 180
+    if (east && w == -180.0 && x > -180.0) w = 180.0;
+    return w;
+}
+
 QJsonArray position(const QPointF& p)
 {
     return QJsonArray{double(units(p.x())) / kUnitsPerDegree, double(units(p.y())) / kUnitsPerDegree};
@@ -171,9 +179,15 @@ QJsonObject LandForView::toGeoJson() const
                                     {"geometry", QJsonObject{{"type", "Polygon"}, {"coordinates", rings}}}});
     }
     const double share = shoreline.segments > 0 ? double(shoreline.axisAligned) / shoreline.segments : 0;
+    // Longitudes in -180..180 as GeoJSON has them: a view across the date
+    // line has its west edge east of its east edge, and a view of more than
+    // the world's width is the whole world.
+    const bool wholeWorld = box.width() >= 360.0;
+    const double west = wholeWorld ? -180.0 : wrappedLongitude(box.left(), false);
+    const double east = wholeWorld ? 180.0 : wrappedLongitude(box.right(), true);
     return QJsonObject{
         {"type", "FeatureCollection"},
-        {"bbox", QJsonArray{box.left(), box.top(), box.right(), box.bottom()}},
+        {"bbox", QJsonArray{west, box.top(), east, box.bottom()}},
         {"view", QJsonObject{{"center", QJsonArray{longitude, latitude}},
                              {"spanMeters", std::round(spanMeters)},
                              {"groundMetersPerPoint", std::round(groundMetersPerPoint * 10) / 10},

@@ -258,7 +258,8 @@ NetworkHttpClient::NetworkHttpClient(const Settings& settings, QObject* parent)
     : HttpClient(parent), m_nam(new QNetworkAccessManager(this)), m_timeoutMs(settings.httpTimeoutSeconds * 1000),
       m_userAgent(makeUserAgent(settings.supportAddress)), m_settings(settings)
 {
-    m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects are followed here, each hop in its host's turn (see redirectOf).
+    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_clock.start();
 }
 
@@ -272,20 +273,20 @@ void NetworkHttpClient::send(const HttpRequest& request, QObject* context, Compl
     sendInTurn(request, context, std::move(done));
 }
 
-qint64 NetworkHttpClient::takeTurn(const QString& host, bool paced)
+qint64 NetworkHttpClient::turnAt(const HostPace& h, bool paced) const
 {
     // A small burst goes at once (a tap asks a few things of one service),
-    // then one request per interval: a virtual schedule per host.
-    HostPace& h = m_hosts[host];
-    const qint64 now = m_clock.elapsed();
-    qint64 at = std::max(now, h.busyUntil);
+    // then one request per interval: a schedule per host.
+    qint64 at = std::max(m_clock.elapsed(), h.busyUntil);
     const int rate = paced ? m_settings.requestsPerHostPerSecond : 0;
-    if (rate > 0) {
-        const qint64 interval = 1000 / rate;
-        at = std::max(at, h.due - (kBurst - 1) * interval);
-        h.due = std::max(h.due, at) + interval;
-    }
+    if (rate > 0) at = std::max(at, h.due - (kBurst - 1) * (1000 / rate));
     return at;
+}
+
+void NetworkHttpClient::takeTurn(HostPace& h, qint64 at, bool paced)
+{
+    const int rate = paced ? m_settings.requestsPerHostPerSecond : 0;
+    if (rate > 0) h.due = std::max(h.due, at) + 1000 / rate;
 }
 
 void NetworkHttpClient::leaveAlone(const QString& host, std::optional<qint64> toldSeconds)
@@ -299,20 +300,97 @@ void NetworkHttpClient::leaveAlone(const QString& host, std::optional<qint64> to
     qCDebug(lcHttp) << "leaving" << host << "alone for" << seconds << "s";
 }
 
+int NetworkHttpClient::held() const
+{
+    int n = 0;
+    for (const HostPace& h : m_hosts) n += int(h.held.size());
+    return n;
+}
+
+quint64 NetworkHttpClient::loadOf(QObject* context)
+{
+    if (!context) return 0;
+    const auto known = m_loads.constFind(context);
+    if (known != m_loads.cend()) return *known;
+    connect(context, &QObject::destroyed, this, [this](QObject* gone) { forget(gone); });
+    return m_loads[context] = ++m_lastLoad;
+}
+
+void NetworkHttpClient::forget(const QObject* context)
+{
+    m_loads.remove(context);
+    for (HostPace& h : m_hosts) h.held.removeIf([context](const Held& held) { return held.contextKey == context; });
+}
+
 void NetworkHttpClient::sendInTurn(const HttpRequest& request, QObject* context, Completion done)
 {
-    const qint64 wait = takeTurn(request.url.host(), request.paced) - m_clock.elapsed();
-    if (wait <= 0) return transmit(request, context, std::move(done));
-    ++m_held;
-    QPointer<QObject> guard(context);
-    const bool guarded = context != nullptr;
-    // (A coarse timer may fire early by a twentieth.)
-    QTimer::singleShot(int(std::min<qint64>(wait, std::numeric_limits<int>::max())), Qt::PreciseTimer, this,
-                       [this, request, guard, guarded, done = std::move(done)]() mutable {
-                           --m_held;
-                           if (guarded && !guard) return;
-                           transmit(request, guard, std::move(done));
-                       });
+    const QString host = request.url.host();
+    m_hosts[host].held.append(Held{request, context, context, std::move(done), loadOf(context), ++m_lastOrder});
+    serveHost(host);
+}
+
+void NetworkHttpClient::serveHost(const QString& host)
+{
+    for (;;) {
+        HostPace& h = m_hosts[host];
+        if (h.held.isEmpty()) return;
+        // The newest load's requests go before an older load's leftovers.
+        const auto next = std::min_element(h.held.begin(), h.held.end(), [](const Held& a, const Held& b) {
+            return a.load != b.load ? a.load > b.load : a.order < b.order;
+        });
+        const qint64 at = turnAt(h, next->request.paced);
+        const qint64 wait = at - m_clock.elapsed();
+        if (wait > 0) {
+            if (!h.timer) {
+                h.timer = new QTimer(this);
+                h.timer->setSingleShot(true);
+                h.timer->setTimerType(Qt::PreciseTimer);
+                connect(h.timer, &QTimer::timeout, this, [this, host] { serveHost(host); });
+            }
+            h.timer->start(int(std::min<qint64>(wait, std::numeric_limits<int>::max())));
+            return;
+        }
+        takeTurn(h, at, next->request.paced);
+        Held held = std::move(*next);
+        h.held.erase(next);
+        // (A context gone unnoticed has nobody to answer.)
+        if (held.contextKey && !held.context) continue;
+        transmit(held.request, held.context, std::move(held.done));
+    }
+}
+
+std::optional<HttpRequest> NetworkHttpClient::redirectOf(const HttpRequest& request, int status, const QUrl& sentTo,
+                                                         const QByteArray& location) const
+{
+    if (request.redirects >= kMostRedirects || location.trimmed().isEmpty()) return std::nullopt;
+    const QUrl to = sentTo.resolved(QUrl::fromEncoded(location.trimmed()));
+    const QString scheme = to.scheme().toLower();
+    // Only the web's own schemes, and never from https down to http.
+    if (!to.isValid() || to.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return std::nullopt;
+    if (sentTo.scheme().toLower() == QLatin1String("https") && scheme == QLatin1String("http")) return std::nullopt;
+    HttpRequest next = request;
+    next.redirects = request.redirects + 1;
+    // Back under the service prefix: the service's own address, so the hop
+    // is paced and logged as the service's.
+    QString prefix = m_settings.servicePrefix;
+    while (prefix.endsWith(QLatin1Char('/'))) prefix.chop(1);
+    const QString target = QString::fromUtf8(to.toEncoded());
+    if (request.rewrite && !prefix.isEmpty() && target.startsWith(prefix + QLatin1Char('/'))) {
+        next.url = QUrl::fromEncoded(
+            (request.url.scheme() + QStringLiteral("://") + target.mid(prefix.size() + 1)).toUtf8(), QUrl::StrictMode);
+        if (!next.url.isValid() || next.url.host().isEmpty()) return std::nullopt;
+    } else {
+        next.url = to;
+        next.rewrite = false;
+    }
+    // A 303, and a 301 or 302 after a POST, is followed by a GET; 307 and
+    // 308 keep the method and the body.
+    if ((status == 303 && request.method != "HEAD") || ((status == 301 || status == 302) && request.method == "POST")) {
+        next.method = "GET";
+        next.body.clear();
+    }
+    return next;
 }
 
 void NetworkHttpClient::transmit(const HttpRequest& request, QObject* context, Completion done)
@@ -402,6 +480,20 @@ void NetworkHttpClient::transmit(const HttpRequest& request, QObject* context, C
             if (r.failure != FetchFailure::None)
                 qCDebug(lcHttp) << "failed" << reply->url().toString(QUrl::RemoveQuery) << failureName(r.failure)
                                 << r.error;
+            if (isRedirect(r.status) && !(guarded && !guard)) {
+                // Each hop is a request of its own: it waits for its host's
+                // turn like any other, and a loop ends after kMostRedirects.
+                if (auto next = redirectOf(request, r.status, reply->url(), reply->rawHeader("Location"))) {
+                    qCDebug(lcHttp) << "redirected" << r.status << "to" << next->url.toString(QUrl::RemoveQuery);
+                    return sendInTurn(*next, guard, std::move(done));
+                }
+                const int status = r.status;
+                r = HttpResponse{};
+                r.failure = FetchFailure::BadRedirect;
+                r.error =
+                    QStringLiteral("A redirect (%1) that is not followed: a loop, or to another scheme.").arg(status);
+                if (HttpLogEntry* entry = logEntry(index)) entry->failure = r.failure;
+            }
             const QString host = request.url.host();
             if (r.status == 429 || r.status == 503) {
                 const auto told = retryAfterSeconds(reply->rawHeader("Retry-After"), QDateTime::currentDateTimeUtc());

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "ServiceUrl.h"
 
 class QNetworkAccessManager;
+class QTimer;
 
 namespace tw {
 
@@ -54,6 +56,8 @@ struct HttpRequest {
     // Set by the client on the one request it sends again when a busy
     // service said when to come back (429 or 503 with Retry-After).
     bool retried = false;
+    // Set by the client: how many redirects led to this request.
+    int redirects = 0;
 
     static constexpr qint64 kDefaultMaxBytes = 8 * 1024 * 1024;
 };
@@ -214,33 +218,59 @@ public:
     // A busy service that does not say when to come back is left alone
     // for this long, doubled at each busy answer in a row.
     static constexpr qint64 kFirstBackOffSeconds = 2;
+    // The most redirects one request follows; one more is a loop.
+    static constexpr int kMostRedirects = 5;
 
-    [[nodiscard]] int held() const override { return m_held; }
+    [[nodiscard]] int held() const override;
 
 protected:
     void send(const HttpRequest& request, QObject* context, Completion done) override;
 
 private:
+    // A request waiting for its host's turn.
+    struct Held {
+        HttpRequest request;
+        QPointer<QObject> context;
+        const QObject* contextKey = nullptr; // to find it once the context is gone
+        Completion done;
+        quint64 load = 0;  // when its context first asked: a newer load goes first
+        quint64 order = 0; // within a load, first come first served
+    };
     struct HostPace {
         qint64 due = 0;       // when the host's next request is due at the steady pace (ms)
         qint64 busyUntil = 0; // when a busy host may be asked again (ms)
         int busyAnswers = 0;  // busy answers in a row
+        QList<Held> held;
+        QTimer* timer = nullptr; // wakes the queue at the next turn
     };
     // Sends now or holds the request until its host may be asked.
     void sendInTurn(const HttpRequest& request, QObject* context, Completion done);
+    // Sends the host's held requests whose turn has come, newest load first,
+    // and sets the timer for the next.
+    void serveHost(const QString& host);
     void transmit(const HttpRequest& request, QObject* context, Completion done);
-    // When a request to `host` may go out (ms on m_clock); takes that turn.
-    qint64 takeTurn(const QString& host, bool paced);
+    // When a request to the host may go out (ms on m_clock), and taking that turn.
+    [[nodiscard]] qint64 turnAt(const HostPace& h, bool paced) const;
+    void takeTurn(HostPace& h, qint64 at, bool paced);
     // The host answered busy; `toldSeconds` is its Retry-After, if any.
     void leaveAlone(const QString& host, std::optional<qint64> toldSeconds);
+    // The load a context belongs to: numbered when it first asks.
+    quint64 loadOf(QObject* context);
+    // A context is gone: its held requests are dropped, never sent.
+    void forget(const QObject* context);
+    // The request a redirect answer sends on to, if it may be followed.
+    [[nodiscard]] std::optional<HttpRequest> redirectOf(const HttpRequest& request, int status, const QUrl& sentTo,
+                                                        const QByteArray& location) const;
 
     QNetworkAccessManager* m_nam;
     int m_timeoutMs;
     QByteArray m_userAgent;
     const Settings& m_settings;
     QHash<QString, HostPace> m_hosts;
+    QHash<const QObject*, quint64> m_loads;
+    quint64 m_lastLoad = 0;
+    quint64 m_lastOrder = 0;
     QElapsedTimer m_clock;
-    int m_held = 0;
 };
 
 } // namespace tw

@@ -24,7 +24,14 @@ void TideRecord::collect(const QString& number, const QString& beginDate, const 
 {
     fetch(number, beginDate, endDate, [this, done](const Answer& answer) {
         apply(answer);
-        if (done) done(true);
+        if (!done) return;
+        if (!m_lateEvents) return done(true);
+        // A caller of the whole waits for the highs and lows as well.
+        auto waiting = std::make_shared<QMetaObject::Connection>();
+        *waiting = connect(this, &TideRecord::eventsArrived, this, [waiting, done] {
+            disconnect(*waiting);
+            done(true);
+        });
     });
 }
 
@@ -71,21 +78,24 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
         return tidePredictionUrls(settings, number, beginDate, endDate, base);
     };
 
-    // The requests run at once; the outcome is the same as one after the other.
+    // The requests run at once; the outcome is the same as one after the
+    // other. The answer waits for the predictions and the water level only:
+    // the highs and lows follow when they come.
     struct Pending {
         int left = 2;
         Answer answer;
         HttpResponse predictions;
         HttpResponse events;
+        bool eventsIn = false;
         FetchFailure waterLevel = FetchFailure::None;
+        bool accepted = false;            // the predictions were kept: so are their highs and lows
+        std::shared_ptr<LateEvents> late; // the answer went without them
     };
     auto pending = std::make_shared<Pending>();
     const bool withEvents = m_wantsEvents;
-    if (withEvents) ++pending->left;
     const bool mayCompute = wanted == QLatin1String("auto");
     auto finish = [this, pending, ready, running, withEvents, mayCompute, computeInto, computeEvents] {
         if (--pending->left > 0) return;
-        running->deleteLater();
         Answer& answer = pending->answer;
         const HttpResponse& raw = pending->predictions;
         FeedState read;
@@ -117,15 +127,37 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
                          answer.document.contains(QLatin1String("error")))
                     standInForServiceError(r, answer, computeInto);
             }
-            if (withEvents && answer.failure == FetchFailure::None && answer.source != QLatin1String("device"))
-                takeEvents(pending->events, accepted, mayCompute, answer, computeEvents);
+            if (withEvents && answer.failure == FetchFailure::None && answer.source != QLatin1String("device")) {
+                if (pending->eventsIn) {
+                    takeEvents(pending->events, accepted, mayCompute, answer, computeEvents);
+                } else {
+                    pending->accepted = accepted;
+                    pending->late = answer.lateEvents = std::make_shared<LateEvents>();
+                }
+            }
         } else if (isConnectionFailure(answer.failure)) {
             answer.serviceFailure = answer.failure;
             if (mayCompute) computeInto(answer);
         }
+        // Done, unless the highs and lows are still wanted (an events request
+        // not wanted any more goes with its context).
+        if (!pending->late) running->deleteLater();
         if (ready) ready(answer);
     };
-    auto askEvents = [this, urlsAt, places, running, pending, finish] {
+    auto eventsCame = [this, pending, running, mayCompute, computeEvents](const HttpResponse& r) {
+        pending->events = r;
+        pending->eventsIn = true;
+        const std::shared_ptr<LateEvents> late = pending->late;
+        if (!late) return; // the answer is still to go, and takes them
+        Answer taken;
+        takeEvents(r, pending->accepted, mayCompute, taken, computeEvents);
+        late->arrived = true;
+        late->events = taken.events;
+        late->source = taken.eventsSource;
+        running->deleteLater();
+        lateEventsCame(late);
+    };
+    auto askEvents = [this, urlsAt, places, running, eventsCame] {
         getFromPlaces(
             m_platform.http(), m_platform.bases(), QString::fromLatin1(kTideService), places,
             [urlsAt](int base) {
@@ -134,11 +166,7 @@ void TideRecord::fetch(const QString& number, const QString& beginDate, const QS
                 if (base != 0) events.keepAs = HttpClient::keepKey(HttpRequest{urlsAt(0).at(2)});
                 return events;
             },
-            running,
-            [pending, finish](const HttpResponse& r) {
-                pending->events = r;
-                finish();
-            });
+            running, eventsCame);
     };
     auto askWaterLevel = [this, urlsAt, places, running, pending, finish] {
         getFromPlaces(
@@ -236,6 +264,16 @@ void TideRecord::standInForServiceError(const HttpResponse& r, Answer& answer,
     }
 }
 
+void TideRecord::lateEventsCame(const std::shared_ptr<LateEvents>& late)
+{
+    if (!late || late != m_lateEvents) return;
+    m_lateEvents.reset();
+    events = late->events;
+    eventsSource = late->source;
+    emit eventsArrived();
+    emit changed();
+}
+
 void TideRecord::apply(const Answer& answer)
 {
     lastFailure = answer.failure;
@@ -244,6 +282,7 @@ void TideRecord::apply(const Answer& answer)
         source.clear();
         events.reset();
         eventsSource.clear();
+        m_lateEvents.reset();
     } else if (answer.failure != FetchFailure::None) {
         // The record keeps the tides it had.
         m_platform.alerts().show(
@@ -255,6 +294,13 @@ void TideRecord::apply(const Answer& answer)
         source = answer.source;
         events = answer.events;
         eventsSource = answer.eventsSource;
+        m_lateEvents = answer.lateEvents;
+        // Highs and lows that came while the answer waited to be applied.
+        if (m_lateEvents && m_lateEvents->arrived) {
+            events = m_lateEvents->events;
+            eventsSource = m_lateEvents->source;
+            m_lateEvents.reset();
+        }
     }
     emit changed();
 }

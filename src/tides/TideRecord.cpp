@@ -97,6 +97,7 @@ QString TideRecord::nextTideText() const
 void TideRecord::cancel()
 {
     delete m_fetch;
+    m_lateEvents.reset();
 }
 
 } // namespace tw

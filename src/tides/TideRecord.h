@@ -10,6 +10,7 @@
 #include <QTimeZone>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tw {
@@ -79,9 +80,17 @@ public:
     // "yyyyMMdd" dates, the highs and lows of the same days, and the latest
     // water level to see that the service answers, all at once. Out of the service's reach, the last good answer of the
     // same window stands in, else tides computed on this device (the tideSource setting can also ask for the device
-    // always, or never). The completion always gets true, once, later. A transport failure of either request raises
-    // "Tide Error" and keeps the previous tides. A fetch started while another runs cancels the older one.
+    // always, or never). The completion always gets true, once, later, with the highs and lows in. A transport
+    // failure of either request raises "Tide Error" and keeps the previous tides. A fetch started while another runs
+    // cancels the older one.
     void collect(const QString& number, const QString& beginDate, const QString& endDate, Completion done);
+
+    // The highs and lows of an answer handed over before they arrived.
+    struct LateEvents {
+        bool arrived = false;
+        std::optional<QJsonObject> events;
+        QString source;
+    };
 
     // The two halves of collect, for a caller that holds the answer until it
     // knows whether to show it: fetching touches nothing and ends with
@@ -98,14 +107,21 @@ public:
         FetchFailure serviceFailure = FetchFailure::None;
         std::optional<QJsonObject> events; // as the record's events
         QString eventsSource;
+        // Set when the highs and lows were still on their way: the answer
+        // does not wait for them. Once applied, the record takes them when
+        // they come and says so (eventsArrived).
+        std::shared_ptr<LateEvents> lateEvents;
     };
     void fetch(const QString& number, const QString& beginDate, const QString& endDate,
                std::function<void(const Answer&)> ready);
     void apply(const Answer& answer);
 
     // Drops the running fetch: its answer touches nothing and its
-    // completion never runs.
+    // completion never runs; highs and lows still to come of the tides
+    // applied are dropped too.
     void cancel();
+    // The highs and lows of the tides shown are still on their way.
+    [[nodiscard]] bool eventsPending() const { return m_lateEvents != nullptr; }
 
     // Off: the water level is asked only once the predictions have arrived
     // (the serial way the screens offer for comparison). On by default.
@@ -117,6 +133,9 @@ public:
 
 signals:
     void changed();
+    // The highs and lows of the tides shown came after them (or could not
+    // be had: then `events` stays empty).
+    void eventsArrived();
 
 private:
     // The kept tides, else the device's, in place of the service's error
@@ -127,9 +146,13 @@ private:
     // here when that is allowed.
     void takeEvents(const HttpResponse& raw, bool keep, bool mayCompute, Answer& answer,
                     const std::function<std::optional<QJsonObject>()>& compute);
+    // Late highs and lows: the record takes them when they are those of the
+    // tides it shows.
+    void lateEventsCame(const std::shared_ptr<LateEvents>& late);
 
     Platform& m_platform;
     QPointer<QObject> m_fetch;
+    std::shared_ptr<LateEvents> m_lateEvents; // of the tides applied, while they are on their way
     bool m_concurrentRequests = true;
     bool m_wantsEvents = false;
     // The station's time zone, where the harmonics file knows the station.

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <cmath>
 
 namespace tw {
@@ -80,10 +81,13 @@ void ZoneLookup::runStage(const Stage& stage, QObject* context, Done done)
 
 namespace {
 
-// Whether an answer is a zone layer's query answer: JSON with a features
-// list, and (when it names its fields) a field that names a zone.
+// Whether an answer is a zone layer's query answer: UTF-8 JSON with a
+// features list, and (when it names its fields) a field that names a zone.
 bool isZoneLayerAnswer(const QByteArray& body)
 {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)QString(utf8(body));
+    if (utf8.hasError()) return false;
     const QJsonObject o = QJsonDocument::fromJson(body).object();
     if (!o.value(QLatin1String("features")).isArray()) return false;
     const QJsonArray fields = o.value(QLatin1String("fields")).toArray();
@@ -116,11 +120,14 @@ void ZoneLookup::queryLayer(const ZoneLookupService& place, bool last, int layer
             return queueOn(guard, [failed] { failed(Result{Result::Kind::NoConnection}); });
         }
         // Something other than a zone layer's answer (an error
-        // document, a page, another layer): the next place is asked;
-        // at the last, it has no feature.
-        const bool layerAnswer = isZoneLayerAnswer(r.body);
-        if (!layerAnswer && !last) return queueOn(guard, gaveWay);
-        if (layerAnswer) read.accept(http, r);
+        // document, a page, another layer, bytes that are not UTF-8): the
+        // next place is asked; at the last, the service failed. It says
+        // nothing of the point.
+        if (!isZoneLayerAnswer(r.body)) {
+            if (!last) return queueOn(guard, gaveWay);
+            return queueOn(guard, [failed] { failed(Result{Result::Kind::NoConnection}); });
+        }
+        read.accept(http, r);
         const FeatureAnswer a = parseFeatureAnswer(r.body);
         queueOn(guard, [next, a] { next(a); });
     });

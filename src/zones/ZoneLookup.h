@@ -21,7 +21,7 @@ class ZoneLookup {
 public:
     struct Result {
         enum class Kind {
-            NoConnection,     // a layer query got no answer, or an error status
+            NoConnection,     // a layer query got no answer, an error status, or not a layer's answer
             NoZone,           // no zone with a forecast here
             NotOffshore,      // first stage: neither offshore nor sent to one
             OffshoreRedirect, // first stage: a coastal zone the service sends to an offshore one

@@ -199,6 +199,45 @@ private slots:
         QCOMPARE(ring.first(), ring.last());
     }
 
+    // The view's box has its longitudes in -180..180, as GeoJSON has them:
+    // a view across the date line has its west edge east of its east edge,
+    // a view wider than the world is the whole world.
+    void basemapBoxStaysWithinTheWorld_data()
+    {
+        QTest::addColumn<QStringList>("view");
+        QTest::addColumn<double>("west");
+        QTest::addColumn<double>("east");
+        // The widest square view is 359.326 degrees across.
+        QTest::newRow("the world from 150 E") << QStringList{"0", "150", "40000000"} << -29.663 << -30.337;
+        QTest::newRow("wider than the world")
+            << QStringList{"20", "150", "40000000", "--view", "800x390"} << -180.0 << 180.0;
+        // 200 km across at 52 N is 2.918 degrees of longitude.
+        QTest::newRow("across the date line") << QStringList{"52", "179.5", "200000"} << 178.041 << -179.041;
+        QTest::newRow("east of it") << QStringList{"52", "-179.5", "200000"} << 179.041 << -178.041;
+        QTest::newRow("Boston harbour") << QStringList{"42.34", "-71.0", "20000"} << -71.1215 << -70.8785;
+    }
+    void basemapBoxStaysWithinTheWorld()
+    {
+        QFETCH(QStringList, view);
+        QFETCH(double, west);
+        QFETCH(double, east);
+        QTemporaryDir dir;
+        const CliResult r = runCli(dir.path(), QStringList{"basemap"} + view);
+        QCOMPARE(r.exitCode, 0);
+        const QJsonArray box = r.value()["bbox"].toArray();
+        QCOMPARE(box.size(), 4);
+        const QString seen = QStringLiteral("bbox %1 %2 %3 %4")
+                                 .arg(box[0].toDouble())
+                                 .arg(box[1].toDouble())
+                                 .arg(box[2].toDouble())
+                                 .arg(box[3].toDouble());
+        for (int i : {0, 2}) QVERIFY2(box[i].toDouble() >= -180 && box[i].toDouble() <= 180, qPrintable(seen));
+        const double slack = west == -180.0 ? 0.0 : 0.01;
+        QVERIFY2(std::abs(box[0].toDouble() - west) <= slack, qPrintable(seen));
+        QVERIFY2(std::abs(box[2].toDouble() - east) <= slack, qPrintable(seen));
+        QVERIFY2(box[1].toDouble() < box[3].toDouble(), qPrintable(seen));
+    }
+
     void equalityQueryOnTexts()
     {
         QTemporaryDir dir;

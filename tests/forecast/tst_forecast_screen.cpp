@@ -19,6 +19,7 @@
 #include "platform/UserDefaults.h"
 #include "tides/TideRecord.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -546,6 +547,164 @@ private slots:
             const QDateTime beforeDone = road[i - 1].started.addMSecs(road[i - 1].elapsedMs);
             QVERIFY2((road[i].started >= beforeDone) == serial, qPrintable(road[i].url.toString()));
         }
+    }
+
+    // The forecast and its tides show without waiting for the highs and
+    // lows: a slow high/low answer fills the table in when it comes, a
+    // stalled one with this device's highs and lows, marked.
+    void slowHighsAndLowsFillInAfterTheForecast_data()
+    {
+        QTest::addColumn<QJsonObject>("hilo"); // how the high/low request is answered
+        QTest::addColumn<QString>("eventsSource");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("late") << QJsonObject{{"latencyMs", 4000}, {"file", "coops/predictions_hilo_week_demo.json"}}
+                              << "service"
+                              << "Times are EDT at the station";
+        QTest::newRow("stalled, no answer") << QJsonObject{{"stall", true}, {"stallSeconds", 4}} << "device"
+                                            << "Times are EDT at the station; highs and lows computed on this device";
+    }
+    void slowHighsAndLowsFillInAfterTheForecast()
+    {
+        QFETCH(QJsonObject, hilo);
+        QFETCH(QString, eventsSource);
+        QFETCH(QString, note);
+        QJsonObject route = hilo;
+        route["host"] = "api.tidesandcurrents.noaa.gov";
+        route["path"] = "/api/prod/datagetter";
+        route["queryPattern"] = ".*interval=hilo.*";
+        QJsonArray routes = demoRoutes();
+        routes.prepend(route);
+        Screen s(m_server, true, 2, QStringLiteral("2018-09-25T12:00:00Z"));
+        QVERIFY(m_server.setRoutes(routes));
+        QElapsedTimer t;
+        t.start();
+        s.screen->map().handleMapTapAt(tw::GeoPoint{37.99, -75.01});
+        QTRY_COMPARE_WITH_TIMEOUT(s.screen->state(), QStringLiteral("point"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.screen->loadingVisible(), 10000);
+        const qint64 shown = t.elapsed();
+        QVERIFY2(shown < 2500, qPrintable(QStringLiteral("the forecast showed after %1 ms").arg(shown)));
+        // The tides are there; their highs and lows are not yet.
+        auto* page = s.screen->pages()->pageAt(1);
+        QVERIFY(page->tidesVisible());
+        QCOMPARE(page->tideChart()->count(), 192);
+        QVERIFY(page->tideEvents().isEmpty());
+        QVERIFY(s.screen->nextTide().isEmpty());
+        QVERIFY(s.screen->tides()->eventsPending());
+        QSignalSpy filled(page, &tw::ForecastPage::tideEventsChanged);
+        // (A connection closed without an answer is asked once more: a
+        // stall costs twice its length.)
+        QTRY_VERIFY_WITH_TIMEOUT(!page->tideEvents().isEmpty(), 20000);
+        QVERIFY2(t.elapsed() >= 3500, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(filled.size(), 1);
+        QCOMPARE(s.screen->tides()->eventsSource, eventsSource);
+        QCOMPARE(page->tideEventsNote(), note);
+        QVERIFY(page->nextTide().startsWith("Next "));
+        QVERIFY(s.screen->nextTide().startsWith("Next "));
+        QCOMPARE(s.screen->state(), QStringLiteral("point"));
+        QVERIFY(!titles(s.p->alerts()).contains("Tide Error"));
+    }
+
+    // A zone forecast from the NWS text product shows once its product is
+    // there; the zone's alerts follow: their hazard alert is raised when
+    // they come, and without them the forecast shows alone.
+    void aZoneForecastDoesNotWaitForItsAlerts_data()
+    {
+        QTest::addColumn<QJsonObject>("alerts"); // how /alerts/active is answered
+        QTest::addColumn<bool>("hazard");
+        QTest::newRow("late") << QJsonObject{{"latencyMs", 4000}, {"file", "nwsapi/alerts-active-zone-ANZ338.geo.json"}}
+                              << true;
+        QTest::newRow("stalled, no answer") << QJsonObject{{"stall", true}, {"stallSeconds", 4}} << false;
+    }
+    void aZoneForecastDoesNotWaitForItsAlerts()
+    {
+        QFETCH(QJsonObject, alerts);
+        QFETCH(bool, hazard);
+        QJsonObject alertsRoute = alerts;
+        alertsRoute["host"] = "api.weather.gov";
+        alertsRoute["path"] = "/alerts/active";
+        auto api = [](const QString& path, const QString& file) {
+            return QJsonObject{{"host", "api.weather.gov"}, {"path", path}, {"file", "nwsapi/" + file}};
+        };
+        Screen s(m_server, true, 2, QStringLiteral("2026-11-08T12:00:00Z"));
+        while (s.p->alerts().showing()) s.p->alerts().respond(0);
+        QVERIFY(m_server.setRoutes({
+            QJsonObject{{"host", "forecast.weather.gov"}, {"path", "/MapClick.php"}, {"status", 404}},
+            QJsonObject{{"host", "mapservices.weather.noaa.gov"},
+                        {"pathPattern", ".*/MapServer/5/query"},
+                        {"file", "arcgis/marine_ANZ338.json"}},
+            api("/zones", "zones-coastal-point-40.7033_-74.0170.geo.json"),
+            api("/products/types/CWF/locations/OKX/latest", "products-cwf-okx-latest.json"),
+            alertsRoute,
+        }));
+        QElapsedTimer t;
+        t.start();
+        s.screen->map().handleMapTapAt(tw::GeoPoint{40.7033, -74.0170});
+        QTRY_COMPARE_WITH_TIMEOUT(s.screen->state(), QStringLiteral("zone"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.screen->loadingVisible(), 10000);
+        const qint64 shown = t.elapsed();
+        QVERIFY2(shown < 2500, qPrintable(QStringLiteral("the forecast showed after %1 ms").arg(shown)));
+        QVERIFY(s.screen->updated().startsWith("Zone forecast from the NWS text product"));
+        QVERIFY(s.screen->pages()->pageAt(0)->weather()->numberOfRows() > 5);
+        QVERIFY(!titles(s.p->alerts()).contains("NWS ALERT"));
+        if (hazard) {
+            QTRY_VERIFY_WITH_TIMEOUT(titles(s.p->alerts()).contains("NWS ALERT"), 10000);
+            QVERIFY2(t.elapsed() >= 3500, qPrintable(QString::number(t.elapsed())));
+            QCOMPARE(s.p->alerts().shown().last().buttons, (QStringList{"OK", "Small Craft Advisory"}));
+            QCOMPARE(s.screen->map().station()->hazards, QStringList{"Small Craft Advisory"});
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!s.p->http().busy(), 20000);
+            QTest::qWait(50);
+            QVERIFY(!titles(s.p->alerts()).contains("NWS ALERT"));
+            QVERIFY(s.screen->map().station()->hazards.isEmpty());
+        }
+        QCOMPARE(s.screen->state(), QStringLiteral("zone"));
+        QVERIFY(!titles(s.p->alerts()).contains("No Zone Forecast Found"));
+    }
+
+    // An earlier point's leftovers (its icons the period list asked for,
+    // held back by the one-a-second pace of their host) do not hold up the
+    // next tap's forecast: the newer load's request goes first.
+    void theNextTapGoesBeforeTheLastPointsIcons()
+    {
+        QFile f(QStringLiteral(TIDEWREN_FIXTURES_DIR "/mapclick/point_ANZ650.json"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QJsonObject point = QJsonDocument::fromJson(f.readAll()).object();
+        QJsonObject data = point["data"].toObject();
+        QJsonArray icons;
+        for (int i = 1; i <= 9; ++i)
+            icons.append(QStringLiteral("http://forecast.weather.gov/newimages/medium/zz_code%1.png").arg(i));
+        data["iconLink"] = icons;
+        point["data"] = data;
+        QJsonArray routes = demoRoutes();
+        routes.prepend(QJsonObject{{"host", "forecast.weather.gov"},
+                                   {"path", "/MapClick.php"},
+                                   {"queryPattern", "lat=.*"},
+                                   {"body", QString::fromUtf8(QJsonDocument(point).toJson())}});
+        routes.prepend(QJsonObject{{"host", "forecast.weather.gov"},
+                                   {"pathPattern", "/newimages/medium/zz_code.*"},
+                                   {"file", "forecast.weather.gov/images/wtf/medium/m_few.png"}});
+        QVERIFY(m_server.setRoutes(routes));
+        Screen s(m_server);
+        s.tap(37.99, -75.01);
+        QCOMPARE(s.screen->state(), QStringLiteral("point"));
+        m_server.clearLog();
+        // Drawing the period list asks for its nine icons; a tap follows.
+        (void)s.screen->pages()->pageAt(0)->weather()->rows();
+        QVERIFY2(s.p->http().held() > 3, qPrintable(QString::number(s.p->http().held())));
+        QElapsedTimer t;
+        t.start();
+        s.screen->map().handleMapTapAt(tw::GeoPoint{38.5, -74.5});
+        QTRY_COMPARE_WITH_TIMEOUT(s.screen->state(), QStringLiteral("point"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s.screen->loadingVisible(), 15000);
+        QVERIFY2(t.elapsed() < 2500,
+                 qPrintable(QStringLiteral("the tap's forecast showed after %1 ms").arg(t.elapsed())));
+        QStringList asked;
+        for (const QJsonValue& e : m_server.log())
+            if (e["host"] == "forecast.weather.gov")
+                asked << (e["path"] == "/MapClick.php" ? QStringLiteral("forecast") : QStringLiteral("icon"));
+        const qsizetype forecastAt = asked.indexOf("forecast");
+        QVERIFY2(forecastAt >= 0 && forecastAt < 5, qPrintable(asked.join(", ")));
+        QVERIFY2(asked.count("icon") < 9, qPrintable(asked.join(", ")));
     }
 
     // A zone switch, a refresh or a new tap replaces the load under way

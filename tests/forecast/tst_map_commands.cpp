@@ -3,6 +3,7 @@
 #include "CliRunner.h"
 #include "FixtureServer.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -177,10 +178,12 @@ private slots:
         QCOMPARE(callNames(r.value()["calls"]), QStringList{"didFinishLoadingFromTapFail"});
         QCOMPARE(alertTitles(r.value()["alerts"]), QStringList{"NOAA Server Connection Issue"});
         QCOMPARE(r.value()["alerts"][0]["buttons"].toArray(), (QJsonArray{"OK", "Check NOAA Issue Status Page"}));
-        // An error document with status 200 reads as no feature.
+        // An error document with status 200 is the service's failure too:
+        // it says nothing of the point.
         const CliResult e =
             lookup(dir.path(), {layer(5, "error.json"), layer(6, "error.json"), layer(8, "error.json")});
-        QCOMPARE(alertTitles(e.value()["alerts"]), QStringList{"Error - No Forecast Found"});
+        QCOMPARE(e.exitCode, 1);
+        QCOMPARE(alertTitles(e.value()["alerts"]), QStringList{"NOAA Server Connection Issue"});
     }
 
     void tapNearATideStation()
@@ -258,6 +261,58 @@ private slots:
         QVERIFY2(r.stderrIsOwn(), r.err.constData());
         // The forecast itself was shown.
         QCOMPARE(r.value()["station"]["stationIdString"].toString(), QStringLiteral("17NM E Chincoteague VA"));
+    }
+
+    // A tap on land is refused: it ends at once with the land notice, asks
+    // nothing and fails.
+    void aTapOnLandEndsAtOnce()
+    {
+        QTemporaryDir dir;
+        m_server.clearLog();
+        QElapsedTimer t;
+        t.start();
+        const CliResult r = runCli(dir.path(), {"tap", "40.0", "-100.0"}, m_env);
+        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.value()["notice"].toString(),
+                 QStringLiteral("That point is on land \u2014 tap a point in the water"));
+        QVERIFY2(r.err.contains("error: the tap was refused: That point is on land"), r.err.constData());
+        QCOMPARE(r.value()["calls"].toArray(), QJsonArray());
+        QCOMPARE(r.value()["requests"].toArray(), QJsonArray());
+        QCOMPARE(m_server.log().size(), 0);
+        // The forecast screen's tap on land asks nothing either, and ends.
+        const CliResult s = runCli(dir.path(), {"screen", "forecast", "agree", "tap", "40.0", "-100.0"}, m_env);
+        QCOMPARE(s.exitCode, 1); // first use: no forecast shows
+        QCOMPARE(s.value()["mapNotice"].toString(), r.value()["notice"].toString());
+        QCOMPARE(m_server.log().size(), 0);
+    }
+
+    // A point the map cannot show is refused before anything is asked,
+    // naming the argument, with the bounds `basemap` takes.
+    void pointsBeyondTheMapAreRefused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("zone-lookup at the pole")
+            << QStringList{"zone-lookup", "90", "-70"} << "latitude '90' is outside -85..85";
+        QTest::newRow("zone-lookup past the map")
+            << QStringList{"zone-lookup", "-85.5", "-70", "--second-stage"} << "latitude '-85.5' is outside -85..85";
+        QTest::newRow("tap at the south pole") << QStringList{"tap", "-90", "0"} << "latitude '-90' is outside -85..85";
+        QTest::newRow("tap past the date line")
+            << QStringList{"tap", "40", "180.5"} << "longitude '180.5' is outside -180..180";
+        QTest::newRow("the screen's tap at the pole")
+            << QStringList{"screen", "forecast", "tap", "89.9", "0"} << "latitude '89.9' is outside -85..85";
+    }
+    void pointsBeyondTheMapAreRefused()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        m_server.clearLog();
+        const CliResult r = runCli(dir.path(), args, m_env);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.err.contains(("error: " + says).toUtf8()), r.err.constData());
+        QCOMPARE(m_server.log().size(), 0);
     }
 
     void usage()

@@ -270,6 +270,121 @@ private slots:
         QVERIFY(m_server.setRoutes(baseRoutes()));
     }
 
+    // Held requests go newest load first: a newer context's request leaves
+    // at the host's next turn, before an older one's leftovers; and the held
+    // requests of a context that is gone are dropped at once, never sent.
+    void aNewerLoadGoesBeforeAnOlderOnesLeftovers_data()
+    {
+        QTest::addColumn<bool>("olderGone");
+        QTest::newRow("the older load still waits") << false;
+        QTest::newRow("the older load is gone") << true;
+    }
+    void aNewerLoadGoesBeforeAnOlderOnesLeftovers()
+    {
+        QFETCH(bool, olderGone);
+        QVERIFY(
+            m_server.setRoutes(QJsonArray{QJsonObject{{"host", "pace.gov"}, {"pathPattern", "/.*"}, {"body", "a"}}}));
+        m_server.clearLog();
+        NetworkHttpClient client(m_settings); // one a second past a burst of four
+        auto* older = new QObject;
+        QObject newer;
+        int olderAnswered = 0;
+        bool newerAnswered = false;
+        for (int i = 0; i < 9; ++i)
+            client.get(HttpRequest{QUrl(QStringLiteral("https://pace.gov/icon%1").arg(i)), {}}, older,
+                       [&](const HttpResponse&) { ++olderAnswered; });
+        QCOMPARE(client.held(), 5);
+        QTRY_COMPARE_WITH_TIMEOUT(olderAnswered, 4, 900); // the burst; the leftovers wait
+        if (olderGone) {
+            delete older;
+            older = nullptr;
+            QCOMPARE(client.held(), 0);
+        }
+        QElapsedTimer t;
+        t.start();
+        client.get(HttpRequest{QUrl("https://pace.gov/forecast"), {}}, &newer,
+                   [&](const HttpResponse& r) { newerAnswered = r.ok(); });
+        QTRY_VERIFY_WITH_TIMEOUT(newerAnswered, 8000);
+        QVERIFY2(t.elapsed() < 1700, qPrintable(QStringLiteral("the newer request took %1 ms").arg(t.elapsed())));
+        QStringList paths;
+        for (const QJsonValue& e : m_server.log()) paths << e["path"].toString();
+        QCOMPARE(paths.indexOf("/forecast"), 4); // right after the burst
+        QCOMPARE(client.held(), olderGone ? 0 : 5);
+        delete older;
+        QCOMPARE(client.held(), 0);
+        QTest::qWait(1200);
+        QCOMPARE(olderAnswered, 4);
+        QCOMPARE(m_server.log().size(), 5);
+        QVERIFY(m_server.setRoutes(baseRoutes()));
+    }
+
+    // A redirect loop ends after the first request and five redirects, as
+    // a bad redirect; each hop waits for its host's turn like a request.
+    void aRedirectLoopEndsAndIsPaced_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("location"); // {prefix} is the server's
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("toSvc"); // requests that reached each host
+        QTest::addColumn<int>("toOther");
+        QTest::newRow("302 to itself") << 302 << "{prefix}/svc.gov/loop"
+                                       << "loop" << 6 << 0;
+        QTest::newRow("301, relative, to itself") << 301 << "loop"
+                                                  << "loop" << 6 << 0;
+        QTest::newRow("307 to itself") << 307 << "/svc.gov/loop"
+                                       << "loop" << 6 << 0;
+        QTest::newRow("308 round two hosts") << 308 << "{prefix}/other.gov/back"
+                                             << "loop2" << 3 << 3;
+    }
+    void aRedirectLoopEndsAndIsPaced()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, location);
+        QFETCH(QString, start);
+        QFETCH(int, toSvc);
+        QFETCH(int, toOther);
+        const QString to = QString(location).replace("{prefix}", m_server.prefix());
+        QVERIFY(m_server.setRoutes(QJsonArray{
+            QJsonObject{{"host", "svc.gov"},
+                        {"path", "/loop"},
+                        {"status", status},
+                        {"body", ""},
+                        {"headers", QJsonObject{{"Location", to}}}},
+            QJsonObject{{"host", "svc.gov"},
+                        {"path", "/loop2"},
+                        {"status", status},
+                        {"body", ""},
+                        {"headers", QJsonObject{{"Location", to}}}},
+            QJsonObject{{"host", "other.gov"},
+                        {"path", "/back"},
+                        {"status", status},
+                        {"body", ""},
+                        {"headers", QJsonObject{{"Location", m_server.prefix() + "/svc.gov/loop2"}}}},
+        }));
+        m_server.clearLog();
+        NetworkHttpClient client(m_settings);
+        const HttpResponse r = fetch(client, QUrl("https://svc.gov/" + start));
+        QCOMPARE(tw::failureName(r.failure), QStringLiteral("badRedirect"));
+        QVERIFY(r.body.isEmpty());
+        QTest::qWait(300); // nothing more goes out
+        QList<double> svc;
+        int other = 0;
+        for (const QJsonValue& e : m_server.log()) {
+            if (e["host"] == "svc.gov") svc << e["arrival"].toDouble() * 1000;
+            if (e["host"] == "other.gov") ++other;
+        }
+        QCOMPARE(svc.size(), toSvc);
+        QCOMPARE(other, toOther);
+        // Past the burst of four, one hop a second to the same host.
+        for (qsizetype i = 4; i < svc.size(); ++i)
+            QVERIFY2(svc[i] - svc[i - 1] >= 850,
+                     qPrintable(QStringLiteral("hop %1 after %2 ms").arg(i).arg(svc[i] - svc[i - 1])));
+        // The client's log has each hop as a request of the service.
+        QCOMPARE(client.log().size(), toSvc + toOther);
+        QCOMPARE(client.log().first().url.host(), QStringLiteral("svc.gov"));
+        QVERIFY(m_server.setRoutes(baseRoutes()));
+    }
+
     void retryAfterValues()
     {
         const QDateTime now = QDateTime::fromString("2026-12-17T10:00:00Z", Qt::ISODate);

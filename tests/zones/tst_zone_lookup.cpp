@@ -32,9 +32,18 @@ QStringList placesAsked(const RecordingHttpClient& http)
     return out;
 }
 
+// Answers with status 200 that are not a layer's: they say nothing of the point.
+const QMap<QString, QByteArray> kNotALayersAnswer{
+    {"page", "<html><body>This service is being updated</body></html>"},
+    {"{}", "{}"},
+    {"error 400",
+     R"({"error":{"code":400,"message":"Unable to complete operation.","details":["Invalid query parameters"]}})"},
+    {"not UTF-8", "{\"features\": [{\"attributes\": {\"id\": \"ANZ650\", \"name\": \"Bay \xc3\x28 \xff\xfe\"}}]}"},
+};
+
 // The layers' answers by layer number: a fixture of tests/fixtures/arcgis,
-// "down" for no connection, "500" for an error status; a layer not named
-// answers with no feature.
+// "down" for no connection, "500" for an error status, or a name of
+// kNotALayersAnswer; a layer not named answers with no feature.
 RecordingHttpClient* featureService(const QMap<int, QString>& layers)
 {
     return new RecordingHttpClient([layers](const tw::HttpRequest& r) {
@@ -43,6 +52,7 @@ RecordingHttpClient* featureService(const QMap<int, QString>& layers)
         const QString answer = layers.value(layer, "empty.json");
         if (answer == "down") return RecordingHttpClient::transportError();
         if (answer == "500") return RecordingHttpClient::ok("Internal Server Error", 500);
+        if (kNotALayersAnswer.contains(answer)) return RecordingHttpClient::ok(kNotALayersAnswer.value(answer));
         return RecordingHttpClient::ok(readFixture("arcgis/" + answer));
     });
 }
@@ -106,9 +116,28 @@ private slots:
             << "" << QList<int>{8};
         QTest::newRow("no layer has the point") << true << L{} << Kind::NoZone << QStringList{} << ""
                                                 << "" << QList<int>{8, 5};
+        // At the last place, an answer that is not a layer's is the
+        // service's failure, not a point without a zone.
         QTest::newRow("service error document")
-            << true << L{{8, "error.json"}, {5, "error.json"}} << Kind::NoZone << QStringList{} << ""
-            << "" << QList<int>{8, 5};
+            << true << L{{8, "error.json"}, {5, "error.json"}} << Kind::NoConnection << QStringList{} << ""
+            << "" << QList<int>{8};
+        QTest::newRow("error document of a bad query")
+            << true << L{{8, "error 400"}} << Kind::NoConnection << QStringList{} << ""
+            << "" << QList<int>{8};
+        QTest::newRow("a page") << true << L{{8, "page"}} << Kind::NoConnection << QStringList{} << ""
+                                << "" << QList<int>{8};
+        QTest::newRow("an empty object") << true << L{{5, "{}"}} << Kind::NoConnection << QStringList{} << ""
+                                         << "" << QList<int>{8, 5};
+        QTest::newRow("not UTF-8") << true << L{{8, "not UTF-8"}} << Kind::NoConnection << QStringList{} << ""
+                                   << "" << QList<int>{8};
+        QTest::newRow("first stage, a page") << false << L{{5, "page"}} << Kind::NoConnection << QStringList{} << ""
+                                             << "" << QList<int>{5};
+        QTest::newRow("first stage, error document of the offshore layer")
+            << false << L{{6, "error 400"}} << Kind::NoConnection << QStringList{} << ""
+            << "" << QList<int>{5, 6};
+        QTest::newRow("another layer's answer")
+            << true << L{{8, "other_layer.json"}} << Kind::NoConnection << QStringList{} << ""
+            << "" << QList<int>{8};
         QTest::newRow("second layer unreachable") << true << L{{5, "down"}} << Kind::NoConnection << QStringList{} << ""
                                                   << "" << QList<int>{8, 5};
     }
